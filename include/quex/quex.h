@@ -1,0 +1,307 @@
+/*
+ * quex.h: the public interface of the quex query library.
+ *
+ * A report engine (the host) describes the data of a report in the byte-packed records below,
+ * asks the library for the Oracle SELECT statement, runs it on a cursor the host opened, and
+ * copies the rows into a local Xbase table (the saved data) that it reads back later without
+ * the server. This header is all a host needs: every entry point with the records it takes,
+ * and the status codes.
+ *
+ * Conventions shared by every entry point:
+ *   - stdcall on 32-bit Windows, exported under its undecorated name; the result is a status
+ *     (QUEX_OK and the other QUEX_STATUS_* values) in the low 16 bits;
+ *   - a "slot" is the address of the host's own pointer variable that receives a result;
+ *   - a message buffer is the host's buffer of at least QUEX_MESSAGE_BUFFER_SIZE characters
+ *     that receives a failure text when the status is QUEX_STATUS_FAILED;
+ *   - the host owns every record it passes and keeps it valid for the whole call; the library
+ *     keeps no pointer into them after the call, except the login area named by the host's
+ *     cursor record, which must outlive the query handle made from it;
+ *   - texts are single-byte ANSI strings ending in a zero byte;
+ *   - the host calls from one thread, one call at a time.
+ *
+ * Records are byte-packed and little-endian. On 32-bit Windows every pointer is 32 bits wide
+ * and the sizes given in the comments hold exactly; a 64-bit build keeps the packing with
+ * 64-bit pointers.
+ */
+#ifndef QUEX_QUEX_H
+#define QUEX_QUEX_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(_WIN32)
+#define QUEX_CALL __stdcall
+#if defined(QUEX_BUILDING_LIBRARY)
+#define QUEX_API
+#else
+#define QUEX_API __declspec(dllimport)
+#endif
+#else
+#define QUEX_CALL
+#define QUEX_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Status codes -------------------------------------------------------------------------- */
+
+typedef uint16_t QuexStatus;
+
+#define QUEX_OK 0                      /* success; also "no more rows" for row transfer */
+#define QUEX_STATUS_FAILED 1           /* the message buffer holds the Oracle or Xbase text */
+#define QUEX_STATUS_NO_MEMORY 2        /* a memory allocation failed */
+#define QUEX_STATUS_CANNOT_COUNT 7     /* the result columns could not be counted; no message */
+#define QUEX_STATUS_NO_OPTIONS 12      /* the connection record has no option block */
+#define QUEX_STATUS_NO_XBASE_MODULE 13 /* the Xbase driver module could not be loaded */
+
+#define QUEX_MESSAGE_BUFFER_SIZE 255
+
+/* ---- Query description: what a report needs ------------------------------------------------ */
+
+#pragma pack(push, 1)
+
+/* A table of the FROM list. name: the full name, optionally "owner." before it and "@link"
+ * after it. alias: the name every other record uses for this table; the library replaces its
+ * blanks and dots in place while building. 20 bytes. */
+typedef struct TableEntry {
+    char *name;
+    char *alias;
+    uint8_t reserved[10];
+    int16_t omit;           /* 0: listed in FROM; any other value: not listed */
+} TableEntry;
+
+/* Summary operations (aggregate fields). */
+#define QUEX_AGGREGATE_NONE 0
+#define QUEX_AGGREGATE_SUM 1
+#define QUEX_AGGREGATE_AVG 2
+#define QUEX_AGGREGATE_MAX 3
+#define QUEX_AGGREGATE_MIN 4
+#define QUEX_AGGREGATE_COUNT 5
+
+/* A field of the select list. 18 bytes. */
+typedef struct SelectField {
+    uint16_t aggregate;     /* QUEX_AGGREGATE_*; 0 makes it a grouping field */
+    int16_t distinct;       /* 1: DISTINCT inside the summary's parentheses */
+    int16_t expression;     /* 1: text is an SQL expression written unchanged */
+    char *text;             /* column name or expression */
+    char *tableAlias;       /* alias of the owning table; not read for expressions */
+    char *heading;          /* may be null: the name kept for the saved-data field */
+} SelectField;
+
+/* Data types of a FieldRef: how values compared with the field are written. */
+#define QUEX_DATA_NUMBER 2        /* any code not listed below: the value text unchanged */
+#define QUEX_DATA_DATE 9          /* year at characters 7-10, month 13-14, day 17-18 */
+#define QUEX_DATA_DATETIME 10     /* written as an ODBC timestamp escape */
+#define QUEX_DATA_STRING 11       /* a quoted string literal */
+#define QUEX_DATA_DATE_TEXT 255   /* TO_DATE of the text less its last three characters */
+
+/* The field that sort keys, conditions and links point to. 12 bytes. */
+typedef struct FieldRef {
+    uint16_t aggregate;
+    int16_t distinct;
+    int16_t expression;
+    char *text;
+    uint16_t dataType;      /* QUEX_DATA_* */
+} FieldRef;
+
+/* Link operators. */
+#define QUEX_LINK_EQUAL 3
+#define QUEX_LINK_LEFT_OUTER 4
+#define QUEX_LINK_RIGHT_OUTER 5
+#define QUEX_LINK_GREATER 7
+#define QUEX_LINK_LESS 8
+#define QUEX_LINK_GREATER_EQUAL 9
+#define QUEX_LINK_LESS_EQUAL 10
+#define QUEX_LINK_NOT_EQUAL 11
+
+/* A join of columns of one table to columns of another. 26 bytes. */
+typedef struct LinkEntry {
+    TableEntry *fromTable;
+    TableEntry *toTable;
+    uint16_t fromColumnCount;
+    FieldRef **fromColumns;
+    uint16_t toColumnCount;
+    FieldRef **toColumns;
+    uint16_t op;            /* QUEX_LINK_* */
+    uint8_t reserved[2];
+    uint16_t depth;         /* written by the library when there are two or more links */
+} LinkEntry;
+
+/* Sort directions. */
+#define QUEX_SORT_ASCENDING 0
+#define QUEX_SORT_DESCENDING 1
+#define QUEX_SORT_GROUP_ONLY 2  /* grouping only: not written in ORDER BY */
+
+/* 6 bytes. */
+typedef struct SortKey {
+    FieldRef *field;
+    uint16_t direction;     /* QUEX_SORT_* */
+} SortKey;
+
+/* 8 bytes. */
+typedef struct SortEntry {
+    char *tableAlias;       /* not read for expressions */
+    SortKey *key;
+} SortEntry;
+
+/* 4 bytes. For date and date-time fields the library replaces text by its finished literal
+ * while building, so a description is built once. */
+typedef struct ConditionValue {
+    char *text;
+} ConditionValue;
+
+/* Selection operators. */
+#define QUEX_OP_NONE 0
+#define QUEX_OP_EQUAL 1
+#define QUEX_OP_NOT_EQUAL 2
+#define QUEX_OP_LESS 3
+#define QUEX_OP_NOT_LESS 4
+#define QUEX_OP_GREATER 5
+#define QUEX_OP_NOT_GREATER 6
+#define QUEX_OP_BETWEEN 7
+#define QUEX_OP_NOT_BETWEEN 8
+#define QUEX_OP_IN 9
+#define QUEX_OP_NOT_IN 10
+#define QUEX_OP_STARTS_WITH 13
+#define QUEX_OP_NOT_STARTS_WITH 14
+#define QUEX_OP_LIKE 15
+#define QUEX_OP_NOT_LIKE 16
+#define QUEX_OP_EQUAL_TOO 17
+#define QUEX_OP_GROUP_AND 18    /* grouped selection list only */
+#define QUEX_OP_GROUP_END 19
+#define QUEX_OP_GROUP_START 20
+
+/* 12 bytes. */
+typedef struct Condition {
+    FieldRef *field;
+    uint16_t op;            /* QUEX_OP_* */
+    uint16_t valueCount;
+    ConditionValue **values;
+} Condition;
+
+/* 8 bytes. */
+typedef struct SelectionEntry {
+    char *tableAlias;       /* not read for expressions */
+    Condition *condition;
+} SelectionEntry;
+
+/* The top record of a query description. 48 bytes. Every list is a count and an array of
+ * that many pointers to entry records. */
+typedef struct QueryDescription {
+    int16_t distinct;       /* 1: SELECT DISTINCT */
+    uint16_t tableCount;
+    TableEntry **tables;
+    uint16_t selectCount;
+    SelectField **selectFields;
+    uint8_t reserved1[2];
+    uint16_t selectionCount;
+    SelectionEntry **selections;
+    uint8_t reserved2[6];
+    uint16_t sortCount;
+    SortEntry **sorts;
+    uint16_t linkCount;
+    LinkEntry **links;      /* reordered by depth when there are two or more */
+    uint16_t groupedSelectionCount;
+    SelectionEntry **groupedSelections;
+    int16_t groupedSelectionFlag;  /* not 0: the grouped selection list is written */
+} QueryDescription;
+
+/* ---- Connection: the host's open Oracle login and cursor ----------------------------------- */
+
+/* The 11 bytes the library copies and otherwise leaves alone. */
+typedef struct OptionBlock {
+    uint8_t flag;
+    uint16_t values[5];
+} OptionBlock;
+
+/* 184 bytes. cursorArea and loginArea are the OCI 7 cursor and login data areas that the host
+ * opened; the library works on its own copy of the cursor area. */
+typedef struct HostCursorRecord {
+    uint8_t reserved1[20];
+    uint8_t cursorArea[64];
+    uint8_t reserved2[64];
+    void *loginArea;
+    uint8_t reserved3[30];
+    uint16_t connected;     /* non-zero: the cursor area is open and usable */
+} HostCursorRecord;
+
+typedef struct ServerRecord {
+    uint8_t reserved[260];
+    HostCursorRecord cursor;
+} ServerRecord;
+
+/* 32 bytes. A null options pointer makes every entry that takes this record return
+ * QUEX_STATUS_NO_OPTIONS. */
+typedef struct ConnectionRecord {
+    uint8_t reserved1[8];
+    ServerRecord *server;
+    int32_t reserved2[4];
+    OptionBlock *options;
+} ConnectionRecord;
+
+/* ---- Saved data ---------------------------------------------------------------------------- */
+
+/* Value types of field-map entries. */
+#define QUEX_VALUE_LOGICAL 0
+#define QUEX_VALUE_INTEGER 4      /* 32-bit signed; "RecordNum" */
+#define QUEX_VALUE_DOUBLE 6       /* 8-byte floating point */
+#define QUEX_VALUE_DATE 9
+#define QUEX_VALUE_DATETIME 10
+#define QUEX_VALUE_TEXT 11        /* terminated text */
+#define QUEX_VALUE_MEMO 13        /* memo text reference */
+#define QUEX_VALUE_BINARY 14      /* binary memo reference */
+
+/* One field of a saved record. 16 bytes. */
+typedef struct FieldMapEntry {
+    char *name;
+    int16_t valueType;      /* QUEX_VALUE_* */
+    int16_t columnPosition; /* 0 for "RecordNum", else the select-list position from 1 */
+    int16_t offset;         /* start of the field's slot in a record */
+    int16_t slotSize;
+    int16_t declaredWidth;
+    int16_t sourceType;
+} FieldMapEntry;
+
+/* The layout of one saved record, owned by the saved-data handle. 8 bytes. */
+typedef struct FieldMap {
+    FieldMapEntry **entries;
+    uint16_t count;
+    uint16_t recordSize;
+} FieldMap;
+
+/* Names the saved data: dataPath is the full path of the data file with its extension; the
+ * memo file (".dbt") and the index file (".mdx") sit beside it. Only the path is read. */
+typedef struct SavedDataDescriptor {
+    uint8_t reserved[256];
+    char dataPath[260];
+} SavedDataDescriptor;
+
+#pragma pack(pop)
+
+/* Handles the library owns; the host holds pointers to them between calls. */
+typedef struct QueryHandle QueryHandle;
+typedef struct SavedDataHandle SavedDataHandle;
+
+/* ---- Library lifecycle --------------------------------------------------------------------- */
+
+/* First call: chooses the language module, loads the Xbase driver module and starts it with
+ * startArgument, passed through unchanged. QUEX_OK, or QUEX_STATUS_NO_XBASE_MODULE. */
+QUEX_API QuexStatus QUEX_CALL InitQuexLib(intptr_t startArgument);
+
+/* Last call: releases the language module and stops the driver. When the driver fails to stop,
+ * its message is in messageBuffer and it stays loaded. */
+QUEX_API QuexStatus QUEX_CALL TermQuexLib(char *messageBuffer);
+
+/* Writes 1 and 0. reserved is not read. */
+QUEX_API QuexStatus QUEX_CALL QuexLibVersionNumber(uint16_t *major, uint16_t *minor, void *reserved);
+
+/* Reads nothing, writes nothing, returns QUEX_OK. */
+QUEX_API QuexStatus QUEX_CALL CanReadDetailAndTotal(void *a, void *b, void *c);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* QUEX_QUEX_H */

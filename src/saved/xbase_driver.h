@@ -1,0 +1,55 @@
+// xbase_driver.h: calls into the Xbase driver module, each function looked up by name in the
+// module that InitQuexLib loaded, right before the call.
+//
+// A function that the module lacks (or no module at all) gives kFunctionMissing, a negative
+// code that XbaseMessagePath explains; nothing is ever called through a null address.
+#ifndef QUEX_SAVED_XBASE_DRIVER_H
+#define QUEX_SAVED_XBASE_DRIVER_H
+
+#include <climits>
+#include <cstdint>
+
+#include "saved/xbase_interface.h"
+
+namespace quex::xdb {
+
+constexpr std::int32_t kFunctionMissing = INT32_MIN;
+
+std::int32_t InitXbase(std::intptr_t startArgument);
+std::int32_t TermXbase(char* message);
+std::int32_t GetMsgFromResource(std::int32_t code, char* message);
+std::int32_t CreateTableNIndex(const char* dataPath, std::int32_t fieldCount,
+                               xbase::XbaseFieldDef** fields, std::int32_t reserved,
+                               std::int32_t tagCount, xbase::XbaseTagDef** tags,
+                               std::int16_t memoFlag);
+std::int32_t OpenForWriteAndRead(const char* dataPath, const char* memoPath,
+                                 const char* indexPath, const char* tagName, std::int32_t* data,
+                                 std::int32_t* memo, std::int32_t* index, std::int32_t* tag,
+                                 std::int32_t mode, char* message);
+std::int32_t CloseDataFile(std::int32_t* data, std::int32_t* index, std::int32_t* memo,
+                           std::int32_t* tag, char* message);
+std::int32_t DropTable(std::int32_t* data, char* message);
+std::int32_t PutFieldData(std::int32_t data, std::int32_t memo, const void* value,
+                          std::int32_t kind, std::uint16_t fieldIndex, std::int32_t reserved,
+                          char* message);
+std::int32_t InsertRecordAndTag(std::int32_t data, std::int32_t reserved,
+                                std::int32_t* recordOut, std::int16_t reserved2,
+                                std::int32_t tag, char* message);
+std::int32_t FetchDataFileInfo(std::int32_t* data, std::int32_t* fieldCount,
+                               std::int32_t* reserved, xbase::XbaseFieldDef*** descriptors,
+                               char* message);
+std::int32_t FreeSavedDataInfo(std::int32_t fieldCount, xbase::XbaseFieldDef** descriptors,
+                               char* message);
+std::int32_t NRecurringRecordsToRead(std::int32_t data, std::int32_t* count, char* message);
+std::int32_t ReadRecordByRecnoOrKey(std::int32_t* data, std::int32_t* tag, void* key1,
+                                    void* key2, void* key3, std::int16_t* reserved,
+                                    void* recordArea, FieldMapEntry** entries,
+                                    std::int32_t areaSize, std::int32_t* recordNumber,
+                                    std::int16_t* flag);
+std::int32_t FetchPersistentMemoField(std::int32_t memo, std::int32_t reference, void** data,
+                                      char* message);
+std::int32_t FreePersistentMemoField(void** data, char* message, std::int32_t binary);
+
+}  // namespace quex::xdb
+
+#endif  // QUEX_SAVED_XBASE_DRIVER_H
