@@ -1,0 +1,59 @@
+// Companion file names of a saved-data set and the existence test.
+#include "saved/saved_files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frame/allocation.h"
+#include "support/test_files.h"
+
+namespace quex {
+namespace {
+
+TEST(SavedFiles, CompanionNamesFollowTheLastDot) {
+    struct Case {
+        const char* data;
+        const char* memo;
+        const char* index;
+    };
+    const Case cases[] = {
+        {"C:\\data\\sales.tmp", "C:\\data\\sales.dbt", "C:\\data\\sales.mdx"},
+        {"C:\\data\\sales.dbf", "C:\\data\\sales.dbt", "C:\\data\\sales.mdx"},
+        {"C:\\a.b\\data", "C:\\a.dbt", "C:\\a.mdx"},  // the folder's dot counts
+        {"C:\\data\\sales", "C:\\data\\sales", "C:\\data\\salesmdx"},
+        {"x.", "x.dbt", "x.mdx"},
+        {"", "", "mdx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        EXPECT_STREQ(MemoPathOf(c.data).get(), c.memo);
+        EXPECT_STREQ(IndexPathOf(c.data).get(), c.index);
+    }
+}
+
+TEST(SavedFiles, PathsLongerThanAnyFixedBufferKeepWhole) {
+    std::string folder(600, 'f');
+    EXPECT_EQ(std::string(MemoPathOf((folder + "\\t.dbf").c_str()).get()), folder + "\\t.dbt");
+    EXPECT_EQ(std::string(IndexPathOf((folder + "\\t").c_str()).get()), folder + "\\tmdx");
+}
+
+TEST(SavedFiles, NamesThatCannotBeAllocatedAreNull) {
+    FailAllocation(1);
+    EXPECT_EQ(MemoPathOf("a.dbf"), nullptr);
+    FailAllocation(1);
+    EXPECT_EQ(IndexPathOf("a.dbf"), nullptr);
+    FailAllocation(0);
+}
+
+TEST(SavedFiles, FoldersCountAsExisting) {
+    test::ScratchDirectory scratch;
+    test::WriteFile(scratch.path() / "t.dbf", "x");
+    EXPECT_TRUE(FileExists((scratch / "t.dbf").c_str()));
+    EXPECT_TRUE(FileExists(scratch.path().string().c_str()));
+    EXPECT_FALSE(FileExists((scratch / "t.dbt").c_str()));
+    EXPECT_FALSE(FileExists(""));
+}
+
+}  // namespace
+}  // namespace quex
