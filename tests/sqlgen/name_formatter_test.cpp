@@ -1,11 +1,13 @@
 // Identifiers, alias cleaning and table references.
 #include "sqlgen/name_formatter.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/platform.h"
 #include "sqlgen/two_pass.h"
 
 namespace quex::sqlgen {
@@ -94,6 +96,25 @@ TEST(TableReference, SplitsOwnerTableAndLink) {
                   c.reference)
             << c.fullName;
     }
+}
+
+// 0x81 0x40 is one double-byte character of code page 932 whose trail byte is "@".
+TEST(TableReference, TrailByteIsNeverTakenForTheLinkSign) {
+#if defined(_WIN32)
+    if (!platform::IsLeadByte(0x81)) GTEST_SKIP() << "the ANSI code page has no lead bytes";
+#else
+    // Single-byte first: the same byte is an "@" there.
+    EXPECT_EQ(TwoPass([](TextWriter& out) { PutTableReference(out, "T\x81@x"); }),
+              "\"T\x81\"@\"x\"");
+    setenv("QUEX_ANSI_CODEPAGE", "932", 1);
+#endif
+    EXPECT_EQ(TwoPass([](TextWriter& out) { PutTableReference(out, "T\x81@x"); }),
+              "\"T\x81@x\"");
+    EXPECT_EQ(TwoPass([](TextWriter& out) { PutTableReference(out, "O.T\x81@x@L\x81@"); }),
+              "\"O\".\"T\x81@x\"@\"L\x81@\"");
+#if !defined(_WIN32)
+    unsetenv("QUEX_ANSI_CODEPAGE");
+#endif
 }
 
 TEST(TableReference, LongPartsAreWrittenWhole) {

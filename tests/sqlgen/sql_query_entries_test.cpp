@@ -1,5 +1,5 @@
-// BuildSQLQuery and FreeSQLQuery through the library's exports, looked up by their plain names
-// as a host looks them up.
+// BuildSQLQuery and FreeSQLQuery through the library, as a host calls them. (Their export
+// names and stdcall sizes are checked with every entry's in the frame's exports test.)
 #include <cstring>
 #include <string>
 
@@ -7,27 +7,7 @@
 
 #include "quex/quex.h"
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
-
 namespace {
-
-using BuildFunction = QuexStatus(QUEX_CALL*)(ConnectionRecord*, QueryDescription*, char**, char*);
-using FreeFunction = QuexStatus(QUEX_CALL*)(char**, char*);
-
-// The library's export of that name. The library stays loaded for the whole test run.
-void* Exported(const char* name) {
-#if defined(_WIN32)
-    static HMODULE library = LoadLibraryA("quex.dll");
-    return library ? reinterpret_cast<void*>(GetProcAddress(library, name)) : nullptr;
-#else
-    static void* library = dlopen("libquex.so", RTLD_NOW);
-    return library ? dlsym(library, name) : nullptr;
-#endif
-}
 
 // Two tables, two links given in the wrong order, an alias with a blank and a date condition.
 struct Report {
@@ -63,20 +43,13 @@ struct Report {
 class SqlQueryEntries : public ::testing::Test {
 protected:
     SqlQueryEntries() { std::memset(message, 'm', sizeof message); }
-    void SetUp() override {
-        build = reinterpret_cast<BuildFunction>(Exported("BuildSQLQuery"));
-        release = reinterpret_cast<FreeFunction>(Exported("FreeSQLQuery"));
-        ASSERT_NE(build, nullptr);
-        ASSERT_NE(release, nullptr);
-    }
+
     bool MessageUntouched() const {
         for (char m : message) {
             if (m != 'm') return false;
         }
         return true;
     }
-    BuildFunction build = nullptr;
-    FreeFunction release = nullptr;
     OptionBlock options{};
     char message[QUEX_MESSAGE_BUFFER_SIZE];
 };
@@ -86,7 +59,7 @@ TEST_F(SqlQueryEntries, WithoutOptionsNothingIsWritten) {
     ConnectionRecord connection{};
     char sentinel = 0;
     char* slot = &sentinel;
-    EXPECT_EQ(build(&connection, &report.description, &slot, message), QUEX_STATUS_NO_OPTIONS);
+    EXPECT_EQ(BuildSQLQuery(&connection, &report.description, &slot, message), QUEX_STATUS_NO_OPTIONS);
     EXPECT_EQ(slot, &sentinel);
     EXPECT_TRUE(MessageUntouched());
     // The description is untouched: links neither measured nor moved, alias and date as given.
@@ -101,7 +74,7 @@ TEST_F(SqlQueryEntries, BuildHandsOverTheTextAndFreeTakesItBack) {
     ConnectionRecord connection{};
     connection.options = &options;
     char* slot = nullptr;
-    ASSERT_EQ(build(&connection, &report.description, &slot, message), QUEX_OK);
+    ASSERT_EQ(BuildSQLQuery(&connection, &report.description, &slot, message), QUEX_OK);
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(std::string(slot),
               "SELECT \r\n  \r\nFROM \r\n  \"A\" \"a_x\", \r\n  \"B\" \"b\", \r\n  \"C\" \"c\"\r\nWHERE \r\n  "
@@ -111,9 +84,9 @@ TEST_F(SqlQueryEntries, BuildHandsOverTheTextAndFreeTakesItBack) {
     EXPECT_EQ(report.bc.depth, 2);
     EXPECT_STREQ(report.aliasA, "a_x");
 
-    EXPECT_EQ(release(&slot, message), QUEX_OK);
+    EXPECT_EQ(FreeSQLQuery(&slot, message), QUEX_OK);
     EXPECT_EQ(slot, nullptr);
-    EXPECT_EQ(release(&slot, message), QUEX_OK);
+    EXPECT_EQ(FreeSQLQuery(&slot, message), QUEX_OK);
     EXPECT_EQ(slot, nullptr);
     EXPECT_TRUE(MessageUntouched());
 }
