@@ -18,8 +18,9 @@ namespace quex::sqlgen {
 // built concurrently. On QUEX_OK *text receives the statement, which the caller owns and gives
 // back to ReleaseStatement, and *length (when not null) its length. On QUEX_STATUS_NO_MEMORY
 // neither is written, the date values hold the host's texts again and nothing is leaked (the
-// links may be ordered and the aliases cleaned). The substitute character is text 106 of the
-// string table.
+// links may be ordered). The substitute character is text 106 of the string table.
+// The build orders the links itself; a caller must not order them again beforehand (a second
+// ordering looks links up in the new order and may give other depths).
 QuexStatus BuildStatement(QueryDescription& description, char** text,
                           std::size_t* length = nullptr) noexcept;
 

@@ -137,6 +137,18 @@ TEST(Having, Conditions) {
              f.Where("t", f.Field("N", QUEX_DATA_STRING, QUEX_AGGREGATE_MIN), QUEX_OP_NOT_LIKE, {"a_"});
          },
          "\r\nHAVING \r\n  MIN (\"t\".\"N\") NOT LIKE 'a_'"},
+        {"a number in a pattern is a quoted pattern",
+         [](QueryFixture& f) {
+             f.Where("t", f.Field("N", QUEX_DATA_NUMBER, QUEX_AGGREGATE_COUNT), QUEX_OP_STARTS_WITH,
+                     {"1"});
+         },
+         "\r\nHAVING \r\n  COUNT (\"t\".\"N\") LIKE '1%'"},
+        {"a number that is not one is a string",
+         [](QueryFixture& f) {
+             f.Where("t", f.Field("N", QUEX_DATA_NUMBER, QUEX_AGGREGATE_SUM), QUEX_OP_EQUAL,
+                     {"1 OR 1=1"});
+         },
+         "\r\nHAVING \r\n  SUM (\"t\".\"N\") = '1 OR 1=1'"},
         {"a date summary",
          [](QueryFixture& f) {
              f.Where("t", f.Field("D", QUEX_DATA_DATE, QUEX_AGGREGATE_MAX), QUEX_OP_LESS,
