@@ -5,8 +5,6 @@
 // failure ends an entry through the Xbase message path with what was done before it left
 // done. Companion file names are made before anything is changed, so a failed allocation
 // leaves everything as it was.
-#include <cstring>
-
 #include "oracle/query_handle.h"
 #include "platform/platform.h"
 #include "quex/quex.h"
@@ -134,12 +132,9 @@ QuexStatus RefreshSavedData(QueryHandle* query, const SavedDataDescriptor* descr
     handle->queryHandle = query;
     QuexStatus status = CloseSavedTable(handle, message);
     if (status != QUEX_OK) return status;
-    // Without a '.' the companion names are no names of their own: nothing is deleted.
-    if (std::strchr(path, '.') != nullptr) {
-        DeleteIfExists(indexPath.get(), false);
-        DeleteIfExists(memoPath.get(), false);
-        platform::DeleteFileAt(path);
-    }
+    DeleteIfExists(indexPath.get(), false);
+    DeleteIfExists(memoPath.get(), false);
+    platform::DeleteFileAt(path);
     handle->SetFieldMap(nullptr);
     return CreateFromQuery(query, descriptor, handle, true, message);
 }

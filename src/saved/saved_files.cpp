@@ -9,23 +9,28 @@
 namespace quex {
 namespace {
 
-// dataPath with extension in place of what follows its last '.'; without a '.', the path
-// itself, followed by extension when appendWithoutDot is set.
-OwnedText ReplaceExtension(const char* dataPath, const char* extension, bool appendWithoutDot) {
-    const char* dot = std::strrchr(dataPath, '.');
-    std::size_t keep = std::strlen(dataPath);
-    std::size_t add = 0;
-    if (dot != nullptr) {
-        keep = static_cast<std::size_t>(dot - dataPath) + 1;
-        add = std::strlen(extension);
-    } else if (appendWithoutDot) {
-        add = std::strlen(extension);
+#if defined(_WIN32)
+constexpr const char* kPathSeparators = "\\/";
+#else
+constexpr const char* kPathSeparators = "/";
+#endif
+
+// dataPath with extension in place of its file name's extension, or after a '.' appended to
+// a file name without one.
+OwnedText WithExtension(const char* dataPath, const char* extension) {
+    std::size_t length = std::strlen(dataPath);
+    std::size_t nameStart = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (std::strchr(kPathSeparators, dataPath[i]) != nullptr) nameStart = i + 1;
     }
-    OwnedText path(NewArray<char>(keep + add + 1));
+    const char* dot = std::strrchr(dataPath + nameStart, '.');
+    std::size_t keep = dot != nullptr ? static_cast<std::size_t>(dot - dataPath) : length;
+    std::size_t extensionLength = std::strlen(extension);
+    OwnedText path(NewArray<char>(keep + 1 + extensionLength + 1));
     if (path == nullptr) return path;
     std::memcpy(path.get(), dataPath, keep);
-    std::memcpy(path.get() + keep, extension, add);
-    path[keep + add] = '\0';
+    path[keep] = '.';
+    std::memcpy(path.get() + keep + 1, extension, extensionLength + 1);
     return path;
 }
 
@@ -33,8 +38,8 @@ OwnedText ReplaceExtension(const char* dataPath, const char* extension, bool app
 
 bool FileExists(const char* path) { return platform::FileAttributesReadable(path); }
 
-OwnedText MemoPathOf(const char* dataPath) { return ReplaceExtension(dataPath, "dbt", false); }
+OwnedText MemoPathOf(const char* dataPath) { return WithExtension(dataPath, "dbt"); }
 
-OwnedText IndexPathOf(const char* dataPath) { return ReplaceExtension(dataPath, "mdx", true); }
+OwnedText IndexPathOf(const char* dataPath) { return WithExtension(dataPath, "mdx"); }
 
 }  // namespace quex

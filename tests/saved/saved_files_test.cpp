@@ -11,19 +11,25 @@
 namespace quex {
 namespace {
 
-TEST(SavedFiles, CompanionNamesFollowTheLastDot) {
+TEST(SavedFiles, CompanionNamesTakeTheFileNamesPlace) {
     struct Case {
         const char* data;
         const char* memo;
         const char* index;
     };
     const Case cases[] = {
-        {"C:\\data\\sales.tmp", "C:\\data\\sales.dbt", "C:\\data\\sales.mdx"},
-        {"C:\\data\\sales.dbf", "C:\\data\\sales.dbt", "C:\\data\\sales.mdx"},
-        {"C:\\a.b\\data", "C:\\a.dbt", "C:\\a.mdx"},  // the folder's dot counts
-        {"C:\\data\\sales", "C:\\data\\sales", "C:\\data\\salesmdx"},
+        {"/data/sales.tmp", "/data/sales.dbt", "/data/sales.mdx"},
+        {"/data/sales.dbf", "/data/sales.dbt", "/data/sales.mdx"},
+        {"/data/sales.2024.dbf", "/data/sales.2024.dbt", "/data/sales.2024.mdx"},
+        {"/a.b/data", "/a.b/data.dbt", "/a.b/data.mdx"},  // a folder's dot is not the file's
+        {"/data/sales", "/data/sales.dbt", "/data/sales.mdx"},
+        {"sales", "sales.dbt", "sales.mdx"},
         {"x.", "x.dbt", "x.mdx"},
-        {"", "", "mdx"},
+#if defined(_WIN32)
+        {"C:\\data\\sales.tmp", "C:\\data\\sales.dbt", "C:\\data\\sales.mdx"},
+        {"C:\\a.b\\data", "C:\\a.b\\data.dbt", "C:\\a.b\\data.mdx"},
+        {"C:\\a.b/data", "C:\\a.b/data.dbt", "C:\\a.b/data.mdx"},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.data);
@@ -34,8 +40,8 @@ TEST(SavedFiles, CompanionNamesFollowTheLastDot) {
 
 TEST(SavedFiles, PathsLongerThanAnyFixedBufferKeepWhole) {
     std::string folder(600, 'f');
-    EXPECT_EQ(std::string(MemoPathOf((folder + "\\t.dbf").c_str()).get()), folder + "\\t.dbt");
-    EXPECT_EQ(std::string(IndexPathOf((folder + "\\t").c_str()).get()), folder + "\\tmdx");
+    EXPECT_EQ(std::string(MemoPathOf((folder + "/t.dbf").c_str()).get()), folder + "/t.dbt");
+    EXPECT_EQ(std::string(IndexPathOf((folder + "/t").c_str()).get()), folder + "/t.mdx");
 }
 
 TEST(SavedFiles, NamesThatCannotBeAllocatedAreNull) {

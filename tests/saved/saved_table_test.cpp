@@ -67,13 +67,17 @@ TEST_F(SavedTable, OpenPassesTheMemoPathOnlyWhenTheFileExists) {
                   "\", null, \"RecordNum\", -1, -1, -1, -1, 1)");
 }
 
-TEST_F(SavedTable, PathWithoutADotIsItsOwnMemoPath) {
+TEST_F(SavedTable, PathWithoutADotHasItsMemoFileBesideIt) {
     std::string data = scratch_ / "sales";
     test::WriteFile(data, "d");
     ASSERT_EQ(OpenSavedTable(handle_, data.c_str(), message_), QUEX_OK);
+    test::WriteFile(scratch_ / "sales.dbt", "m");
+    ASSERT_EQ(OpenSavedTable(handle_, data.c_str(), message_), QUEX_OK);
     EXPECT_EQ(std::string(FakeXdbCall("XDBOpenForWriteAndRead", 0)),
+              "XDBOpenForWriteAndRead(\"" + data + "\", null, null, \"RecordNum\", -1, -1, -1, -1, 1)");
+    EXPECT_EQ(std::string(FakeXdbCall("XDBOpenForWriteAndRead", 1)),
               "XDBOpenForWriteAndRead(\"" + data + "\", \"" + data +
-                  "\", null, \"RecordNum\", -1, -1, -1, -1, 1)");
+                  ".dbt\", null, \"RecordNum\", -1, -1, -1, -1, 1)");
 }
 
 TEST_F(SavedTable, FailedOpenLeavesTheBlock) {
