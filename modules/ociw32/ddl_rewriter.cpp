@@ -1,0 +1,99 @@
+// ddl_rewriter.cpp: column types, size checks and Oracle-only DDL forms.
+#include "ddl_rewriter.h"
+
+#include <string>
+
+#include "select_block.h"
+
+namespace ociw32 {
+namespace {
+
+bool IsTableConstraint(const Node& node) {
+    return node.IsWord("CONSTRAINT") || node.IsWord("PRIMARY") || node.IsWord("UNIQUE") ||
+           node.IsWord("CHECK") || node.IsWord("FOREIGN");
+}
+
+// The number inside a type's "(n)" or "(n, s)", or empty.
+std::string FirstNumber(const Node& group) {
+    size_t i = NextSignificant(group.inner, 0);
+    if (i < group.inner.size() && group.inner[i].kind == NodeKind::kNumber) {
+        return group.inner[i].text;
+    }
+    return {};
+}
+
+// Rewrites one column definition [begin, end) of a CREATE TABLE or ALTER TABLE ADD.
+void RewriteColumn(Nodes* level, size_t begin, size_t end) {
+    Nodes& nodes = *level;
+    size_t name = NextSignificant(nodes, begin);
+    if (name >= end || !nodes[name].IsName() || IsTableConstraint(nodes[name])) return;
+    size_t type = NextSignificant(nodes, name + 1);
+    if (type >= end || nodes[type].kind != NodeKind::kWord) return;
+    size_t next = NextSignificant(nodes, type + 1);
+    if (nodes[type].IsWord("LONG")) {
+        bool qualified = next < end && (nodes[next].IsWord("RAW") || nodes[next].IsWord("VARCHAR"));
+        if (!qualified) nodes[type].text += " VARCHAR";
+        return;
+    }
+    bool sized = nodes[type].IsWord("VARCHAR2") || nodes[type].IsWord("VARCHAR") ||
+                 nodes[type].IsWord("CHAR") || nodes[type].IsWord("NCHAR") ||
+                 nodes[type].IsWord("NVARCHAR2") || nodes[type].IsWord("RAW");
+    if (!sized || next >= end || !nodes[next].IsGroup()) return;
+    std::string size = FirstNumber(nodes[next]);
+    if (size.empty()) return;
+    std::string column = nodes[name].text;
+    std::string check = " CONSTRAINT \"" + std::string(kSizeCheckPrefix) +
+                        nodes[name].Identifier() + "\" CHECK (length(CAST(" + column +
+                        " AS BLOB)) <= " + size + ")";
+    nodes.insert(nodes.begin() + static_cast<std::ptrdiff_t>(next + 1), MakeSpace(check));
+}
+
+void RewriteColumnList(Node* group) {
+    Nodes& inner = group->inner;
+    auto parts = SplitList(inner, 0, inner.size(), ",");
+    for (size_t k = parts.size(); k-- > 0;) RewriteColumn(&inner, parts[k].first, parts[k].second);
+}
+
+}  // namespace
+
+void RewriteDdl(Nodes* nodes) {
+    Nodes& level = *nodes;
+    size_t first = NextSignificant(level, 0);
+    if (first >= level.size()) return;
+    size_t second = NextSignificant(level, first + 1);
+    if (second >= level.size()) return;
+
+    if (level[first].IsWord("CREATE") && level[second].IsWord("TABLE")) {
+        for (Node& node : level) {
+            if (node.IsGroup()) {
+                RewriteColumnList(&node);
+                break;
+            }
+            if (node.IsWord("AS")) break;  // CREATE TABLE ... AS SELECT
+        }
+        return;
+    }
+    if (level[first].IsWord("TRUNCATE") && level[second].IsWord("TABLE")) {
+        level[first].text = "DELETE";
+        level[second].text = "FROM";
+        return;
+    }
+    if (level[first].IsWord("DROP") && level[second].IsWord("TABLE")) {
+        size_t cascade = FindWord(level, second, level.size(), "CASCADE");
+        if (cascade != kNone) level.erase(level.begin() + static_cast<std::ptrdiff_t>(cascade), level.end());
+        return;
+    }
+    if (level[first].IsWord("ALTER") && level[second].IsWord("TABLE")) {
+        size_t add = FindWord(level, second, level.size(), "ADD");
+        if (add == kNone) return;
+        size_t group = NextSignificant(level, add + 1);
+        if (group >= level.size() || !level[group].IsGroup()) return;
+        Nodes column = level[group].inner;
+        RewriteColumn(&column, 0, column.size());
+        level.erase(level.begin() + static_cast<std::ptrdiff_t>(group));
+        level.insert(level.begin() + static_cast<std::ptrdiff_t>(group), column.begin(), column.end());
+        level.insert(level.begin() + static_cast<std::ptrdiff_t>(group), MakeSpace("COLUMN "));
+    }
+}
+
+}  // namespace ociw32
