@@ -326,8 +326,8 @@ OraCode ClientCursor::FetchRows(std::uint32_t rows) {
             for (size_t k = 0; k < defined; ++k) {
                 const ociw32::Define& define = defines_[k];
                 if (!define.present) continue;
-                OraCode code = WriteColumn(stmt, static_cast<int>(k), conversions_[k], define,
-                                           delivered, dateFormat);
+                OraCode code = WriteColumn(sqlite3_column_value(stmt, static_cast<int>(k)),
+                                           conversions_[k], define, delivered, dateFormat);
                 if (code == ora::kSuccess) continue;
                 bool reported = define.indicators != nullptr || define.returnCodes != nullptr;
                 if (code == ora::kNullFetched || code == ora::kTruncated) {

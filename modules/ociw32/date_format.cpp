@@ -69,20 +69,30 @@ int NumericWidth(Kind kind) {
     }
 }
 
-size_t WriteName(const char* name, size_t pad, Case letterCase, char* out) {
-    size_t n = std::strlen(name);
+// Writes the first n letters of an upper-case name in the element's case, padded to pad.
+size_t WriteName(const char* name, size_t n, size_t pad, Case letterCase, char* out) {
     for (size_t i = 0; i < n; ++i) {
         char c = name[i];
-        if (letterCase == Case::kLower || (letterCase == Case::kCapital && i > 0)) {
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
+        if (letterCase == Case::kLower || (letterCase == Case::kCapital && i > 0)) c = static_cast<char>(c | 0x20);
         out[i] = c;
     }
     for (size_t i = n; i < pad; ++i) out[i] = ' ';
     return n > pad ? n : pad;
 }
 
+size_t WriteName(const char* name, size_t pad, Case letterCase, char* out) {
+    return WriteName(name, std::strlen(name), pad, letterCase, out);
+}
+
 size_t WriteNumber(long long value, int width, bool fill, char* out) {
+    // The common case: a value that fits its zero-padded width.
+    if (!fill && value >= 0 && width <= 4 && value < (width == 1 ? 10 : width == 2 ? 100 : width == 3 ? 1000 : 10000)) {
+        for (int i = width - 1; i >= 0; --i) {
+            out[i] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        }
+        return static_cast<size_t>(width);
+    }
     char digits[24];
     int n = 0;
     bool negative = value < 0;
@@ -182,7 +192,11 @@ size_t DateFormat::Format(const DateTime& v, char* out) const {
         char* at = out + length;
         switch (e.kind) {
             case Kind::kLiteral:
-                std::memcpy(at, e.literal.data(), e.literal.size());
+                if (e.literal.size() == 1) {
+                    *at = e.literal[0];
+                } else {
+                    std::memcpy(at, e.literal.data(), e.literal.size());
+                }
                 length += e.literal.size();
                 break;
             case Kind::kFillMode: fill = !fill; break;
@@ -198,24 +212,18 @@ size_t DateFormat::Format(const DateTime& v, char* out) const {
             case Kind::kMonthName:
                 length += WriteName(kMonthNames[v.month - 1], fill ? 0 : 9, e.letterCase, at);
                 break;
-            case Kind::kMonthAbbrev: {
-                const char* name = kMonthNames[v.month - 1];
-                char abbrev[4] = {name[0], name[1], name[2], '\0'};
-                length += WriteName(abbrev, 0, e.letterCase, at);
+            case Kind::kMonthAbbrev:
+                length += WriteName(kMonthNames[v.month - 1], 3, 0, e.letterCase, at);
                 break;
-            }
             case Kind::kDayOfYear: length += WriteNumber(DayOfYear(v), 3, fill, at); break;
             case Kind::kDay: length += WriteNumber(v.day, 2, fill, at); break;
             case Kind::kDayOfWeek: length += WriteNumber(DayOfWeek(v) + 1, 1, fill, at); break;
             case Kind::kDayName:
                 length += WriteName(kDayNames[DayOfWeek(v)], fill ? 0 : 9, e.letterCase, at);
                 break;
-            case Kind::kDayAbbrev: {
-                const char* name = kDayNames[DayOfWeek(v)];
-                char abbrev[4] = {name[0], name[1], name[2], '\0'};
-                length += WriteName(abbrev, 0, e.letterCase, at);
+            case Kind::kDayAbbrev:
+                length += WriteName(kDayNames[DayOfWeek(v)], 3, 0, e.letterCase, at);
                 break;
-            }
             case Kind::kHour24: length += WriteNumber(v.hour, 2, fill, at); break;
             case Kind::kHour12: {
                 int hour = v.hour % 12;

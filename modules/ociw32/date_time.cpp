@@ -7,17 +7,6 @@
 namespace ociw32 {
 namespace {
 
-bool ReadDigits(std::string_view text, size_t at, size_t count, int* out) {
-    if (at + count > text.size()) return false;
-    int value = 0;
-    for (size_t i = at; i < at + count; ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
-        value = value * 10 + (text[i] - '0');
-    }
-    *out = value;
-    return true;
-}
-
 void WriteDigits(int value, int count, char* out) {
     for (int i = count - 1; i >= 0; --i) {
         out[i] = static_cast<char>('0' + value % 10);
@@ -42,18 +31,27 @@ bool ValidDate(const DateTime& v) {
 }
 
 bool ParseStoredDate(std::string_view text, DateTime* out) {
+    // Every DATE fetched as text passes here: straight-line reads of fixed positions.
+    size_t n = text.size();
+    if (n != 10 && n != kStoredDateLength) return false;
+    const unsigned char* t = reinterpret_cast<const unsigned char*>(text.data());
+    unsigned d0 = t[0] - 48u, d1 = t[1] - 48u, d2 = t[2] - 48u, d3 = t[3] - 48u;
+    unsigned m0 = t[5] - 48u, m1 = t[6] - 48u, a0 = t[8] - 48u, a1 = t[9] - 48u;
+    bool digits = (d0 <= 9) & (d1 <= 9) & (d2 <= 9) & (d3 <= 9) & (m0 <= 9) & (m1 <= 9) &
+                  (a0 <= 9) & (a1 <= 9);
+    if (!digits || t[4] != '-' || t[7] != '-') return false;
     DateTime v;
-    if (text.size() != 10 && text.size() != kStoredDateLength) return false;
-    if (!ReadDigits(text, 0, 4, &v.year) || text[4] != '-' || !ReadDigits(text, 5, 2, &v.month) ||
-        text[7] != '-' || !ReadDigits(text, 8, 2, &v.day)) {
-        return false;
-    }
-    if (text.size() == kStoredDateLength) {
-        if (text[10] != ' ' || !ReadDigits(text, 11, 2, &v.hour) || text[13] != ':' ||
-            !ReadDigits(text, 14, 2, &v.minute) || text[16] != ':' ||
-            !ReadDigits(text, 17, 2, &v.second)) {
-            return false;
-        }
+    v.year = static_cast<int>(d0 * 1000 + d1 * 100 + d2 * 10 + d3);
+    v.month = static_cast<int>(m0 * 10 + m1);
+    v.day = static_cast<int>(a0 * 10 + a1);
+    if (n == kStoredDateLength) {
+        unsigned h0 = t[11] - 48u, h1 = t[12] - 48u, i0 = t[14] - 48u, i1 = t[15] - 48u;
+        unsigned s0 = t[17] - 48u, s1 = t[18] - 48u;
+        digits = (h0 <= 9) & (h1 <= 9) & (i0 <= 9) & (i1 <= 9) & (s0 <= 9) & (s1 <= 9);
+        if (!digits || t[10] != ' ' || t[13] != ':' || t[16] != ':') return false;
+        v.hour = static_cast<int>(h0 * 10 + h1);
+        v.minute = static_cast<int>(i0 * 10 + i1);
+        v.second = static_cast<int>(s0 * 10 + s1);
     }
     if (!ValidDate(v)) return false;
     *out = v;

@@ -52,26 +52,27 @@ struct Characters {
     const std::uint8_t* hexOf = nullptr;  // a RAW value: its characters are hex of these bytes
 };
 
-Characters CharactersOf(sqlite3_stmt* stmt, int column, const ColumnConversion& conversion,
-                        const DateFormat& dateFormat, char* scratch, size_t scratchSize) {
+Characters CharactersOf(sqlite3_value* value, int type,
+                        const ColumnConversion& conversion, const DateFormat& dateFormat,
+                        char* scratch, size_t scratchSize) {
     Characters c;
-    switch (sqlite3_column_type(stmt, column)) {
+    switch (type) {
         case SQLITE_NULL: c.null = true; return c;
         case SQLITE_INTEGER:
             c.data = scratch;
-            c.length = FormatInteger(sqlite3_column_int64(stmt, column), scratch);
+            c.length = FormatInteger(sqlite3_value_int64(value), scratch);
             break;
         case SQLITE_FLOAT:
             c.data = scratch;
-            c.length = FormatNumber(sqlite3_column_double(stmt, column), scratch);
+            c.length = FormatNumber(sqlite3_value_double(value), scratch);
             break;
         case SQLITE_BLOB:
-            c.hexOf = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt, column));
-            c.length = static_cast<size_t>(sqlite3_column_bytes(stmt, column)) * 2;
+            c.hexOf = static_cast<const std::uint8_t*>(sqlite3_value_blob(value));
+            c.length = static_cast<size_t>(sqlite3_value_bytes(value)) * 2;
             break;
         default: {
-            c.data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-            c.length = static_cast<size_t>(sqlite3_column_bytes(stmt, column));
+            c.data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            c.length = static_cast<size_t>(sqlite3_value_bytes(value));
             DateTime date;
             if (conversion.oracleType == oratype::kDate && c.length <= kStoredDateLength &&
                 ParseStoredDate({c.data, c.length}, &date) && dateFormat.MaxLength() <= scratchSize) {
@@ -127,21 +128,33 @@ struct Number {
     bool isNull = false;
 };
 
+// A terminated text into a buffer of 0 bytes: only the codes can tell of the value.
+OraCode CutBeforeTerminator(sqlite3_value* value, const ColumnConversion& conversion,
+                            const DateFormat& dateFormat, const Slot& slot) {
+    char scratch[kNumberTextRoom + 200];
+    Characters c = CharactersOf(value, sqlite3_value_type(value), conversion,
+                                dateFormat, scratch, sizeof scratch);
+    if (c.null) return Null(slot);
+    Finish(slot, c.padded > 32767 ? std::int16_t{-2} : static_cast<std::int16_t>(c.padded), 0,
+           ora::kTruncated);
+    return ora::kTruncated;
+}
+
 // A number from the column for types 3 and 4.
-OraCode NumberOf(sqlite3_stmt* stmt, int column, const ColumnConversion& conversion, Number* n) {
-    switch (sqlite3_column_type(stmt, column)) {
+OraCode NumberOf(sqlite3_value* value, const ColumnConversion& conversion, Number* n) {
+    switch (sqlite3_value_type(value)) {
         case SQLITE_NULL: n->isNull = true; return ora::kSuccess;
         case SQLITE_INTEGER:
-            n->integer = sqlite3_column_int64(stmt, column);
+            n->integer = sqlite3_value_int64(value);
             n->real = static_cast<double>(n->integer);
             n->isInteger = true;
             return ora::kSuccess;
-        case SQLITE_FLOAT: n->real = sqlite3_column_double(stmt, column); return ora::kSuccess;
+        case SQLITE_FLOAT: n->real = sqlite3_value_double(value); return ora::kSuccess;
         case SQLITE_BLOB: return ora::kInconsistentTypes;
         default: {
             if (conversion.oracleType == oratype::kDate) return ora::kInconsistentTypes;
-            std::string_view text(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
-                                  static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
+            std::string_view text(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                                  static_cast<size_t>(sqlite3_value_bytes(value)));
             if (text.empty()) {
                 n->isNull = true;
                 return ora::kSuccess;
@@ -195,9 +208,9 @@ OraCode WriteFloat(const Number& n, const Define& define, const Slot& slot) {
     return ora::kSuccess;
 }
 
-OraCode WriteRaw(sqlite3_stmt* stmt, int column, const ColumnConversion& conversion,
+OraCode WriteRaw(sqlite3_value* value, const ColumnConversion& conversion,
                  const Define& define, const Slot& slot) {
-    int type = sqlite3_column_type(stmt, column);
+    int type = sqlite3_value_type(value);
     if (type == SQLITE_NULL) return Null(slot);
     if (type == SQLITE_INTEGER || type == SQLITE_FLOAT ||
         conversion.oracleType == oratype::kDate) {
@@ -205,11 +218,11 @@ OraCode WriteRaw(sqlite3_stmt* stmt, int column, const ColumnConversion& convers
     }
     Characters bytes;
     if (type == SQLITE_BLOB) {
-        bytes.data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+        bytes.data = static_cast<const char*>(sqlite3_value_blob(value));
     } else {
-        bytes.data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        bytes.data = reinterpret_cast<const char*>(sqlite3_value_text(value));
     }
-    bytes.length = bytes.padded = static_cast<size_t>(sqlite3_column_bytes(stmt, column));
+    bytes.length = bytes.padded = static_cast<size_t>(sqlite3_value_bytes(value));
     if (bytes.length == 0) return Null(slot);
     return StoreCut(slot, bytes, static_cast<size_t>(define.length), false);
 }
@@ -220,35 +233,51 @@ bool SupportedExternalType(int type) {
     return type == 3 || type == 4 || type == 5 || type == 8 || type == 24;
 }
 
-OraCode WriteColumn(sqlite3_stmt* stmt, int column, const ColumnConversion& conversion,
+OraCode WriteColumn(sqlite3_value* value, const ColumnConversion& conversion,
                     const Define& define, std::uint32_t row, const DateFormat& dateFormat) {
     Slot slot = SlotOf(define, row);
     switch (define.externalType) {
         case 3:
         case 4: {
             Number n;
-            OraCode code = NumberOf(stmt, column, conversion, &n);
+            OraCode code = NumberOf(value, conversion, &n);
             if (code != ora::kSuccess) return code;
             if (n.isNull) return Null(slot);
             return define.externalType == 3 ? WriteInteger(n, define, slot) : WriteFloat(n, define, slot);
         }
-        case 24: return WriteRaw(stmt, column, conversion, define, slot);
+        case 24: return WriteRaw(value, conversion, define, slot);
         case 5:
         case 8: {
-            char scratch[kNumberTextRoom + 200];
-            Characters c = CharactersOf(stmt, column, conversion, dateFormat, scratch, sizeof scratch);
-            if (c.null) return Null(slot);
             bool terminate = define.externalType == 5;
             size_t room = static_cast<size_t>(define.length);
             if (terminate) {
-                if (room == 0) {
-                    // No room even for the terminator.
-                    Finish(slot, c.padded > 32767 ? std::int16_t{-2} : static_cast<std::int16_t>(c.padded), 0,
-                           ora::kTruncated);
-                    return ora::kTruncated;
-                }
+                if (room == 0) return CutBeforeTerminator(value, conversion, dateFormat, slot);
                 room -= 1;
             }
+            int type = sqlite3_value_type(value);
+            if (type == SQLITE_TEXT && conversion.charSize == 0) {
+                // The common cases first: a text as it is, a DATE in the session's format.
+                const char* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+                size_t length = static_cast<size_t>(sqlite3_value_bytes(value));
+                if (length == 0) return Null(slot);
+                DateTime date;
+                if (conversion.oracleType == oratype::kDate && dateFormat.MaxLength() <= room &&
+                    ParseStoredDate({data, length}, &date)) {
+                    length = slot.data == nullptr ? 0 : dateFormat.Format(date, reinterpret_cast<char*>(slot.data));
+                    if (terminate && slot.data != nullptr) slot.data[length] = 0;
+                    Finish(slot, 0, static_cast<std::uint16_t>(length), ora::kSuccess);
+                    return ora::kSuccess;
+                }
+                if (conversion.oracleType != oratype::kDate) {
+                    Characters c;
+                    c.data = data;
+                    c.length = c.padded = length;
+                    return StoreCut(slot, c, room, terminate);
+                }
+            }
+            char scratch[kNumberTextRoom + 200];
+            Characters c = CharactersOf(value, type, conversion, dateFormat, scratch, sizeof scratch);
+            if (c.null) return Null(slot);
             return StoreCut(slot, c, room, terminate);
         }
         default: return ora::kUnreasonableConversion;

@@ -45,10 +45,11 @@ struct ColumnConversion {
 // Whether an external type is one the client converts to.
 bool SupportedExternalType(int type);
 
-// Writes column `column` of stmt's current row into row `row` of define. Returns 0, 1405 (null)
-// and 1406 (cut), which the indicators and column codes also carry, or a conversion failure
-// (1722, 932, 1455, 1460) that leaves the row's slot unchanged.
-OraCode WriteColumn(sqlite3_stmt* stmt, int column, const ColumnConversion& conversion,
+// Writes a column value of the current row (sqlite3_column_value: the caller's connection is
+// used by one thread only, which is what reading such a value needs) into row `row` of define.
+// Returns 0, 1405 (null) and 1406 (cut), which the indicators and column codes also carry, or a
+// conversion failure (1722, 932, 1455, 1460) that leaves the row's slot unchanged.
+OraCode WriteColumn(sqlite3_value* value, const ColumnConversion& conversion,
                     const Define& define, std::uint32_t row, const DateFormat& dateFormat);
 
 // The value as characters (dates in dateFormat, CHAR padded, RAW as hex) or as bytes (raw:
