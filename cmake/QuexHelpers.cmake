@@ -49,8 +49,30 @@ function(quex_test name)
     set(workdir ${QUEX_BIN_DIR})
   endif()
   if(NOT WIN32)
-    set_target_properties(${name} PROPERTIES BUILD_RPATH "$ORIGIN;$ORIGIN/..")
+    # Test executables in a sub-folder of bin/ also reach the library and modules in bin/.
+    set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN;$ORIGIN/..")
   endif()
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${workdir})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "WINEDEBUG=-all;QUEX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# quex_copy_beside(<test target> <dir> TARGETS <target>...)
+# Keeps copies of the files of the given targets in dir, brought up to date whenever one of
+# them is rebuilt, before the test target is built.
+function(quex_copy_beside test dir)
+  cmake_parse_arguments(ARG "" "" "TARGETS" ${ARGN})
+  set(outputs "")
+  foreach(target IN LISTS ARG_TARGETS)
+    # The output names a stamp: target file names are not known when outputs are declared.
+    set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${test}_${target}.copied)
+    list(APPEND outputs ${stamp})
+    add_custom_command(OUTPUT ${stamp}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+      COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${dir}
+      COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+      DEPENDS ${target} $<TARGET_FILE:${target}>
+      VERBATIM)
+  endforeach()
+  add_custom_target(${test}_copies DEPENDS ${outputs})
+  add_dependencies(${test} ${test}_copies)
 endfunction()

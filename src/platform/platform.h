@@ -129,7 +129,9 @@ bool MakeReadWrite(const char* path);
 bool DeleteFileAt(const char* path);
 
 // _splitpath and _makepath over buffers of kMaxPath characters (drive kMaxDrive). A missing
-// part is empty; the directory keeps its trailing separator, the extension its dot.
+// part is empty; the directory keeps its trailing separator, the extension its dot. MakePath
+// adds a separator after a directory without one and a dot before an extension without one;
+// a result that does not fit kMaxPath characters is the empty text.
 constexpr std::size_t kMaxPath = 260;
 constexpr std::size_t kMaxDrive = 4;
 void SplitPath(const char* path, char* drive, char* directory, char* name, char* extension);

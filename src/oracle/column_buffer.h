@@ -1,0 +1,47 @@
+// column_buffer.h: the records with which a Cursor lays out and receives its result columns.
+#ifndef QUEX_ORACLE_COLUMN_BUFFER_H
+#define QUEX_ORACLE_COLUMN_BUFFER_H
+
+#include <cstdint>
+
+namespace quex {
+
+// How one result column is to be fetched, queued on a Cursor before its buffers are built.
+struct ColumnSpec {
+    std::uint16_t position;    // from 1
+    std::uint16_t size;        // bytes per row of a text column
+    std::uint16_t valueType;   // QUEX_VALUE_*: 6, 11, 13 or 14
+    std::uint16_t oracleType;  // as the describe call gave it
+};
+
+// What the client says of one select item.
+struct ColumnDescription {
+    char name[36];             // not terminated by the client: cut it at nameLength
+    std::int16_t oracleType;
+    std::int32_t nameLength;   // 35 on entry, the name's length on return
+    std::int32_t maxSize;
+    std::int16_t precision;
+    std::int16_t scale;
+};
+
+// The fetch buffers of one column: rows per fetch values, one return code and one indicator
+// per row. Owns its three arrays (allocated with new[], released by the destructor).
+struct ColumnBuffer {
+    std::uint16_t position = 0;
+    std::uint16_t size = 0;
+    std::uint16_t valueType = 0;
+    std::uint16_t oracleType = 0;
+    unsigned char* data = nullptr;       // row r at r * the define length
+    std::int16_t* returnCodes = nullptr; // 0, 1405 null, 1406 truncated, or another code
+    std::int16_t* indicators = nullptr;  // non-zero for a truncated or null value
+    std::uint16_t longLength = 0;        // a long column's first-piece length (one, not per row)
+
+    ColumnBuffer() = default;
+    ~ColumnBuffer();
+    ColumnBuffer(const ColumnBuffer&) = delete;
+    ColumnBuffer& operator=(const ColumnBuffer&) = delete;
+};
+
+}  // namespace quex
+
+#endif  // QUEX_ORACLE_COLUMN_BUFFER_H

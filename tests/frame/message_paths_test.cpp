@@ -1,0 +1,75 @@
+// Tests of the two message paths against the scripted Oracle client and Xbase driver.
+#include "frame/message_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "fakes/fake_oci.h"
+#include "fakes/fake_xbase.h"
+#include "frame/library_state.h"
+#include "saved/xbase_driver.h"
+
+namespace quex {
+namespace {
+
+class MessagePaths : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FakeOciReset();
+        FakeXdbReset();
+        saved_ = Library().xbaseModule;
+        // The plain name gives the scripted driver this test links, already loaded.
+        driver_ = platform::LoadModuleFile("morvab.dll");
+        Library().xbaseModule = driver_;
+        std::memset(message_, 'x', sizeof message_);
+    }
+    void TearDown() override {
+        Library().xbaseModule = saved_;
+        platform::ReleaseModule(driver_);
+    }
+
+    platform::Module saved_ = nullptr;
+    platform::Module driver_ = nullptr;
+    char message_[QUEX_MESSAGE_BUFFER_SIZE + 1];
+};
+
+TEST_F(MessagePaths, OracleTextOfTheCursorsCode) {
+    FakeOciSetMessage(942, "ORA-00942: table or view does not exist");
+    auto* login = reinterpret_cast<oci::LoginArea*>(0x1234);
+    EXPECT_EQ(OracleMessagePath(login, 942, true, message_), QUEX_STATUS_FAILED);
+    EXPECT_STREQ(message_, "ORA-00942: table or view does not exist");
+    FakeOciCallRecord call;
+    ASSERT_EQ(FakeOciGetCall("oerhms", 0, &call), 1);
+    EXPECT_EQ(call.messageCode, 942);
+    EXPECT_EQ(call.login, login);
+    EXPECT_EQ(call.bufferLength, QUEX_MESSAGE_BUFFER_SIZE);
+}
+
+TEST_F(MessagePaths, OracleTextOf1001WhenNotConnected) {
+    FakeOciSetMessage(1001, "ORA-01001: invalid cursor");
+    EXPECT_EQ(OracleMessagePath(nullptr, 942, false, message_), QUEX_STATUS_FAILED);
+    EXPECT_STREQ(message_, "ORA-01001: invalid cursor");
+    FakeOciCallRecord call;
+    ASSERT_EQ(FakeOciGetCall("oerhms", 0, &call), 1);
+    EXPECT_EQ(call.messageCode, 1001);
+}
+
+TEST_F(MessagePaths, XbaseStatusFollowsTheDriversLookup) {
+    FakeXdbSetMessage(-7, "Cannot open C:\\data\\sales.dbf: access denied");
+    EXPECT_EQ(XbaseMessagePath(-7, message_), QUEX_STATUS_FAILED);
+    EXPECT_STREQ(message_, "Cannot open C:\\data\\sales.dbf: access denied");
+    EXPECT_EQ(XbaseMessagePath(-8, message_), QUEX_OK);  // no text for this code
+    EXPECT_STREQ(FakeXdbCall("XDBGetMsgFromResource", 1), "XDBGetMsgFromResource(-8)");
+}
+
+TEST_F(MessagePaths, MissingDriverFunctionIsExplainedWithoutACall) {
+    Library().xbaseModule = nullptr;
+    EXPECT_EQ(xdb::TermXbase(message_), xdb::kFunctionMissing);
+    EXPECT_EQ(XbaseMessagePath(xdb::kFunctionMissing, message_), QUEX_STATUS_FAILED);
+    EXPECT_NE(std::strstr(message_, "Xbase driver"), nullptr);
+    EXPECT_EQ(FakeXdbCallCount(nullptr), 0);
+}
+
+}  // namespace
+}  // namespace quex
