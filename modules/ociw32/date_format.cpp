@@ -394,7 +394,9 @@ OraCode DateFormat::Parse(std::string_view text, DateTime* out) const {
             default: break;
         }
     }
-    skipBlanks();
+    // Punctuation left after the last element is taken as Oracle's reading takes separators
+    // (a date-time text cut after its seconds keeps the point before the fraction).
+    while (at < text.size() && IsPunctuation(static_cast<unsigned char>(text[at]))) ++at;
     if (at < text.size()) return ora::kDatePictureEndsEarly;
     if (hour12 >= 0) v.hour = hour12 % 12 + (pm ? 12 : 0);
     if (julian >= 0) {

@@ -42,9 +42,9 @@ void RewriteColumn(Nodes* level, size_t begin, size_t end) {
     std::string size = FirstNumber(nodes[next]);
     if (size.empty()) return;
     std::string column = nodes[name].text;
-    std::string check = " CONSTRAINT \"" + std::string(kSizeCheckPrefix) +
-                        nodes[name].Identifier() + "\" CHECK (length(CAST(" + column +
-                        " AS BLOB)) <= " + size + ")";
+    std::string check = " CONSTRAINT " +
+                        MakeQuoted(std::string(kSizeCheckPrefix) + nodes[name].Identifier()).text +
+                        " CHECK (length(CAST(" + column + " AS BLOB)) <= " + size + ")";
     nodes.insert(nodes.begin() + static_cast<std::ptrdiff_t>(next + 1), MakeSpace(check));
 }
 
@@ -52,6 +52,40 @@ void RewriteColumnList(Node* group) {
     Nodes& inner = group->inner;
     auto parts = SplitList(inner, 0, inner.size(), ",");
     for (size_t k = parts.size(); k-- > 0;) RewriteColumn(&inner, parts[k].first, parts[k].second);
+}
+
+// The name of the link that starts at nodes[i]: its parts joined by dots; *end is one past it.
+std::string LinkName(const Nodes& nodes, size_t i, size_t* end) {
+    return DottedName(nodes, i, nodes.size(), end);
+}
+
+// CREATE [PUBLIC] DATABASE LINK name [CONNECT TO u IDENTIFIED BY p] USING 'x' and
+// DROP [PUBLIC] DATABASE LINK name, as ATTACH and DETACH. False for any other statement.
+bool RewriteDatabaseLink(Nodes* nodes, size_t first) {
+    Nodes& level = *nodes;
+    size_t i = NextSignificant(level, first + 1);
+    if (i < level.size() && (level[i].IsWord("PUBLIC") || level[i].IsWord("SHARED"))) {
+        i = NextSignificant(level, i + 1);
+    }
+    if (i >= level.size() || !level[i].IsWord("DATABASE")) return false;
+    size_t link = NextSignificant(level, i + 1);
+    if (link >= level.size() || !level[link].IsWord("LINK")) return false;
+    size_t end = kNone;
+    std::string name = LinkName(level, NextSignificant(level, link + 1), &end);
+    if (name.empty()) return false;
+    std::string sql;
+    if (level[first].IsWord("DROP")) {
+        sql = "DETACH DATABASE " + MakeQuoted(name).text;
+    } else {
+        size_t using_ = FindWord(level, end, level.size(), "USING");
+        size_t target = using_ == kNone ? level.size() : NextSignificant(level, using_ + 1);
+        if (target >= level.size() || level[target].kind != NodeKind::kString) return false;
+        sql = "ATTACH DATABASE " + level[target].text + " AS " + MakeQuoted(name).text;
+    }
+    Nodes rewritten;
+    if (Tokenize(sql, &rewritten) != ora::kSuccess) return false;
+    *nodes = std::move(rewritten);
+    return true;
 }
 
 }  // namespace
@@ -62,6 +96,10 @@ void RewriteDdl(Nodes* nodes) {
     if (first >= level.size()) return;
     size_t second = NextSignificant(level, first + 1);
     if (second >= level.size()) return;
+    if ((level[first].IsWord("CREATE") || level[first].IsWord("DROP")) &&
+        RewriteDatabaseLink(nodes, first)) {
+        return;
+    }
 
     if (level[first].IsWord("CREATE") && level[second].IsWord("TABLE")) {
         for (Node& node : level) {

@@ -7,7 +7,10 @@
 //     n bytes, so an insert of a longer value fails with ORA-01401 as on Oracle and a described
 //     size always holds the column's values;
 //   - ALTER TABLE t ADD (column definition) becomes ALTER TABLE t ADD COLUMN ...;
-//   - TRUNCATE TABLE t becomes DELETE FROM t; DROP TABLE t CASCADE CONSTRAINTS drops t.
+//   - TRUNCATE TABLE t becomes DELETE FROM t; DROP TABLE t CASCADE CONSTRAINTS drops t;
+//   - CREATE [PUBLIC] DATABASE LINK name ... USING 'connect string' attaches the SQLite
+//     database of that connect string under the link's name (tables then read as T@name);
+//     DROP [PUBLIC] DATABASE LINK name detaches it.
 #ifndef OCIW32_DDL_REWRITER_H
 #define OCIW32_DDL_REWRITER_H
 

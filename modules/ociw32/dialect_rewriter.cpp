@@ -15,11 +15,19 @@ OraCode StripOwners(Nodes* block, SchemaLookup* schema) {
     std::vector<FromItem> items = ReadFromItems(*block, FirstBlock(*block));
     for (size_t k = items.size(); k-- > 0;) {
         const FromItem& item = items[k];
-        if (item.link != kNone) return ora::kRemoteDatabaseNotFound;
+        if (item.link != kNone) {
+            // A database link names an attached database (CREATE DATABASE LINK attaches it).
+            if (item.linkEnd == kNone || !schema->IsDatabaseName(item.linkName)) {
+                return ora::kRemoteDatabaseNotFound;
+            }
+            Nodes remote{MakeQuoted(item.linkName), MakeSymbol("."), (*block)[item.name]};
+            block->erase(block->begin() + static_cast<std::ptrdiff_t>(item.begin),
+                         block->begin() + static_cast<std::ptrdiff_t>(item.linkEnd));
+            block->insert(block->begin() + static_cast<std::ptrdiff_t>(item.begin), remote.begin(),
+                          remote.end());
+            continue;
+        }
         if (item.ownerBegin == kNone) continue;
-        bool twoParts = NextSignificant(*block, NextSignificant(*block, item.ownerBegin + 1) + 1) ==
-                        item.ownerEnd;
-        if (twoParts && schema->IsDatabaseName(item.database)) continue;
         block->erase(block->begin() + static_cast<std::ptrdiff_t>(item.ownerBegin),
                      block->begin() + static_cast<std::ptrdiff_t>(item.ownerEnd));
     }

@@ -5,8 +5,9 @@
 //   1. DDL forms (ddl_rewriter.h), for DDL only;
 //   2. the lexical rewrites (lexical_rewriter.h);
 //   3. for every SELECT block, innermost first:
-//      - an owner before a table name (SCOTT.EMP) is dropped unless it names a SQLite database:
-//        the connection is one schema; a database link (@LINK) is ORA-02019;
+//      - an owner before a table name (SCOTT.EMP) is dropped: a connection is one schema; a
+//        database link (T@LINK) reads the database attached under the link's name (CREATE
+//        DATABASE LINK, ddl_rewriter.h), else it is ORA-02019;
 //      - "(+)" outer joins become LEFT JOINs (outer_join_rewriter.h);
 //      - ORDER BY sorts nulls last when ascending and first when descending, as Oracle does;
 //      - UNIQUE becomes DISTINCT, MINUS becomes EXCEPT.

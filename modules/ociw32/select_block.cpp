@@ -113,18 +113,16 @@ std::vector<FromItem> ReadFromItems(const Nodes& level, const SelectBlock& block
                 parts.push_back(next);
                 i = NextSignificant(level, next + 1);
             }
+            item.name = parts.back();
             item.table = level[parts.back()].Identifier();
             if (parts.size() >= 2) {
                 item.ownerBegin = parts.front();
                 item.ownerEnd = parts.back();  // the owner parts and the last dot
-                item.database = level[parts[parts.size() - 2]].Identifier();
             }
             if (i < end && level[i].IsSymbol("@")) {
                 item.link = i;
-                i = NextSignificant(level, i + 1);
-                while (i < end && (level[i].IsName() || level[i].IsSymbol("."))) {
-                    i = NextSignificant(level, i + 1);
-                }
+                item.linkName = DottedName(level, NextSignificant(level, i + 1), end, &item.linkEnd);
+                if (item.linkEnd != kNone) i = NextSignificant(level, item.linkEnd);
             }
         }
         if (i < end && level[i].IsWord("AS")) i = NextSignificant(level, i + 1);

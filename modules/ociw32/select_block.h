@@ -37,14 +37,16 @@ std::vector<SelectBlock> FindSelectBlocks(const Nodes& level);
 struct FromItem {
     size_t begin = 0;          // the item's nodes in the level, blanks around it excluded
     size_t end = 0;
-    std::string database;      // "OWNER" of OWNER.TABLE when that is a SQLite database name
     std::string table;         // the table's identifier; empty for a subquery
     std::string alias;         // the alias, or the table identifier when there is none
     bool subquery = false;
     bool join = false;         // the item holds ANSI JOIN syntax
     size_t ownerBegin = kNone; // the owner part and its dot, [ownerBegin, ownerEnd)
     size_t ownerEnd = kNone;
+    size_t name = kNone;       // the table's name node
     size_t link = kNone;       // the "@" of a database link
+    size_t linkEnd = kNone;    // one past the link's name
+    std::string linkName;      // its parts joined by dots
 };
 
 // The items of the FROM clause of block, separated by commas at the level.

@@ -221,6 +221,23 @@ size_t FindWord(const Nodes& nodes, size_t begin, size_t end, std::string_view u
     return kNone;
 }
 
+std::string DottedName(const Nodes& nodes, size_t begin, size_t end, size_t* last) {
+    *last = kNone;
+    std::string name;
+    size_t i = begin;
+    while (i < end && nodes[i].IsName()) {
+        name += nodes[i].Identifier();
+        *last = i + 1;
+        size_t dot = NextSignificant(nodes, i + 1);
+        if (dot >= end || !nodes[dot].IsSymbol(".")) break;
+        size_t next = NextSignificant(nodes, dot + 1);
+        if (next >= end || !nodes[next].IsName()) break;
+        name += '.';
+        i = next;
+    }
+    return name;
+}
+
 Node MakeNode(NodeKind kind, std::string text) {
     Node node;
     node.kind = kind;
@@ -232,17 +249,24 @@ Node MakeWord(std::string text) { return MakeNode(NodeKind::kWord, std::move(tex
 Node MakeSymbol(std::string text) { return MakeNode(NodeKind::kSymbol, std::move(text)); }
 Node MakeSpace(std::string text) { return MakeNode(NodeKind::kSpace, std::move(text)); }
 
-Node MakeString(std::string_view value) {
+namespace {
+
+Node Enclosed(NodeKind kind, std::string_view value, char quote) {
     Node node;
-    node.kind = NodeKind::kString;
-    node.text = "'";
+    node.kind = kind;
+    node.text = quote;
     for (char c : value) {
         node.text += c;
-        if (c == '\'') node.text += '\'';
+        if (c == quote) node.text += quote;
     }
-    node.text += '\'';
+    node.text += quote;
     return node;
 }
+
+}  // namespace
+
+Node MakeString(std::string_view value) { return Enclosed(NodeKind::kString, value, '\''); }
+Node MakeQuoted(std::string_view name) { return Enclosed(NodeKind::kQuoted, name, '"'); }
 
 Node MakeGroup(Nodes inner) {
     Node node;

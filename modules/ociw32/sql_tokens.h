@@ -72,12 +72,17 @@ size_t FindWord(const Nodes& nodes, size_t begin, size_t end, std::string_view u
 
 constexpr size_t kNone = static_cast<size_t>(-1);
 
+// The name that starts at nodes[begin]: name (. name)* before end, its identifiers joined by
+// dots; *last is one past it (kNone, and the result empty, when no name starts there).
+std::string DottedName(const Nodes& nodes, size_t begin, size_t end, size_t* last);
+
 // New nodes for generated text.
 Node MakeNode(NodeKind kind, std::string text);
 Node MakeWord(std::string text);
 Node MakeSymbol(std::string text);
 Node MakeSpace(std::string text = " ");
 Node MakeString(std::string_view value);  // quotes added, inner quotes doubled
+Node MakeQuoted(std::string_view name);    // a quoted identifier, inner quotes doubled
 Node MakeGroup(Nodes inner);
 
 // The words that can never be column names in a condition (reserved in Oracle 7).

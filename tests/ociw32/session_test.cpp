@@ -83,6 +83,23 @@ TEST_F(SessionTest, DdlRunsAtAParseThatIsNotDeferred) {
     EXPECT_EQ(Flatten(Query("SELECT Z FROM W WHERE Z IS NOT NULL")), std::vector<std::string>{"007"});
 }
 
+TEST_F(SessionTest, DatabaseLinksAttachOtherDatabases) {
+    std::string remote = path_ + ".remote";
+    std::filesystem::remove(remote);
+    MustRun("CREATE DATABASE LINK sales.hq CONNECT TO scott IDENTIFIED BY tiger USING '" + remote + "'");
+    MustRun("CREATE TABLE \"SALES.HQ\".T (X NUMBER)");
+    MustRun("INSERT INTO \"SALES.HQ\".T VALUES (7)");
+    MustRun("CREATE TABLE T (X NUMBER)");
+    MustRun("INSERT INTO T VALUES (1)");
+    EXPECT_EQ(Flatten(Query("SELECT L.X, R.X FROM SCOTT.T L, SCOTT.T@SALES.HQ R")),
+              std::vector<std::string>{"1|7"});
+    MustRun("DROP DATABASE LINK sales.hq");
+    int code = 0;
+    Query("SELECT X FROM T@sales.hq", &code);
+    EXPECT_EQ(code, 2019);
+    std::filesystem::remove(remote);
+}
+
 TEST_F(SessionTest, CursorsOfALoginAndTheirEnd) {
     MustRun("CREATE TABLE T (X NUMBER)");
     MustRun("INSERT INTO T VALUES (1)");
