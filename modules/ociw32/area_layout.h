@@ -1,7 +1,6 @@
 // area_layout.h: the client's fields in the host's 64-byte cursor and login areas.
 //
 //   offset  width  field
-//   0       2      Oracle 6 return code (the same code, signed; kept for old hosts)
 //   4       4      rows processed by the statement (cursor area only)
 //   12      2      return code of the last operation, unsigned
 //   40      4      the tag 'Q' 'O' 'C' 'U' (cursor) or 'Q' 'O' 'L' 'O' (login)
@@ -18,7 +17,6 @@
 namespace ociw32::area {
 
 constexpr size_t kSize = 64;
-constexpr size_t kOldReturnCode = 0;
 constexpr size_t kRowsProcessed = 4;
 constexpr size_t kReturnCode = 12;
 constexpr size_t kTag = 40;
@@ -41,10 +39,8 @@ inline void Write16(void* areaBytes, size_t offset, std::uint16_t value) {
     std::memcpy(static_cast<std::uint8_t*>(areaBytes) + offset, &value, sizeof value);
 }
 
-// Stores a return code in both code fields.
 inline void WriteReturnCode(void* areaBytes, std::uint16_t code) {
     Write16(areaBytes, kReturnCode, code);
-    Write16(areaBytes, kOldReturnCode, static_cast<std::uint16_t>(-static_cast<int>(code)));
 }
 
 }  // namespace ociw32::area

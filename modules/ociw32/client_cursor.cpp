@@ -130,8 +130,7 @@ void ClientCursor::TypeColumns() {
         bool storedChar = shape.oracleType == oratype::kChar && shape.sizeKnown &&
                           sqlite3_column_decltype(stmt_.get(), i) != nullptr;
         conversion.charSize = storedChar ? shape.size : 0;
-        hasLongs_ |= shape.oracleType == oratype::kLong || shape.oracleType == oratype::kLongRaw ||
-                     !shape.sizeKnown;
+        hasLongs_ |= shape.oracleType == oratype::kLong || shape.oracleType == oratype::kLongRaw;
     }
 }
 

@@ -83,7 +83,7 @@ private:
     std::vector<ColumnConversion> conversions_;
     bool measured_ = false;
     std::vector<ociw32::Define> defines_;
-    bool hasLongs_ = false;
+    bool hasLongs_ = false;  // a LONG or LONG RAW item, or a define of type 8 or 24
 
     Phase phase_ = Phase::kNotExecuted;
     std::uint32_t rowsProcessed_ = 0;

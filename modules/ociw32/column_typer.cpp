@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "date_time.h"
 #include "declared_type.h"
 #include "number_format.h"
 #include "select_block.h"
@@ -115,7 +116,10 @@ public:
         *size = 0;
         switch (s.oracleType) {
             case oratype::kNumber: *size = 40; return true;
-            case oratype::kDate: *size = static_cast<std::int32_t>(dateFormat_.MaxLength()); return true;
+            // Inside an expression a DATE may stand as its stored text, which is never cut.
+            case oratype::kDate:
+                *size = static_cast<std::int32_t>(std::max(dateFormat_.MaxLength(), kStoredDateLength));
+                return true;
             case oratype::kRaw: *size = s.size * 2; return s.sizeKnown;
             case oratype::kRowid: *size = 18; return true;
             case 0: return false;

@@ -208,6 +208,56 @@ TEST_F(FetchTest, ByteCopyOfTheCursorAreaDrivesTheSameCursor) {
     ASSERT_EQ(OciOpenCursor(cursor(), &login_), 0);
 }
 
+TEST_F(FetchTest, TheLibrarysOrderOfCallsOnItsCopyOfTheArea) {
+    // The library copies the host's area, parses (deferred), executes without buffers, counts
+    // the items by describing until 1007, then defines and executes again without parsing.
+    CursorArea copy;
+    std::memcpy(&copy, cursor(), sizeof copy);
+    const char* sql = "SELECT \r\n  \"T\".\"N\", \r\n  \"T\".\"V\", \r\n  \"T\".\"D\", \r\n  \"T\".\"R\"\r\n"
+                      "FROM \r\n  \"T\" \"T\"\r\nORDER BY \r\n  \"T\".\"I\" ASC ";
+    ASSERT_EQ(oparse(&copy, sql, -1, 1, 2), 0);
+    ASSERT_EQ(oexfet(&copy, 150, 0, 0), 1403);
+    EXPECT_EQ(RowsProcessed(copy), 2u);
+    std::vector<std::int16_t> types;
+    std::vector<std::int32_t> sizes;
+    for (int position = 1;; ++position) {
+        std::int32_t size = 0, nameLength = 35;
+        std::int16_t type = 0, precision = 0, scale = 0;
+        char name[36];
+        if (odescr(&copy, position, &size, &type, name, &nameLength, nullptr, &precision, &scale,
+                   nullptr) != 0) {
+            EXPECT_EQ(ReturnCode(copy), 1007);
+            break;
+        }
+        types.push_back(type);
+        sizes.push_back(size);
+    }
+    EXPECT_EQ(types, (std::vector<std::int16_t>{2, 1, 12, 23}));
+    EXPECT_EQ(sizes, (std::vector<std::int32_t>{22, 20, 7, 8}));
+
+    // A binary column: one row a fetch, the raw column as long raw with one returned length.
+    double number;
+    char text[21], date[23];
+    std::vector<char> raw(4001);
+    std::int16_t indicators[4];
+    std::uint16_t codes[4], rawLength = 0;
+    ASSERT_EQ(odefin(&copy, 1, &number, 8, 4, -1, &indicators[0], nullptr, -1, -1, nullptr, &codes[0]), 0);
+    ASSERT_EQ(odefin(&copy, 2, text, 21, 5, -1, &indicators[1], nullptr, -1, -1, nullptr, &codes[1]), 0);
+    ASSERT_EQ(odefin(&copy, 3, date, 23, 5, -1, &indicators[2], nullptr, -1, -1, nullptr, &codes[2]), 0);
+    ASSERT_EQ(odefin(&copy, 4, raw.data(), 4000, 24, -1, &indicators[3], nullptr, -1, -1, &rawLength, &codes[3]), 0);
+    ASSERT_EQ(oexfet(&copy, 1, 0, 0), 0);
+    EXPECT_EQ(number, 12.5);
+    EXPECT_STREQ(text, "hello");
+    EXPECT_STREQ(date, "04-JUL-95");
+    EXPECT_EQ(std::string(raw.data(), rawLength), std::string("\x0a\x0b\xff", 3));
+    ASSERT_EQ(ofen(&copy, 1), 0);
+    EXPECT_EQ(codes[0], 1405);
+    EXPECT_EQ(codes[1], 1405);
+    EXPECT_EQ(codes[3], 1405);
+    EXPECT_EQ(ofen(&copy, 1), 1403);
+    EXPECT_EQ(RowsProcessed(copy), 2u);
+}
+
 TEST_F(FetchTest, RowsAreSteppedAsTheyAreFetched) {
     // An endless result: the client can only fetch it if it never reads ahead of the rows asked.
     std::int64_t values[150];
