@@ -54,7 +54,7 @@ ${QUEX_SQLITE_VERSION} (from ${QUEX_SQLITE_NPM_PACKAGE}@${QUEX_SQLITE_NPM_VERSIO
   message(STATUS "Fetching the SQLite amalgamation (${QUEX_SQLITE_NPM_PACKAGE}@${QUEX_SQLITE_NPM_VERSION})")
   execute_process(
     COMMAND ${QUEX_NPM} pack ${QUEX_SQLITE_NPM_PACKAGE}@${QUEX_SQLITE_NPM_VERSION}
-            --pack-destination ${work} --silent
+            --pack-destination ${work} --loglevel=error
     WORKING_DIRECTORY ${work}
     RESULT_VARIABLE npm_result OUTPUT_VARIABLE npm_output ERROR_VARIABLE npm_error
     TIMEOUT 600)
