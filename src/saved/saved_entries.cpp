@@ -21,10 +21,15 @@ namespace quex {
 namespace {
 
 // Runs the query again so that its cursor builds the column buffers from the specs that
-// BuildFieldMap queued and starts over from the first row. A failure here would leave the
-// transfer reading a stale batch without buffers, so it is reported.
+// BuildFieldMap queued and starts over from the first row. An execute error is left to the
+// row transfer, which delivers the rows fetched before it and then reports it; but when the
+// cursor could not even build its buffers (or is not connected) nothing was executed, and
+// the transfer would read the earlier batch without buffers, as rows of empty values.
 QuexStatus PrepareTransfer(QueryHandle* query, char* message) {
-    if (query->cursor.Reexecute() != 0) return CursorMessagePath(query->cursor, message);
+    std::uint16_t code = query->cursor.Reexecute();
+    if (code == oci::kCannotBuildBuffers || code == oci::kNotConnected) {
+        return CursorMessagePath(query->cursor, message);
+    }
     return QUEX_OK;
 }
 
