@@ -51,7 +51,7 @@ private:
 // Views start at multiples of this (the allocation granularity of Windows, a multiple of
 // every page size).
 constexpr std::size_t kMapGranularity = 65536;
-constexpr std::size_t kAppendWindow = 4u << 20;
+constexpr std::size_t kAppendWindow = 1u << 20;
 
 }  // namespace quex::xbase
 

@@ -16,15 +16,22 @@ void BlockCache::Reset(File* file, const std::string& path, std::uint32_t pagesP
     pagesPerBlock_ = pagesPerBlock;
     pageCount_ = pageCount;
     blocks_.clear();
+    ForgetRecent();
     SystemError ignored;
     fileSize_ = 0;
     file_->Size(&fileSize_, &ignored);
 }
 
 std::int32_t BlockCache::Get(std::uint32_t page, std::uint8_t** block) {
+    Recent& recent = recent_[(page / pagesPerBlock_) % kRecent];
+    if (recent.block && recent.page == page) {
+        *block = recent.block;
+        return kOk;
+    }
     auto found = blocks_.find(page);
     if (found != blocks_.end()) {
         *block = found->second.bytes.get();
+        recent = Recent{page, *block};
         return kOk;
     }
     const std::uint64_t start = static_cast<std::uint64_t>(page) * 512;
@@ -98,12 +105,20 @@ std::int32_t BlockCache::Flush() {
 std::int32_t BlockCache::Trim() {
     if (blocks_.size() <= kMaxCachedBlocks) return kOk;
     std::int32_t rc = Flush();
-    if (rc == kOk) blocks_.clear();
+    if (rc == kOk) {
+        blocks_.clear();
+        ForgetRecent();
+    }
     return rc;
+}
+
+void BlockCache::ForgetRecent() {
+    for (Recent& r : recent_) r = Recent{};
 }
 
 void BlockCache::Discard(std::uint32_t pageCount) {
     blocks_.clear();
+    ForgetRecent();
     pageCount_ = pageCount;
 }
 

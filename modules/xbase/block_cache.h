@@ -57,6 +57,15 @@ private:
     std::uint32_t pageCount_ = 0;
     std::uint64_t fileSize_ = 0;
     std::unordered_map<std::uint32_t, Block> blocks_;
+    // Blocks found lately, by page: appends in order use the same few blocks (the path from
+    // the root to the last leaf) again and again.
+    struct Recent {
+        std::uint32_t page = 0;
+        std::uint8_t* block = nullptr;
+    };
+    static constexpr std::size_t kRecent = 32;
+    Recent recent_[kRecent];
+    void ForgetRecent();
 };
 
 }  // namespace quex::xbase

@@ -19,6 +19,41 @@ char* IntegerDigits(unsigned long long v, char* end) {
 
 void Fill(char* out, int width, char c) { std::memset(out, c, static_cast<std::size_t>(width)); }
 
+// Writes value with decimals digits after the point into text and returns the end, when the
+// rounding of value x 10^decimals to an integer can be decided in double arithmetic: the
+// scaled value below 10^15 (its error is then at most 1/16) and not within that error of a
+// half. Returns null otherwise; the caller then takes the exact general path.
+char* FormatScaled(double value, int decimals, char* text) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (decimals < 0 || decimals > 15) return nullptr;
+    const double scaled = value * kPowers[decimals];
+    if (!(std::fabs(scaled) < 1e15)) return nullptr;
+    const auto whole = static_cast<long long>(scaled);          // toward zero
+    const double fraction = scaled - static_cast<double>(whole);  // exact
+    const double f = std::fabs(fraction);
+    if (f > 0.4375 - 1e-9 && f < 0.5625 + 1e-9) return nullptr;  // too near a half
+    const long long rounded = whole + (fraction > 0.5 ? 1 : fraction < -0.5 ? -1 : 0);
+    const unsigned long long units =
+        static_cast<unsigned long long>(rounded < 0 ? -rounded : rounded);
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* first = IntegerDigits(units, end);
+    // At least one digit before the point.
+    while (end - first <= decimals) *--first = '0';
+    char* p = text;
+    if (rounded < 0) *p++ = '-';
+    const auto integerDigits = static_cast<std::size_t>(end - first - decimals);
+    std::memcpy(p, first, integerDigits);
+    p += integerDigits;
+    if (decimals > 0) {
+        *p++ = '.';
+        std::memcpy(p, first + integerDigits, static_cast<std::size_t>(decimals));
+        p += decimals;
+    }
+    return p;
+}
+
 }  // namespace
 
 void FormatNumericField(double value, int width, int decimals, char* out) {
@@ -26,37 +61,25 @@ void FormatNumericField(double value, int width, int decimals, char* out) {
         Fill(out, width, '*');
         return;
     }
-    // Wide enough for any double in fixed notation with up to 15 decimals.
-    char text[400];
-    char* first = nullptr;
-    char* last = nullptr;
-    const double magnitude = std::fabs(value);
-    if (magnitude < 1e15 && value == std::trunc(value)) {
-        // Whole numbers, the common case (record numbers, counts), without the general path.
-        last = text + 40;
-        first = IntegerDigits(static_cast<unsigned long long>(magnitude), last);
-        if (value < 0) *--first = '-';
-        if (decimals > 0) {
-            *last++ = '.';
-            std::memset(last, '0', static_cast<std::size_t>(decimals));
-            last += decimals;
-        }
-    } else {
+    // Wide enough for any double in fixed notation with up to 255 decimals.
+    char text[600];
+    char* first = text;
+    char* last = FormatScaled(value, decimals, text);
+    if (!last) {
         auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
         if (r.ec != std::errc()) {
             Fill(out, width, '*');
             return;
         }
-        first = text;
         last = r.ptr;
-    }
-    if (*first == '-') {
-        // -0.00 is 0.00: a sign only in front of a digit that is not zero.
-        bool zero = true;
-        for (const char* p = first + 1; p < last; ++p) {
-            if (*p >= '1' && *p <= '9') zero = false;
+        if (*first == '-') {
+            // -0.00 is 0.00: a sign only in front of a digit that is not zero.
+            bool zero = true;
+            for (const char* p = first + 1; p < last; ++p) {
+                if (*p >= '1' && *p <= '9') zero = false;
+            }
+            if (zero) ++first;
         }
-        if (zero) ++first;
     }
     const auto length = static_cast<int>(last - first);
     if (length > width) {

@@ -20,11 +20,12 @@ NumericKey ZeroKey() {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 int SignOf(const std::uint8_t* key) {
-    bool zero = true;
-    for (std::size_t i = 2; i < mdx::kNumericKeyLength; ++i) {
-        if (key[i] != 0) zero = false;
-    }
-    if (zero) return 0;
+    // A key is 0 when all its digits are, however it counts them.
+    std::uint64_t head = 0;
+    std::uint16_t tail = 0;
+    std::memcpy(&head, key + 2, sizeof head);
+    std::memcpy(&tail, key + 10, sizeof tail);
+    if ((head | tail) == 0) return 0;
     return (key[1] & kNegative) ? -1 : 1;
 }
 

@@ -25,6 +25,24 @@ std::uint32_t KeyCount(std::uint8_t* node) { return Load32(node + mdx::kNodeKeyC
 // A node is a leaf when the value right after its last item is 0.
 bool IsLeaf(std::uint8_t* node, std::uint32_t count) { return PointerAt(node, count) == 0; }
 
+// The first of the node's count keys that is above key (count when none is): where a new key
+// goes among equal ones, and which child holds it. A key after the highest one, the common
+// case of records appended in order, costs one comparison.
+std::uint32_t UpperBound(std::uint8_t* node, std::uint32_t count, const NumericKey& key) {
+    if (count == 0 || CompareKeys(KeyAt(node, count - 1), key.bytes) <= 0) return count;
+    std::uint32_t low = 0;
+    std::uint32_t high = count - 1;
+    while (low < high) {
+        const std::uint32_t mid = low + (high - low) / 2;
+        if (CompareKeys(KeyAt(node, mid), key.bytes) <= 0) {
+            low = mid + 1;
+        } else {
+            high = mid;
+        }
+    }
+    return low;
+}
+
 }  // namespace
 
 TagTree::TagTree(BlockCache* cache, std::string path, std::uint32_t keysPerBlock)
@@ -77,14 +95,12 @@ std::int32_t TagTree::Insert(const NumericKey& key, std::uint32_t record, std::u
             return Fail(kDamagedIndex, "index tree is too deep", path_.c_str());
         }
         // The first child whose highest key is above the new key; equal keys go after.
-        std::uint32_t i = 0;
-        while (i < count && CompareKeys(KeyAt(node, i), key.bytes) <= 0) ++i;
+        const std::uint32_t i = UpperBound(node, count, key);
         path[depth++] = Step{page, i};
         page = PointerAt(node, i);
     }
 
-    std::uint32_t pos = 0;
-    while (pos < count && CompareKeys(KeyAt(node, pos), key.bytes) <= 0) ++pos;
+    const std::uint32_t pos = UpperBound(node, count, key);
     if (count < keysPerBlock_) {
         std::memmove(ItemAt(node, pos + 1), ItemAt(node, pos), (count - pos) * kItem);
         Store32(ItemAt(node, pos), record);
