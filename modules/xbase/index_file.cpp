@@ -125,8 +125,9 @@ std::int32_t IndexFile::Open(const char* path, bool writable, const char* tagNam
                           blockSize);
     }
     tagsInUse_ = Load16(h + mdx::kTagsInUseAt);
-    if (h[mdx::kTagEntryLengthAt] != mdx::kTagEntryLength || tagsInUse_ == 0 ||
-        tagsInUse_ > mdx::kTagEntries) {
+    // Entries past the header pages cannot be: 47 fit, whatever the entry count says.
+    constexpr std::uint32_t kFit = (kHeaderBytes - mdx::kTagTableAt) / mdx::kTagEntryLength;
+    if (h[mdx::kTagEntryLengthAt] != mdx::kTagEntryLength || tagsInUse_ == 0 || tagsInUse_ > kFit) {
         return Fail(kDamagedIndex, "index file has no usable tag table", path);
     }
     const std::uint8_t* entry = nullptr;

@@ -36,6 +36,7 @@ std::int32_t MemoFile::Create(const char* path, const char* tableName) {
 std::int32_t MemoFile::Open(const char* path, bool writable, bool dbase3) {
     path_ = path;
     writable_ = writable;
+    dbase3_ = dbase3;
     SystemError error;
     if (!file_.Open(path, writable, &error)) {
         return Fail(kCannotOpen, "cannot open memo file", path, error.reason);
@@ -63,32 +64,39 @@ std::int32_t MemoFile::Open(const char* path, bool writable, bool dbase3) {
 
 std::int32_t MemoFile::Write(const void* data, std::size_t n, std::uint32_t* block) {
     if (!writable_) return Fail(kReadOnly, "memo file is open for reading only", path_.c_str());
-    const std::uint64_t total = dbt::kMemoHeaderSize + static_cast<std::uint64_t>(n) + 1;
+    // dBASE IV: an 8-byte block header, the data and 0x1F. dBASE III: the data and 0x1A 0x1A.
+    const std::size_t headSize = dbase3_ ? 0 : dbt::kMemoHeaderSize;
+    const std::size_t endSize = dbase3_ ? 2 : 1;
+    const std::uint64_t total = headSize + static_cast<std::uint64_t>(n) + endSize;
     const std::uint64_t blocks = (total + blockSize_ - 1) / blockSize_;
     // References are positive 32-bit numbers and lengths 32-bit counts.
-    if (total - 1 > UINT32_MAX || nextBlock_ + blocks > INT32_MAX) {
+    if (total > UINT32_MAX || nextBlock_ + blocks > INT32_MAX) {
         return Fail(kCannotWrite, "memo does not fit the memo file", path_.c_str());
     }
     const std::uint64_t at = static_cast<std::uint64_t>(nextBlock_) * blockSize_;
-    const std::size_t tail = static_cast<std::size_t>(blocks * blockSize_ - total + 1);
+    const auto tail = static_cast<std::size_t>(blocks * blockSize_ - total + endSize);
     std::uint8_t head[dbt::kMemoHeaderSize];
     std::memcpy(head, dbt::kMemoSignature, sizeof dbt::kMemoSignature);
-    Store32(head + dbt::kMemoLengthAt, static_cast<std::uint32_t>(total - 1));
+    Store32(head + dbt::kMemoLengthAt, static_cast<std::uint32_t>(dbt::kMemoHeaderSize + n));
     std::vector<std::uint8_t> end(tail, 0);
-    end[0] = dbt::kDataEnd;
+    if (dbase3_) {
+        end[0] = end[1] = dbt::kDbase3MemoEnd;
+    } else {
+        end[0] = dbt::kDataEnd;
+    }
 
     SystemError error;
     bool ok = false;
     if (n <= kSmallMemo) {
         std::vector<std::uint8_t> all(static_cast<std::size_t>(blocks * blockSize_));
-        std::memcpy(all.data(), head, sizeof head);
-        if (n > 0) std::memcpy(all.data() + sizeof head, data, n);
-        std::memcpy(all.data() + sizeof head + n, end.data(), tail);
+        std::memcpy(all.data(), head, headSize);
+        if (n > 0) std::memcpy(all.data() + headSize, data, n);
+        std::memcpy(all.data() + headSize + n, end.data(), tail);
         ok = file_.WriteAt(at, all.data(), all.size(), &error);
     } else {
-        ok = file_.WriteAt(at, head, sizeof head, &error) &&
-             file_.WriteAt(at + sizeof head, data, n, &error) &&
-             file_.WriteAt(at + sizeof head + n, end.data(), tail, &error);
+        ok = (headSize == 0 || file_.WriteAt(at, head, headSize, &error)) &&
+             file_.WriteAt(at + headSize, data, n, &error) &&
+             file_.WriteAt(at + headSize + n, end.data(), tail, &error);
     }
     std::uint8_t next[4];
     Store32(next, nextBlock_ + static_cast<std::uint32_t>(blocks));

@@ -1,7 +1,7 @@
 // memo_file.h: a memo file (.dbt): texts and bytes too long for a record.
 //
-// Write appends a dBASE IV memo at the end of the file and then records the new next free
-// block in the header; the record that refers to the memo is appended only afterwards, so a
+// Write appends a memo at the end of the file (a dBASE IV memo, or a dBASE III one ended by
+// 0x1A 0x1A in a dBASE III memo file) and then records the new next free block in the header; the record that refers to the memo is appended only afterwards, so a
 // process that dies leaves at most blocks that nothing refers to. Read takes dBASE IV memos
 // (with their block header and length) and dBASE III memos (ended by 0x1A); a block outside
 // the file or a length that runs past it fails with kDamagedMemo.
@@ -42,6 +42,7 @@ private:
     File file_;
     std::string path_;
     bool writable_ = false;
+    bool dbase3_ = false;
     std::uint32_t blockSize_ = 512;
     std::uint32_t nextBlock_ = 1;
     std::uint64_t size_ = 0;

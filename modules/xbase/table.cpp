@@ -104,6 +104,11 @@ std::int32_t Table::Open(const char* dataPath, const char* memoPath, const char*
                          const char* tagName, bool writable) {
     dataPath_ = dataPath;
     std::int32_t rc = data_.Open(dataPath, writable);
+    if (rc == kCannotOpen && writable) {
+        // A file that may not be written (read-only, on a read-only volume) is still read;
+        // the table then refuses appends.
+        rc = data_.Open(dataPath, false);
+    }
     if (rc != kOk) return rc;
     shown_.clear();
     if (!SameName(data_.fields().front().name, kRecordNumName)) shown_.push_back(RecordNumberField());

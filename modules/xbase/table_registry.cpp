@@ -61,6 +61,13 @@ Handles TableRegistry::HandlesOf(std::size_t slot) const {
     return h;
 }
 
+bool TableRegistry::IsOpen(const FileIdentity& identity) const {
+    for (const Slot& s : slots_) {
+        if (s.table && s.identity == identity) return true;
+    }
+    return false;
+}
+
 bool TableRegistry::Join(const FileIdentity& identity, bool writable, Handles* handles) {
     for (std::size_t i = 0; i < slots_.size(); ++i) {
         Slot& s = slots_[i];

@@ -36,6 +36,7 @@ public:
     ~TableRegistry();
 
     Table* Find(std::int32_t handle, HandleKind kind);
+    bool IsOpen(const FileIdentity& identity) const;
     // The open table of this data file, counted as opened once more.
     bool Join(const FileIdentity& identity, bool writable, Handles* handles);
     // Takes an open table and gives its handles.

@@ -71,6 +71,12 @@ XDB_EXPORT std::int32_t QUEX_STDCALL XDBCreateTableNIndex(
     (void)reserved;
     return Guard([&]() -> std::int32_t {
         if (!dataPath || !*dataPath) return x::Fail(x::kBadArgument, "no data file path given");
+        x::FileIdentity identity;
+        if (x::FileExists(dataPath) && x::Table::Identify(dataPath, &identity) == x::kOk &&
+            Tables().IsOpen(identity)) {
+            return x::Fail(x::kBadArgument, "the table is open; close it before creating it anew",
+                           dataPath);
+        }
         return x::Table::Create(dataPath, fieldCount, fields, tagCount, tags, memoFlag != 0);
     });
 }

@@ -99,6 +99,8 @@ TEST_F(FaultsTest, DamagedOrForeignFilesDoNotOpen) {
          "unusable block length (1000)"},
         {"index truncated", "mdx", [](std::string* b) { b->resize(1000); }, "too short"},
         {"index block size", "mdx", [](std::string* b) { Set16(b, 22, 1000); }, "block size"},
+        {"more tags than the tag table holds", "mdx", [](std::string* b) { Set16(b, 28, 48); },
+         "no usable tag table"},
         {"tag header outside the file", "mdx", [](std::string* b) { Set32(b, 544, 5000); },
          "tag header lies outside"},
         {"tag on a field the table lacks", "mdx",
@@ -179,6 +181,16 @@ TEST_F(FaultsTest, PathsThatCannotBeUsedNameThePathAndTheReason) {
     const std::string longPath = (deep / "the_table.dbf").string();
     const std::string text = FailureText(t.Open(longPath));
     EXPECT_NE(text.find("the_table.dbf\""), std::string::npos) << text;
+}
+
+TEST_F(FaultsTest, AnOpenTableIsNotCreatedAnew) {
+    OpenTable t;
+    XDB_OK(t.Open(path));
+    EXPECT_FAILS_WITH(spec.Create(path), "the table is open");
+    EXPECT_EQ(t.Count(), 3);
+    XDB_OK(t.Close());
+    XDB_OK(spec.Create(path));
+    EXPECT_EQ(ReadDbfHeader(ReadFile(path)).count, 0u);
 }
 
 TEST_F(FaultsTest, UnknownCodesHaveNoText) {

@@ -24,6 +24,20 @@ int RunPython(const std::string& script, const std::string& arguments) {
     return std::system(command.c_str());
 }
 
+// Runs a Python script and gives what it printed, without the final line break.
+std::string PythonOutput(const std::string& script, const std::string& arguments) {
+    const std::string command = "/usr/bin/python3 '" + script + "' " + arguments;
+    std::string out;
+    if (std::FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        pclose(pipe);
+    }
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
 std::string Hex(const std::string& bytes) {
     static const char digits[] = "0123456789abcdef";
     std::string out;
@@ -166,7 +180,20 @@ TEST(InteropTest, TablesThatDbfWritesReadCorrectlyThroughTheDriver) {
     }
     EXPECT_EQ(record, 300);
     EXPECT_EQ(t.Count(), 300);
+
+    // A record appended here keeps the table a dBASE III one that dbfread reads: its memo
+    // goes into the memo file the dBASE III way.
+    const std::string memo(1300, 'q');
+    XDB_OK(t.PutText(1, "appended"));
+    XDB_OK(t.PutNumber(2, 12.25));
+    XDB_OK(t.PutText(6, memo));
+    XDB_OK(t.Insert());
     XDB_OK(t.Close());
+    const std::string table = dir / "people.dbf";
+    EXPECT_EQ(PythonOutput(Script("dbfread_value.py"), "'" + table + "' 301 NAME"), Hex("appended"));
+    EXPECT_EQ(PythonOutput(Script("dbfread_value.py"), "'" + table + "' 301 AMOUNT"), Hex("12.25"));
+    EXPECT_EQ(PythonOutput(Script("dbfread_value.py"), "'" + table + "' 301 NOTES"), Hex(memo));
+    EXPECT_EQ(PythonOutput(Script("dbfread_value.py"), "'" + table + "' 150 NOTES").size(), 140000u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <fstream>
 
 #include "driver.h"
 #include "file_bytes.h"
@@ -410,6 +411,39 @@ TEST_F(TableTest, OpeningAnOpenTableSharesItsHandles) {
     EXPECT_EQ(b.Count(), 1);  // still open for b
     XDB_OK(b.Close());
     EXPECT_LT(b.Count(), 0);
+}
+
+TEST_F(TableTest, ReadOnlyFilesAreReadButNotAppendedTo) {
+    TableSpec spec({{"NAME", 'C', 10}});
+    XDB_OK(spec.Create(path));
+    OpenTable t;
+    XDB_OK(t.Open(path));
+    XDB_OK(t.PutNumber(0, 1));
+    XDB_OK(t.PutText(1, "kept"));
+    XDB_OK(t.Insert());
+    XDB_OK(t.Close());
+    const auto readOnly = std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                          std::filesystem::perms::others_read;
+    std::filesystem::permissions(path, readOnly);
+    std::filesystem::permissions(dir / "sales.mdx", readOnly);
+    if (std::ofstream(path, std::ios::app)) {
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        std::filesystem::permissions(dir / "sales.mdx", std::filesystem::perms::owner_all);
+        GTEST_SKIP() << "read-only files can be written here (as root)";
+    }
+    XDB_OK(t.Open(path));
+    EXPECT_EQ(t.Count(), 1);
+    FieldMapOf map({{QUEX_VALUE_INTEGER, 8}, {QUEX_VALUE_TEXT, 11}});
+    std::vector<std::uint8_t> area;
+    std::int16_t flag = 0;
+    XDB_OK(ReadRecord(t, map, 1, &area, &flag));
+    EXPECT_EQ(TextAt(area, 8), "kept");
+    const std::int32_t rc = t.PutNumber(0, 2);
+    EXPECT_LT(rc, 0);
+    EXPECT_NE(Driver::Get().Message(rc).find("reading only"), std::string::npos);
+    XDB_OK(t.Close());
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    std::filesystem::permissions(dir / "sales.mdx", std::filesystem::perms::owner_all);
 }
 
 TEST_F(TableTest, AMemoPathThatNamesTheDataFileIsNotTakenForTheMemo) {
