@@ -1,4 +1,4 @@
-// xbase_append_bench.cpp: records appended per second through the Xbase driver, against
+// append_bench.cpp: records appended per second through the Xbase driver, against
 // writing the same record bytes with plain buffered writes.
 //
 // The record has six fields (N 8, C 20, C 40, F 20.5, C 22, N 8) as a saved-data table of a
