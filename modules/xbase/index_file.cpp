@@ -180,7 +180,7 @@ std::int32_t IndexFile::Open(const char* path, bool writable, const char* tagNam
 
 std::int32_t IndexFile::Reconcile(KeySource* source) {
     const std::uint32_t count = source->RecordCount();
-    std::vector<bool> seen(static_cast<std::size_t>(count) + 1, false);
+    std::vector<bool> seen(count, false);
     std::uint32_t visited = 0;
     bool inLine = true;
     bool hasPrevious = false;
@@ -188,11 +188,11 @@ std::int32_t IndexFile::Reconcile(KeySource* source) {
     std::uint32_t previousRecord = 0;
     std::int32_t readFailure = kOk;
     auto visit = [&](const std::uint8_t* key, std::uint32_t record) {
-        if (record == 0 || record > count || seen[record] || ++visited > count) {
+        if (record == 0 || record > count || seen[record - 1] || ++visited > count) {
             inLine = false;
             return false;
         }
-        seen[record] = true;
+        seen[record - 1] = true;
         if (hasPrevious) {
             const int c = CompareKeys(previous.bytes, key);
             if (c > 0 || (c == 0 && previousRecord > record)) {
