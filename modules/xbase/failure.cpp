@@ -47,9 +47,9 @@ Entry* Find(std::int32_t code) {
     return nullptr;
 }
 
-// Writes "<what> \"<path>\": <reason>" into out within kMaxMessage characters. The reason
-// keeps at most 100 characters; a path that does not fit keeps its end behind "...", so the
-// file name stays readable.
+// Writes "<what><beforePath>\"<path>\": <reason>" into out within kMaxMessage characters.
+// The reason keeps at most 100 characters; a path that does not fit keeps its end behind
+// "...", so the file name stays readable.
 class Composer {
 public:
     explicit Composer(char* out) : out_(out) {}
@@ -67,16 +67,19 @@ private:
     std::size_t used_ = 0;
 };
 
-void Compose(char* out, const char* what, const char* path, const char* reason) {
+void Compose(char* out, const char* what, const char* path, const char* reason,
+             const char* beforePath = " ") {
     constexpr std::size_t kReasonMax = 100;
     Composer c(out);
     c.Add(what);
     const std::size_t reasonLen = reason ? std::min(std::strlen(reason), kReasonMax) : 0;
     const std::size_t reasonCost = reason ? 2 + reasonLen : 0;
-    if (path && c.Room() > reasonCost + 3) {
-        const std::size_t budget = c.Room() - reasonCost - 3;  // room for the path itself
+    const std::size_t around = std::strlen(beforePath) + 2;  // and the two quotes
+    if (path && c.Room() > reasonCost + around) {
+        const std::size_t budget = c.Room() - reasonCost - around;  // room for the path itself
         const std::size_t pathLen = std::strlen(path);
-        c.Add(" \"");
+        c.Add(beforePath);
+        c.Add("\"");
         if (pathLen <= budget) {
             c.Add(path, pathLen);
         } else if (budget > 3) {
@@ -107,7 +110,10 @@ std::int32_t FailFormat(Failure code, const char* path, const char* format, ...)
     va_start(args, format);
     std::vsnprintf(what, sizeof what, format, args);
     va_end(args);
-    return Fail(code, what, path, nullptr);
+    Entry* e = Find(code);
+    if (!e) e = Find(kInternal);
+    Compose(e->last, what, path, nullptr, ", file ");
+    return e->code;
 }
 
 std::int32_t MessageFor(std::int32_t code, char* out) {

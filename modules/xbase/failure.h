@@ -46,7 +46,8 @@ enum Failure : std::int32_t {
 std::int32_t Fail(Failure code, const char* what, const char* path = nullptr,
                   const char* reason = nullptr);
 
-// Like Fail, with a printf-style text of the caller's own in place of what.
+// Records "<text>, file \"<path>\"" (or the text alone when path is null) for code, the
+// text made from a printf-style format; returns code.
 std::int32_t FailFormat(Failure code, const char* path, const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 3, 4)))
