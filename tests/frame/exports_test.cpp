@@ -21,6 +21,8 @@ constexpr Entry kEntries[] = {
     {"TermQuexLib", 1},
     {"QuexLibVersionNumber", 3},
     {"CanReadDetailAndTotal", 3},
+    {"QueryExecuteSQL", 4},
+    {"CloseSQLQuery", 2},
 };
 
 // Calls function with arguments copies of argument and returns how far the stack pointer
