@@ -21,6 +21,8 @@ constexpr Entry kEntries[] = {
     {"TermQuexLib", 1},
     {"QuexLibVersionNumber", 3},
     {"CanReadDetailAndTotal", 3},
+    {"BuildSQLQuery", 4},
+    {"FreeSQLQuery", 2},
     {"QueryExecuteSQL", 4},
     {"CloseSQLQuery", 2},
 };
