@@ -7,6 +7,7 @@
 #include "frame/allocation.h"
 #include "frame/message_paths.h"
 #include "oracle/field_name_list.h"
+#include "sqlgen/statement_builder.h"
 
 // The host records as a 32-bit Windows host lays them out.
 #if defined(_WIN32) && !defined(_WIN64)
@@ -34,6 +35,12 @@ namespace {
 
 constexpr int kDeferredParse = 1;
 constexpr std::uint32_t kOracle7Language = 2;
+
+// Releases a handle with everything it owns, its cursor's statement text included.
+void ReleaseHandle(QueryHandle* handle) {
+    handle->cursor.ReleaseStatementText();
+    delete handle;
+}
 
 }  // namespace
 
@@ -70,7 +77,7 @@ QuexStatus ExecuteQuery(const ConnectionRecord& connection, QueryHandle** slot,
     cursor.Parse(statement, kDeferredParse, kOracle7Language);
     if (cursor.Execute() != 0) {
         QuexStatus status = OracleMessagePath(cursor, message);
-        delete handle;
+        ReleaseHandle(handle);
         return status;
     }
     *slot = handle;
@@ -80,10 +87,32 @@ QuexStatus ExecuteQuery(const ConnectionRecord& connection, QueryHandle** slot,
     return QUEX_OK;
 }
 
+QuexStatus BuildAndExecuteQuery(const ConnectionRecord& connection,
+                                QueryDescription& description, QueryHandle** slot,
+                                char* message) {
+    if (connection.options == nullptr) return QUEX_STATUS_NO_OPTIONS;
+    char* statement = nullptr;
+    QuexStatus status = sqlgen::BuildStatement(description, &statement);
+    if (status != QUEX_OK) {
+        *slot = nullptr;
+        return status;
+    }
+    status = ExecuteQuery(connection, slot, statement, message);
+    sqlgen::ReleaseStatement(statement);
+    if (status != QUEX_OK) return status;
+    (*slot)->cursor.SetColumnCount(description.selectCount);
+    if (!BuildFieldNameList(description)) {
+        // A handle without its names would make saved data with the wrong field names.
+        ReleaseHandle(*slot);
+        *slot = nullptr;
+        return QUEX_STATUS_NO_MEMORY;
+    }
+    return QUEX_OK;
+}
+
 void CloseQuery(QueryHandle** slot) {
     if (*slot != nullptr) {
-        (*slot)->cursor.ReleaseStatementText();
-        delete *slot;
+        ReleaseHandle(*slot);
         *slot = nullptr;
     }
     ReleaseFieldNameList();

@@ -32,6 +32,16 @@ namespace quex {
 QuexStatus ExecuteQuery(const ConnectionRecord& connection, QueryHandle** slot,
                         const char* statement, char* message);
 
+// BuildAndExecuteSQLQuery: builds the statement of description (which the build changes as
+// BuildSQLQuery documents), runs it as ExecuteQuery does and releases its text. On QUEX_OK the
+// cursor's column count is the description's select count and the field-name list holds the
+// names of its select fields. QUEX_STATUS_NO_OPTIONS without an option block, before anything
+// is built, with *slot untouched. On every other status but QUEX_STATUS_CANNOT_COUNT *slot is
+// null, and on every status but QUEX_OK the field-name list stays as it was.
+QuexStatus BuildAndExecuteQuery(const ConnectionRecord& connection,
+                                QueryDescription& description, QueryHandle** slot,
+                                char* message);
+
 // CloseSQLQuery: releases the handle in *slot (when there is one) with everything it owns,
 // empties the slot, and releases the field-name list. Sends nothing to the client.
 void CloseQuery(QueryHandle** slot);

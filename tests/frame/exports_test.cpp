@@ -24,6 +24,7 @@ constexpr Entry kEntries[] = {
     {"BuildSQLQuery", 4},
     {"FreeSQLQuery", 2},
     {"QueryExecuteSQL", 4},
+    {"BuildAndExecuteSQLQuery", 4},
     {"CloseSQLQuery", 2},
 };
 

@@ -414,6 +414,7 @@ TEST_F(ScriptedCursor, SpecsOutOfRangeLeaveNoBuffers) {
         EXPECT_EQ(cursor.GetColumnCount(), 0);
         EXPECT_EQ(cursor.RowDataBytes(), 0u);
         EXPECT_EQ(FakeOciCallCount("odefin"), 0);
+        EXPECT_EQ(cursor.PendingSpecCount(), 1);  // position 1, not yet taken, goes with the cursor
     }
 }
 

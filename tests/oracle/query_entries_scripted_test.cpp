@@ -11,6 +11,9 @@
 #include "oracle/field_name_list.h"
 #include "oracle/query_handle.h"
 #include "quex/quex.h"
+#include "sqlgen/failing_allocation.h"
+#include "sqlgen/query_fixture.h"
+#include "sqlgen/statement_builder.h"
 #include "support/allocation_failures.h"
 
 namespace quex {
@@ -257,6 +260,157 @@ TEST_F(QueryEntries, CloseReleasesTheListEvenWithAnEmptySlot) {
     EXPECT_EQ(handle_, nullptr);
     EXPECT_EQ(CloseSQLQuery(&handle_, message_), QUEX_OK);
     EXPECT_TRUE(MessageUntouched());
+}
+
+// ---- BuildAndExecuteSQLQuery ---------------------------------------------------------------
+
+// Three select fields of one table whose alias has a blank, with the headings A, "" and none
+// and the texts x, yy and z.
+struct ThreeFields {
+    ThreeFields() {
+        fixture.Table("SALES", "s x");
+        fixture.Select("s x", "x")->heading = fixture.Text("A");
+        fixture.Select("s x", "yy")->heading = fixture.Text("");
+        fixture.Select("s x", "z");
+    }
+    QueryDescription* Description() { return &fixture.Description(); }
+    test::QueryFixture fixture;
+};
+
+class BuiltQuery : public QueryEntries {
+protected:
+    // The text the statement builder makes for a fresh copy of the description.
+    static std::string ExpectedStatement() {
+        ThreeFields fresh;
+        char* text = nullptr;
+        EXPECT_EQ(sqlgen::BuildStatement(*fresh.Description(), &text), QUEX_OK);
+        std::string statement = text != nullptr ? text : "";
+        sqlgen::ReleaseStatement(text);
+        return statement;
+    }
+
+    ThreeFields query_;
+};
+
+TEST_F(BuiltQuery, RunsTheBuiltStatementAndKeepsTheFieldNames) {
+    std::string expected = ExpectedStatement();
+    ASSERT_FALSE(expected.empty());
+    // The client describes four items; the handle counts the description's three fields.
+    FakeOciAddColumn("D", 2, 22, 0, 0);
+    ASSERT_EQ(BuildAndExecuteSQLQuery(&host_.connection, query_.Description(), &handle_,
+                                      message_),
+              QUEX_OK);
+    ASSERT_NE(handle_, nullptr);
+    EXPECT_TRUE(MessageUntouched());
+    FakeOciCallRecord parse;
+    ASSERT_EQ(FakeOciGetCall("oparse", 0, &parse), 1);
+    EXPECT_EQ(parse.statement, expected);
+    EXPECT_EQ(FakeOciCallCount("oexfet"), 1);
+    EXPECT_EQ(handle_->cursor.GetColumnCount(), 3);
+    EXPECT_STREQ(FieldNameList(), "A\nyy\nz");
+    // The cursor kept its own copy of the statement, which it runs again without a parse.
+    EXPECT_EQ(handle_->cursor.Reexecute(), 0);
+    EXPECT_EQ(FakeOciCallCount("oparse"), 1);
+
+    // A second build replaces the list; closing releases both.
+    ThreeFields other;
+    other.fixture.Select("s x", "w");
+    QueryHandle* second = nullptr;
+    ASSERT_EQ(BuildAndExecuteSQLQuery(&host_.connection, other.Description(), &second,
+                                      message_),
+              QUEX_OK);
+    EXPECT_STREQ(FieldNameList(), "A\nyy\nz\nw");
+    EXPECT_EQ(CloseSQLQuery(&second, message_), QUEX_OK);
+    EXPECT_EQ(FieldNameList(), nullptr);
+}
+
+TEST_F(BuiltQuery, NoOptionBlockBuildsNothingAndLeavesTheSlot) {
+    host_.connection.options = nullptr;
+    auto* sentinel = reinterpret_cast<QueryHandle*>(&host_);
+    handle_ = sentinel;
+    EXPECT_EQ(BuildAndExecuteSQLQuery(&host_.connection, query_.Description(), &handle_,
+                                      message_),
+              QUEX_STATUS_NO_OPTIONS);
+    EXPECT_EQ(handle_, sentinel);
+    handle_ = nullptr;
+    EXPECT_STREQ(query_.fixture.tables()[0]->alias, "s x");  // not built: the alias is as it was
+    EXPECT_EQ(FakeOciCallCount(nullptr), 0);
+    EXPECT_TRUE(MessageUntouched());
+}
+
+TEST_F(BuiltQuery, FailuresLeaveTheEarlierFieldNames) {
+    Description earlier({Field("kept", nullptr)});
+    struct Case {
+        const char* operation;
+        int call;
+        int code;
+        QuexStatus status;
+        bool handleKept;
+    };
+    const Case cases[] = {
+        {"oexfet", 1, 942, QUEX_STATUS_FAILED, false},
+        {"odescr", 1, 3113, QUEX_STATUS_CANNOT_COUNT, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        ThreeFields fresh;
+        ASSERT_TRUE(BuildFieldNameList(earlier.description));
+        FakeOciFailCall(c.operation, c.call, c.code);
+        EXPECT_EQ(BuildAndExecuteSQLQuery(&host_.connection, fresh.Description(),
+                                          &handle_, message_),
+                  c.status);
+        EXPECT_EQ(handle_ != nullptr, c.handleKept);
+        EXPECT_STREQ(FieldNameList(), "kept");
+        QueryHandle* empty = nullptr;
+        CloseSQLQuery(&empty, nullptr);
+        CloseSQLQuery(&handle_, nullptr);
+    }
+}
+
+TEST_F(BuiltQuery, EveryAllocationFailureIsStatus2WithAnEmptySlot) {
+    Description earlier({Field("kept", nullptr)});
+    // The library's own allocations: handle, connection copy, option copy, the cursor's copy
+    // of the text (which only makes a re-execution impossible), then the field-name list.
+    int failAt = 1;
+    for (;; ++failAt) {
+        SCOPED_TRACE(failAt);
+        ThreeFields fresh;
+        ASSERT_TRUE(BuildFieldNameList(earlier.description));
+        test::FailingAllocations failing(failAt);
+        QuexStatus status = BuildAndExecuteSQLQuery(
+            &host_.connection, fresh.Description(), &handle_, message_);
+        if (!failing.Refused()) {
+            EXPECT_EQ(status, QUEX_OK);
+            EXPECT_STREQ(FieldNameList(), "A\nyy\nz");
+            CloseSQLQuery(&handle_, nullptr);
+            break;
+        }
+        EXPECT_TRUE(MessageUntouched());
+        if (failAt == 4) {
+            EXPECT_EQ(status, QUEX_OK);
+            ASSERT_NE(handle_, nullptr);
+            EXPECT_EQ(handle_->cursor.Reexecute(), 1019);
+        } else {
+            EXPECT_EQ(status, QUEX_STATUS_NO_MEMORY);
+            EXPECT_EQ(handle_, nullptr);
+            EXPECT_STREQ(FieldNameList(), "kept");
+        }
+        CloseSQLQuery(&handle_, nullptr);
+    }
+    EXPECT_EQ(failAt, 6);
+
+    // The statement builder's own allocation.
+    int parses = FakeOciCallCount("oparse");
+    ThreeFields fresh;
+    handle_ = reinterpret_cast<QueryHandle*>(&host_);
+    {
+        test::FailingAllocation failing(1);
+        EXPECT_EQ(BuildAndExecuteSQLQuery(&host_.connection, fresh.Description(),
+                                          &handle_, message_),
+                  QUEX_STATUS_NO_MEMORY);
+    }
+    EXPECT_EQ(handle_, nullptr);
+    EXPECT_EQ(FakeOciCallCount("oparse"), parses);
 }
 
 }  // namespace
