@@ -224,6 +224,7 @@ std::uint16_t Cursor::Execute() {
     rowsInBatch_ = 0;
     rowsFetched_ = 0;
     endOfData_ = 0;
+    fetchError_ = 0;
     if (blockedCode_ != 0) {
         SetReturnCode(blockedCode_);
         return blockedCode_;
@@ -304,6 +305,13 @@ std::uint16_t Cursor::NextRow() {
     // The row index never runs past the batch, so that calls after the end cannot wrap it.
     if (currentRow_ < static_cast<std::int64_t>(rowsInBatch_)) ++currentRow_;
     if (currentRow_ < static_cast<std::int64_t>(rowsInBatch_)) return 0;
+    if (fetchError_ != 0) {
+        // The rows delivered before a failing row are used up: now the failure.
+        std::uint16_t code = fetchError_;
+        fetchError_ = 0;
+        SetReturnCode(code);
+        return code;
+    }
     if (blockedCode_ != 0) {
         // The statement's rows cannot reach the columns asked for: an error, not the end.
         SetReturnCode(blockedCode_);
@@ -315,8 +323,14 @@ std::uint16_t Cursor::NextRow() {
     }
     ofen(&area_, static_cast<int>(FetchRows()));
     std::uint16_t code = ReturnCode();
-    if (code != 0 && code != oci::kNoMoreRows) return code;
     std::uint32_t processed = RowsProcessed();
+    if (code != 0 && code != oci::kNoMoreRows) {
+        // A fetch that failed at a row still delivered the rows before it: they come first,
+        // and the failure after them. Without such rows nothing changes, and the next step
+        // fetches again.
+        if (processed <= rowsFetched_) return code;
+        fetchError_ = code;
+    }
     currentRow_ = 0;
     rowsInBatch_ = processed > rowsFetched_ ? processed - rowsFetched_ : 0;
     rowsFetched_ = processed;

@@ -122,6 +122,7 @@ private:
     std::uint32_t rowsInBatch_ = 0;
     std::int16_t currentRow_ = -1;
     std::uint16_t endOfData_ = 1;
+    std::uint16_t fetchError_ = 0;        // a fetch's failure, held back until its rows are used
     char* statementText_ = nullptr;       // new[]; set only while parsed_ is
     std::uint16_t connected_ = 0;
     std::uint16_t parsed_ = 0;

@@ -206,9 +206,9 @@ TEST_F(RealCursor, AServerErrorAtExecuteKeepsTheClientsCodeAndText) {
 
 TEST_F(RealCursor, AFailureInTheMiddleOfTheRows) {
     NumberedRows(400);
-    // The engine fails the statement at row 200; the rows before it arrive.
-    ASSERT_EQ(ExecuteNumbered("SELECT N, T FROM N_ROWS WHERE OCIW32_RAISE(N = 200, 1476) = 0 "
-                              "ORDER BY N"),
+    // The engine fails the statement at row 200, in the second batch (unsorted, the rows come
+    // as they are read); the rows before it arrive.
+    ASSERT_EQ(ExecuteNumbered("SELECT N, T FROM N_ROWS WHERE OCIW32_RAISE(N = 200, 1476) = 0"),
               0);
     std::uint16_t last;
     EXPECT_EQ(StepNumbered(&last), 199);
@@ -216,6 +216,9 @@ TEST_F(RealCursor, AFailureInTheMiddleOfTheRows) {
     char message[QUEX_MESSAGE_BUFFER_SIZE];
     cursor_.GetErrorText(message, sizeof message);
     EXPECT_EQ(std::string(message).substr(0, 11), "ORA-01476: ");
+    std::uint16_t again = cursor_.NextRow();
+    EXPECT_NE(again, 0) << "the failed statement gives no more rows";
+    EXPECT_NE(again, 1403);
 }
 
 // ---- Long columns --------------------------------------------------------------------------
