@@ -38,23 +38,34 @@ public:
     void Attach(const HostCursorRecord& host);
 
     // Parses text (or reuses the stored identical text without calling the client), then
-    // builds the column buffers from the pending specs and defines every column.
+    // builds the column buffers from the pending specs and defines every column. An identical
+    // text is parsed again only when the client still holds defines into released buffers.
     std::uint16_t Parse(const char* text, int deferred, std::uint32_t language);
     // Executes and fetches the first batch; the first row is reached by the next NextRow.
+    // While the buffers are not all defined (their build or a define failed) it returns that
+    // code (1019, or the define's) without calling the client, which would otherwise write
+    // rows without their columns or into released arrays; the next successful Parse or
+    // Reexecute lifts this.
     std::uint16_t Execute();
     // Counts the select items by describing positions until the client reports 1007.
     // QUEX_OK, or QUEX_STATUS_CANNOT_COUNT.
     QuexStatus CountSelectItems(std::uint16_t* count);
     // 1 when described, 0 when not; no connected check.
     int DescribeColumn(std::uint16_t position, ColumnDescription* description);
-    // Queues a spec for the next buffer build (last in, first out). 0, 1001 or 1019.
+    // Queues a spec for the next buffer build (last in, first out); a second spec for a
+    // position replaces the first. 0, 1001 or 1019.
     std::uint16_t AddColumnSpec(std::uint16_t position, std::uint16_t size,
                                 std::uint16_t valueType, std::uint16_t oracleType);
-    // On: 150 rows a fetch; off: 1. Arrays take the new count at the next build.
+    // On: 150 rows a fetch; off: 1. Arrays take the new count at the next build; until then
+    // execute and fetch ask for no more rows than the arrays hold.
     void SetArrayFetch(bool on);
-    // Parses the stored text again (building and defining the buffers) and executes.
+    // Parses the stored text again (building and defining the buffers) and executes. 1019
+    // without calling the client when no text is stored (its copy could not be allocated).
     std::uint16_t Reexecute();
-    // 0 when the next row is current, 1403 when no row is left, else the client's code.
+    // 0 when the next row is current, 1403 when no row is left, else the client's code. When
+    // a fetch fails at a row, the rows the client delivered before it come first and its code
+    // after them; a fetch that failed without rows is tried again by the next call. While the
+    // buffers are not all defined, the code that Execute would give.
     std::uint16_t NextRow();
 
     // The current row's value of the column at position (from 1), or null when the position is
