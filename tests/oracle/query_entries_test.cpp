@@ -54,6 +54,12 @@ TEST_F(RealQueryEntries, AStatementTheServerRejects) {
     EXPECT_STREQ(message_, "ORA-00942: table or view does not exist");
 }
 
+TEST_F(RealQueryEntries, ANullStatementIsRejectedByTheClient) {
+    EXPECT_EQ(QueryExecuteSQL(&connection_, &handle_, nullptr, message_), QUEX_STATUS_FAILED);
+    EXPECT_EQ(handle_, nullptr);
+    EXPECT_EQ(std::string(message_).substr(0, 4), "ORA-");
+}
+
 TEST_F(RealQueryEntries, ACursorNotMarkedConnectedGivesTheTextOf1001) {
     server_.cursor.connected = 0;
     EXPECT_EQ(QueryExecuteSQL(&connection_, &handle_, "SELECT 1 FROM DUAL", message_),
