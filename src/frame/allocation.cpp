@@ -1,4 +1,4 @@
-// allocation.cpp: allocation with a failure that tests can place.
+// allocation.cpp: the allocation hook and the text copy.
 #include "frame/allocation.h"
 
 #include <cstring>
@@ -6,17 +6,26 @@
 namespace quex {
 namespace {
 
-// Process-wide and unguarded like every value of the library: one call at a time.
-int failAt = 0;
-int asked = 0;
+// Process-wide and unguarded, like every other value of the library: one thread calls.
+AllocationHook installedHook = nullptr;
 
 }  // namespace
 
-bool AllocationRefused() {
-    ++asked;
-    if (failAt == 0 || asked != failAt) return false;
-    failAt = 0;
-    return true;
+AllocationHook SetAllocationHook(AllocationHook hook) {
+    AllocationHook previous = installedHook;
+    installedHook = hook;
+    return previous;
+}
+
+bool AllocationAllowed(std::size_t bytes) {
+    return installedHook == nullptr || installedHook(bytes);
+}
+
+char* CopyText(const char* text) {
+    std::size_t size = std::strlen(text) + 1;
+    char* copy = NewArray<char>(size);
+    if (copy != nullptr) std::memcpy(copy, text, size);
+    return copy;
 }
 
 char* CopyText(const char* text, std::size_t length) {
@@ -27,18 +36,9 @@ char* CopyText(const char* text, std::size_t length) {
     return copy;
 }
 
-char* CopyText(const char* text) { return CopyText(text, std::strlen(text)); }
-
 platform::GlobalHandle AllocateGlobalBlock(unsigned flags, std::size_t bytes) {
-    if (AllocationRefused()) return nullptr;
+    if (!AllocationAllowed(bytes)) return nullptr;
     return platform::GlobalBlockAlloc(flags, bytes);
 }
-
-void FailAllocation(int n) {
-    failAt = n;
-    asked = 0;
-}
-
-int AllocationsAsked() { return asked; }
 
 }  // namespace quex

@@ -1,50 +1,50 @@
-// allocation.h: the allocations of the library's own records, texts and memory blocks.
+// allocation.h: how the library allocates what it owns.
 //
-// Every allocation that an entry turns into status 2 goes through these functions, which never
-// throw: a refused allocation is a null result. Tests make the n-th allocation from now fail
-// (FailAllocation) to walk every status-2 path; in a host nothing is ever refused but by the
-// system.
+// Every allocation reports failure as a null pointer, never by an exception, so that an entry
+// point can turn it into status 2. All of them pass one process-wide hook first: a test
+// installs a hook that refuses chosen allocations and so reaches every out-of-memory path
+// without exhausting the machine. Without a hook every allocation is attempted.
 #ifndef QUEX_FRAME_ALLOCATION_H
 #define QUEX_FRAME_ALLOCATION_H
 
 #include <cstddef>
 #include <new>
+#include <utility>
 
 #include "platform/platform.h"
 
 namespace quex {
 
-// True when the allocation about to be made is to fail; counts the allocation either way.
-bool AllocationRefused();
+// Asked before each allocation with its size in bytes; false makes that allocation fail.
+using AllocationHook = bool (*)(std::size_t bytes);
 
-// A value-initialised T with new, or null.
-template <typename T>
-T* NewObject() {
-    if (AllocationRefused()) return nullptr;
-    return new (std::nothrow) T();
+// Installs hook (null: none) and returns the one it replaces.
+AllocationHook SetAllocationHook(AllocationHook hook);
+
+// True when the installed hook lets an allocation of bytes go ahead (always without a hook).
+bool AllocationAllowed(std::size_t bytes);
+
+// A new T built from args, or null. Release with delete.
+template <class T, class... Args>
+T* NewObject(Args&&... args) {
+    if (!AllocationAllowed(sizeof(T))) return nullptr;
+    return new (std::nothrow) T(std::forward<Args>(args)...);
 }
 
-// count value-initialised (zeroed) elements with new[], or null. Released with delete[].
-template <typename T>
+// count value-initialised elements (zeroes for plain types), or null. Release with delete[].
+template <class T>
 T* NewArray(std::size_t count) {
-    if (AllocationRefused()) return nullptr;
+    if (!AllocationAllowed(count * sizeof(T))) return nullptr;
     return new (std::nothrow) T[count]();
 }
 
-// A terminated copy of the first length characters of text (new[]), or null.
-char* CopyText(const char* text, std::size_t length);
-// A terminated copy of text (new[]), or null.
+// A copy of the terminated text, or null. Release with delete[].
 char* CopyText(const char* text);
+// A terminated copy of the first length characters of text, or null. Release with delete[].
+char* CopyText(const char* text, std::size_t length);
 
-// GlobalAlloc, or null.
+// A global memory block (GlobalAlloc), or null.
 platform::GlobalHandle AllocateGlobalBlock(unsigned flags, std::size_t bytes);
-
-// ---- Test injection -------------------------------------------------------------------------
-
-// Makes the n-th allocation from now (n from 1) fail, once; 0 turns the injection off.
-void FailAllocation(int n);
-// The number of allocations asked for since the last FailAllocation call.
-int AllocationsAsked();
 
 }  // namespace quex
 

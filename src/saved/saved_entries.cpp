@@ -5,6 +5,7 @@
 // failure ends an entry through the Xbase message path with what was done before it left
 // done. Companion file names are made before anything is changed, so a failed allocation
 // leaves everything as it was.
+#include "frame/message_paths.h"
 #include "oracle/query_handle.h"
 #include "platform/platform.h"
 #include "quex/quex.h"
@@ -14,7 +15,6 @@
 #include "saved/saved_reading.h"
 #include "saved/saved_table.h"
 #include "saved/xbase_driver.h"
-#include "transfer/cursor_message.h"
 #include "transfer/table_creation.h"
 
 namespace quex {
@@ -28,7 +28,7 @@ namespace {
 QuexStatus PrepareTransfer(QueryHandle* query, char* message) {
     std::uint16_t code = query->cursor.Reexecute();
     if (code == oci::kCannotBuildBuffers || code == oci::kNotConnected) {
-        return CursorMessagePath(query->cursor, message);
+        return OracleMessagePath(query->cursor, message);
     }
     return QUEX_OK;
 }

@@ -6,7 +6,6 @@
 #include "frame/allocation.h"
 #include "frame/library_state.h"
 #include "frame/message_paths.h"
-#include "transfer/cursor_message.h"
 #include "saved/saved_messages.h"
 #include "saved/xbase_driver.h"
 #include "transfer/value_conversion.h"
@@ -36,7 +35,7 @@ QuexStatus TransferNextRow(QueryHandle* query, SavedDataHandle* handle,
         return QUEX_OK;
     }
     if (code != 0) {
-        return CursorMessagePath(cursor, message);
+        return OracleMessagePath(cursor, message);
     }
 
     QuexStatus status = ConvertRow(handle, record.get(), cursor, message);

@@ -6,7 +6,6 @@
 #include "frame/allocation.h"
 #include "frame/library_state.h"
 #include "frame/message_paths.h"
-#include "transfer/cursor_message.h"
 #include "oracle/query_handle.h"
 #include "saved/saved_messages.h"
 #include "saved/xbase_driver.h"
@@ -164,7 +163,7 @@ QuexStatus BuildFieldMap(SavedDataHandle* handle, char* message) {
         ColumnDescription description;
         std::size_t nameLength = 0;
         if (!Describe(cursor, i, &description, &nameLength)) {
-            return CursorMessagePath(cursor, message);
+            return OracleMessagePath(cursor, message);
         }
         FieldMapEntry* entry = map->entries[i];
         if (lines.Present()) {
@@ -211,7 +210,7 @@ QuexStatus CreateSavedTable(QueryHandle* query, const SavedDataDescriptor* descr
         ColumnDescription description;
         std::size_t nameLength = 0;
         if (!Describe(cursor, i, &description, &nameLength)) {
-            return CursorMessagePath(cursor, message);
+            return OracleMessagePath(cursor, message);
         }
         char* name = nameLength != 0 ? MakeXbaseFieldName(description.name)
                                      : ExpressionName(expressionCounter++);

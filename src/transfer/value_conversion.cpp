@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "frame/message_paths.h"
-#include "transfer/cursor_message.h"
 #include "platform/platform.h"
 #include "saved/xbase_driver.h"
 
@@ -80,7 +79,7 @@ QuexStatus ConvertRow(SavedDataHandle* handle, unsigned char* record, Cursor& cu
         case QUEX_VALUE_BINARY: {
             LongValue value;
             if (cursor.ReadLongColumn(position, &value.memory, &value.length) == 0) {
-                return CursorMessagePath(cursor, message);
+                return OracleMessagePath(cursor, message);
             }
             if (value.length == 0 || value.memory == nullptr) {
                 result = Put(handle, kBlankMemo, 'M', position, message);

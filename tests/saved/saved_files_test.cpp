@@ -7,6 +7,7 @@
 
 #include "frame/allocation.h"
 #include "support/test_files.h"
+#include "support/allocation_failures.h"
 
 namespace quex {
 namespace {
@@ -45,11 +46,12 @@ TEST(SavedFiles, PathsLongerThanAnyFixedBufferKeepWhole) {
 }
 
 TEST(SavedFiles, NamesThatCannotBeAllocatedAreNull) {
-    FailAllocation(1);
-    EXPECT_EQ(MemoPathOf("a.dbf"), nullptr);
-    FailAllocation(1);
+    {
+        test::FailingAllocations fail(1);
+        EXPECT_EQ(MemoPathOf("a.dbf"), nullptr);
+    }
+    test::FailingAllocations fail(1);
     EXPECT_EQ(IndexPathOf("a.dbf"), nullptr);
-    FailAllocation(0);
 }
 
 TEST(SavedFiles, FoldersCountAsExisting) {

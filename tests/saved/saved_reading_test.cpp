@@ -11,6 +11,7 @@
 #include "saved/saved_data_handle.h"
 #include "saved/saved_table.h"
 #include "support/library_scope.h"
+#include "support/allocation_failures.h"
 
 namespace quex {
 namespace {
@@ -164,15 +165,18 @@ TEST_F(SavedReading, DriverFailuresWhileReadingTheLayout) {
 
 TEST_F(SavedReading, EveryFailedAllocationGivesStatusTwoAndNoMap) {
     AddTypicalFields();
-    FailAllocation(0);
     FieldMap* map = nullptr;
-    ASSERT_EQ(FetchSavedDataInfo(nullptr, handle_, &map, message_), QUEX_OK);
-    int allocations = AllocationsAsked();
+    int allocations = 0;
+    {
+        test::FailingAllocations count;
+        ASSERT_EQ(FetchSavedDataInfo(nullptr, handle_, &map, message_), QUEX_OK);
+        allocations = count.Count();
+    }
     FreeSavedDataInfo(handle_, &map, message_);
     ASSERT_GT(allocations, 4);
     for (int n = 1; n <= allocations; ++n) {
         SCOPED_TRACE(n);
-        FailAllocation(n);
+        test::FailingAllocations fail(n);
         map = nullptr;
         EXPECT_EQ(FetchSavedDataInfo(nullptr, handle_, &map, message_), QUEX_STATUS_NO_MEMORY);
         EXPECT_EQ(map, nullptr);
@@ -270,10 +274,13 @@ TEST_F(SavedReading, TextMemoFailures) {
     EXPECT_EQ(FetchSDPersistentMemoField(handle_, &reference, &data, message_), QUEX_STATUS_FAILED);
     EXPECT_EQ(data, reinterpret_cast<void*>(0x1));
 
-    FailAllocation(1);
-    EXPECT_EQ(FetchSDPersistentMemoField(handle_, &reference, &data, message_), QUEX_STATUS_NO_MEMORY);
-    EXPECT_EQ(data, reinterpret_cast<void*>(0x1));
-    EXPECT_EQ(FakeXdbOutstanding(), 0);
+    {
+        test::FailingAllocations fail(1);
+        EXPECT_EQ(FetchSDPersistentMemoField(handle_, &reference, &data, message_),
+                  QUEX_STATUS_NO_MEMORY);
+        EXPECT_EQ(data, reinterpret_cast<void*>(0x1));
+        EXPECT_EQ(FakeXdbOutstanding(), 0);
+    }
 
     // The copy stays with the host when the driver cannot take its text back.
     FakeXdbScriptResult("XDBFreePersistentMemoField", -5);
@@ -385,13 +392,19 @@ TEST_F(SavedReading, BinaryMemoFailures) {
     EXPECT_STREQ(message_, "driver says no");
 
     // No block: the driver's data goes back, status 2, or the give-back's failure.
-    FailAllocation(1);
-    EXPECT_EQ(FetchSDPersistentMemoField(handle_, &reference, &data, message_), QUEX_STATUS_NO_MEMORY);
-    EXPECT_EQ(data, nullptr);
-    EXPECT_EQ(FakeXdbOutstanding(), 0);
-    FailAllocation(1);
-    FakeXdbScriptResult("XDBFreePersistentMemoField", -5);
-    EXPECT_EQ(FetchSDPersistentMemoField(handle_, &reference, &data, message_), QUEX_STATUS_FAILED);
+    {
+        test::FailingAllocations fail(1);
+        EXPECT_EQ(FetchSDPersistentMemoField(handle_, &reference, &data, message_),
+                  QUEX_STATUS_NO_MEMORY);
+        EXPECT_EQ(data, nullptr);
+        EXPECT_EQ(FakeXdbOutstanding(), 0);
+    }
+    {
+        test::FailingAllocations fail(1);
+        FakeXdbScriptResult("XDBFreePersistentMemoField", -5);
+        EXPECT_EQ(FetchSDPersistentMemoField(handle_, &reference, &data, message_),
+                  QUEX_STATUS_FAILED);
+    }
     FakeXdbReset();
     FakeXdbSetMemo(-3, memo.data(), 64);
     FakeXdbSetMessage(-5, "driver says no");

@@ -10,6 +10,7 @@
 #include "saved/saved_data_handle.h"
 #include "support/library_scope.h"
 #include "support/test_files.h"
+#include "support/allocation_failures.h"
 
 namespace quex {
 namespace {
@@ -43,7 +44,7 @@ TEST_F(SavedTable, HandleAllocationFailuresLeaveTheSlotEmpty) {
     for (int n = 1; n <= 2; ++n) {
         SCOPED_TRACE(n);
         SavedDataHandle* slot = reinterpret_cast<SavedDataHandle*>(0x1);
-        FailAllocation(n);
+        test::FailingAllocations fail(n);
         EXPECT_EQ(MakeSavedDataHandle(&slot), QUEX_STATUS_NO_MEMORY);
         EXPECT_EQ(slot, nullptr);
     }
@@ -107,7 +108,7 @@ TEST_F(SavedTable, CloseNamesIndexBeforeMemoAndMarksClosed) {
 }
 
 TEST_F(SavedTable, OpenCannotMakeItsMemoPath) {
-    FailAllocation(1);
+    test::FailingAllocations fail(1);
     EXPECT_EQ(OpenSavedTable(handle_, "x.dbf", message_), QUEX_STATUS_NO_MEMORY);
     EXPECT_EQ(FakeXdbCallCount("XDBOpenForWriteAndRead"), 0);
 }

@@ -44,7 +44,7 @@ inline std::filesystem::path Threshold100Module() {
 }
 
 // The library calls the Xbase driver module loaded under the plain name (the scripted driver
-// that the test links) while this lives; no allocation is refused when it ends.
+// that the test links) while this lives.
 class DriverScope {
 public:
     explicit DriverScope(const char* name = "morvab.dll")
@@ -52,7 +52,6 @@ public:
         Library().xbaseModule = module_;
     }
     ~DriverScope() {
-        FailAllocation(0);
         Library().xbaseModule = saved_;
         platform::ReleaseModule(module_);
     }

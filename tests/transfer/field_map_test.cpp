@@ -9,6 +9,7 @@
 
 #include "frame/allocation.h"
 #include "transfer/field_names.h"
+#include "support/allocation_failures.h"
 
 namespace quex {
 namespace {
@@ -42,13 +43,12 @@ TEST(FieldMap, ReleaseSkipsNullEntriesAndFreesNames) {
 TEST(FieldMap, EveryFailedAllocationLeavesNothing) {
     for (int n = 1; n <= 5; ++n) {
         SCOPED_TRACE(n);
-        FailAllocation(n);
+        test::FailingAllocations fail(n);
         EXPECT_EQ(NewFieldMap(3), nullptr);  // map, array, three entries
     }
-    FailAllocation(6);
+    test::FailingAllocations fail(6);
     FieldMapPtr map(NewFieldMap(3));
     EXPECT_NE(map, nullptr);
-    FailAllocation(0);
 }
 
 class FieldNames : public ::testing::Test {
@@ -82,13 +82,12 @@ TEST_F(FieldNames, EmptiedListStartsAgainWithoutSuffixes) {
 TEST_F(FieldNames, ExpressionNamesAndFailedAllocations) {
     std::unique_ptr<char[]> name(ExpressionName(12));
     EXPECT_STREQ(name.get(), "Expr_12");
-    FailAllocation(1);
-    EXPECT_EQ(Make("A"), "<null>");  // the list entry
-    FailAllocation(2);
-    EXPECT_EQ(Make("A"), "<null>");  // the result
-    FailAllocation(1);
+    for (int n = 1; n <= 2; ++n) {  // the list entry, the result
+        test::FailingAllocations fail(n);
+        EXPECT_EQ(Make("A"), "<null>");
+    }
+    test::FailingAllocations fail(1);
     EXPECT_EQ(ExpressionName(1), nullptr);
-    FailAllocation(0);
 }
 
 }  // namespace
