@@ -175,9 +175,12 @@ QuexStatus BuildFieldMap(SavedDataHandle* handle, char* message) {
         }
         if (entry->name == nullptr) return QUEX_STATUS_NO_MEMORY;
         ValueLayout layout = MapOracleType(description.oracleType, description.maxSize);
-        // A spec that cannot be queued shows when the buffers are built on re-execution.
-        cursor.AddColumnSpec(i, layout.slotSize, static_cast<std::uint16_t>(layout.valueType),
-                             static_cast<std::uint16_t>(description.oracleType));
+        // Without its spec a column would get no buffer, and its values would be lost as
+        // absent ones.
+        if (cursor.AddColumnSpec(i, layout.slotSize, static_cast<std::uint16_t>(layout.valueType),
+                                 static_cast<std::uint16_t>(description.oracleType)) != 0) {
+            return OracleMessagePath(cursor, message);
+        }
         entry->valueType = layout.valueType;
         entry->slotSize = static_cast<std::int16_t>(layout.slotSize);
         entry->sourceType = description.oracleType;

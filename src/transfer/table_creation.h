@@ -22,8 +22,8 @@ constexpr std::uint16_t kMaxResultColumns = 32766;
 // caller has released any earlier map). The entries are named after the lines of the
 // process-wide field-name list when there is one, else after the described names. On failure
 // the handle holds no map. QUEX_OK; QUEX_STATUS_NO_MEMORY; QUEX_STATUS_FAILED with the Oracle
-// message when a column cannot be described, or the library's text when the columns are too
-// many or make too long a record.
+// message when a column cannot be described or its spec cannot be queued, or with the
+// library's text when the columns are too many or make too long a record.
 QuexStatus BuildFieldMap(SavedDataHandle* handle, char* message);
 
 // Creates the table at descriptor->dataPath with the fields of handle's field map (short

@@ -1,0 +1,239 @@
+// The saved-data management entries against the scripted driver and client: what each leaves
+// on disk (the files stand in for the driver's), what it asks of the driver, and its
+// failures.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/allocation_failures.h"
+#include "support/scripted_transfer.h"
+
+namespace quex {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SavedEntries : public test::ScriptedTransfer {
+protected:
+    void SetUp() override {
+        ScriptedTransfer::SetUp();
+        FakeOciAddColumn("A", 2, 22, 0, 0);
+        FakeOciAddRow();
+        FakeOciAddDouble(1);
+        FakeXdbSetMessage(-5, "driver says no");
+    }
+
+    // Puts the three files of the set at path on disk.
+    static void MakeFiles(const std::string& data) {
+        test::WriteFile(data, "data");
+        test::WriteFile(Companion(data, ".dbt"), "memo");
+        test::WriteFile(Companion(data, ".mdx"), "index");
+    }
+    static std::string Companion(const std::string& data, const char* extension) {
+        fs::path path(data);
+        return (path.parent_path() / (path.stem().string() + extension)).string();
+    }
+    // Which of data, memo and index exist, as "dmi" with '-' for a missing one.
+    static std::string Present(const std::string& data) {
+        std::string present;
+        present += fs::exists(data) ? 'd' : '-';
+        present += fs::exists(Companion(data, ".dbt")) ? 'm' : '-';
+        present += fs::exists(Companion(data, ".mdx")) ? 'i' : '-';
+        return present;
+    }
+    std::string Data() const { return descriptor_.dataPath; }
+
+    // The entry of that name on this fixture's descriptor and handles.
+    QuexStatus CallEntry(const std::string& entry) {
+        if (entry == "CloseSavedData") return CloseSavedData(&descriptor_, &saved_, message_);
+        if (entry == "InvalidSavedData") return InvalidSavedData(&descriptor_, saved_, message_);
+        if (entry == "RefreshSavedData") {
+            return RefreshSavedData(query_, &descriptor_, saved_, message_);
+        }
+        return ReconnectDataSource(saved_, message_);
+    }
+};
+
+TEST_F(SavedEntries, CloseDeletesDataAndMemoAndReleasesTheHandle) {
+    ExecuteAndCreate();
+    MakeFiles(Data());
+    FakeXdbScriptResult("XDBCloseDataFile", -5);
+    EXPECT_EQ(CloseSavedData(&descriptor_, &saved_, message_), QUEX_STATUS_FAILED);
+    EXPECT_EQ(Present(Data()), "dmi");  // the close failed: nothing deleted, the handle kept
+    ASSERT_NE(saved_, nullptr);
+
+    EXPECT_EQ(CloseSavedData(&descriptor_, &saved_, message_), QUEX_OK);
+    EXPECT_EQ(saved_, nullptr);
+    EXPECT_EQ(Present(Data()), "--i");
+    EXPECT_STREQ(FakeXdbCall("XDBCloseDataFile", 1), "XDBCloseDataFile(1, 3, 2, 4)");
+}
+
+TEST_F(SavedEntries, InvalidDropsAndDeletesDataAndIndex) {
+    ExecuteAndCreate();
+    MakeFiles(Data());
+    FakeXdbScriptResult("XDBDropTable", -5);
+    EXPECT_EQ(InvalidSavedData(&descriptor_, saved_, message_), QUEX_STATUS_FAILED);
+    EXPECT_EQ(Present(Data()), "dmi");
+    EXPECT_EQ(FakeXdbCallCount("XDBCloseDataFile"), 0);
+
+    FakeXdbScriptResult("XDBCloseDataFile", -5);
+    EXPECT_EQ(InvalidSavedData(&descriptor_, saved_, message_), QUEX_STATUS_FAILED);
+    EXPECT_EQ(Present(Data()), "dmi");
+
+    fs::permissions(Data(), fs::perms::owner_read, fs::perm_options::replace);
+    EXPECT_EQ(InvalidSavedData(&descriptor_, saved_, message_), QUEX_OK);
+    saved_ = nullptr;  // released: the host's pointer is not used again
+    EXPECT_EQ(Present(Data()), "-m-");
+    EXPECT_STREQ(FakeXdbCall("XDBDropTable", 2), "XDBDropTable(1)");
+}
+
+TEST_F(SavedEntries, RefreshRebuildsFromTheNewExecution) {
+    ExecuteAndCreate();
+    EXPECT_EQ(TransferAll(), 1);
+    MakeFiles(Data());
+    FakeXdbScriptResult("XDBCloseDataFile", -5);
+    EXPECT_EQ(RefreshSavedData(query_, &descriptor_, saved_, message_), QUEX_STATUS_FAILED);
+    EXPECT_EQ(Present(Data()), "dmi");
+    EXPECT_NE(saved_->fieldMap, nullptr);
+
+    // Another query of two columns, refreshed into another descriptor's path.
+    CloseSQLQuery(&query_, nullptr);
+    FakeOciReset();
+    FakeOciAddColumn("X", 2, 22, 0, 0);
+    FakeOciAddColumn("Y", 1, 3, 0, 0);
+    FakeOciAddRow();
+    FakeOciAddDouble(2);
+    FakeOciAddText("y");
+    ASSERT_EQ(Execute(), QUEX_OK);
+    SavedDataDescriptor other = test::DescriptorOf(scratch_ / "other.dbf");
+    MakeFiles(other.dataPath);
+    EXPECT_EQ(RefreshSavedData(query_, &other, saved_, message_), QUEX_OK);
+    EXPECT_EQ(Present(other.dataPath), "---");  // deleted before the driver made them again
+    EXPECT_EQ(Present(Data()), "dmi");
+    EXPECT_EQ(saved_->queryHandle, query_);
+    EXPECT_EQ(saved_->appendedRecords, 1);
+    EXPECT_EQ(saved_->fieldMap->count, 3);
+    EXPECT_STREQ(saved_->dataPath, descriptor_.dataPath);  // not changed by a refresh
+    EXPECT_EQ(TransferAll(), 1);
+
+    // Disconnect and reconnect use the path given at creation.
+    EXPECT_EQ(DisconnectDataSource(saved_, message_), QUEX_OK);
+    EXPECT_EQ(saved_->fileHandles->reserved2[0], -1);
+    EXPECT_EQ(ReconnectDataSource(saved_, message_), QUEX_OK);
+    EXPECT_EQ(std::string(FakeXdbCall("XDBOpenForWriteAndRead", 2)).rfind(
+                  "XDBOpenForWriteAndRead(\"" + Data() + "\"", 0),
+              0u);
+    EXPECT_EQ(saved_->fileHandles->reserved2[0], 1);
+    FakeXdbScriptResult("XDBCloseDataFile", -5);
+    EXPECT_EQ(DisconnectDataSource(saved_, message_), QUEX_STATUS_FAILED);
+    FakeXdbScriptResult("XDBOpenForWriteAndRead", -5);
+    EXPECT_EQ(ReconnectDataSource(saved_, message_), QUEX_STATUS_FAILED);
+}
+
+TEST_F(SavedEntries, HasSavedDataByFileOrByARow) {
+    std::int16_t has = 7;
+    EXPECT_EQ(HasSavedData(&descriptor_, nullptr, &has, message_), QUEX_OK);
+    EXPECT_EQ(has, 0);
+    test::WriteFile(Data(), "d");
+    EXPECT_EQ(HasSavedData(&descriptor_, nullptr, &has, message_), QUEX_OK);
+    EXPECT_EQ(has, 1);
+
+    ASSERT_EQ(Execute(), QUEX_OK);
+    EXPECT_EQ(HasSavedData(&descriptor_, &query_, &has, message_), QUEX_OK);
+    EXPECT_EQ(has, 1);  // the one row, which the cursor has now passed
+    EXPECT_EQ(HasSavedData(&descriptor_, &query_, &has, message_), QUEX_OK);
+    EXPECT_EQ(has, 0);
+
+    // A creation starts from the first row again.
+    ASSERT_EQ(Create(), QUEX_OK);
+    EXPECT_EQ(TransferAll(), 1);
+
+    QueryHandle* none = nullptr;
+    has = 7;
+    EXPECT_EQ(HasSavedData(&descriptor_, &none, &has, message_), QUEX_OK);
+    EXPECT_EQ(has, 0);
+    EXPECT_EQ(message_[0], '\0');
+}
+
+TEST_F(SavedEntries, HasSavedDataWithoutALoginAreaLeavesTheCursor) {
+    host_.server.cursor.loginArea = nullptr;
+    ASSERT_EQ(Execute(), QUEX_OK);
+    int fetches = FakeOciCallCount(nullptr);
+    std::int16_t has = 7;
+    EXPECT_EQ(HasSavedData(&descriptor_, &query_, &has, message_), QUEX_OK);
+    EXPECT_EQ(has, 0);
+    EXPECT_EQ(FakeOciCallCount(nullptr), fetches);
+    EXPECT_EQ(query_->cursor.NextRow(), 0);  // the row is still ahead
+}
+
+TEST_F(SavedEntries, OpenRebuildsTheMapAndIgnoresItsFailure) {
+    FakeXdbAddField("RecordNum", 'N', 8, 0);
+    FakeXdbAddField("A", 'F', 20, 5);
+    EXPECT_EQ(OpenSavedData(&descriptor_, &saved_, message_), QUEX_OK);
+    ASSERT_NE(saved_->fieldMap, nullptr);
+    EXPECT_EQ(saved_->fieldMap->entries[0]->slotSize, 8);
+    EXPECT_EQ(saved_->queryHandle, nullptr);
+    EXPECT_STREQ(saved_->dataPath, descriptor_.dataPath);
+    DestroySavedDataHandle(saved_);
+    saved_ = nullptr;
+
+    FakeXdbScriptResult("XDBFetchDataFileInfo", -5);
+    EXPECT_EQ(OpenSavedData(&descriptor_, &saved_, message_), QUEX_OK);
+    EXPECT_EQ(saved_->fieldMap, nullptr);
+    FieldMap* map = nullptr;
+    EXPECT_EQ(FetchSavedDataInfo(&descriptor_, saved_, &map, message_), QUEX_OK);
+    EXPECT_EQ(map, saved_->fieldMap);
+    DestroySavedDataHandle(saved_);
+    saved_ = nullptr;
+
+    FakeXdbScriptResult("XDBOpenForWriteAndRead", -5);
+    EXPECT_EQ(OpenSavedData(&descriptor_, &saved_, message_), QUEX_STATUS_FAILED);
+    ASSERT_NE(saved_, nullptr);  // left for the host to release
+    EXPECT_EQ(saved_->dataPath[0], '\0');
+}
+
+TEST_F(SavedEntries, AllocationFailuresBeforeAnythingChanges) {
+    ExecuteAndCreate();
+    MakeFiles(Data());
+    for (const char* entry : {"CloseSavedData", "InvalidSavedData", "RefreshSavedData",
+                              "ReconnectDataSource"}) {
+        SCOPED_TRACE(entry);
+        int calls = FakeXdbCallCount(nullptr);
+        test::FailingAllocations fail(1);
+        EXPECT_EQ(CallEntry(entry), QUEX_STATUS_NO_MEMORY);
+        EXPECT_EQ(FakeXdbCallCount(nullptr), calls);
+        EXPECT_EQ(Present(Data()), "dmi");
+        ASSERT_NE(saved_, nullptr);
+    }
+    for (int n = 1; n <= 2; ++n) {
+        SavedDataHandle* opened = reinterpret_cast<SavedDataHandle*>(0x1);
+        SavedDataHandle* created = reinterpret_cast<SavedDataHandle*>(0x1);
+        {
+            test::FailingAllocations fail(n);
+            EXPECT_EQ(OpenSavedData(&descriptor_, &opened, message_), QUEX_STATUS_NO_MEMORY);
+        }
+        test::FailingAllocations fail(n);
+        EXPECT_EQ(CreateSavedData(query_, &descriptor_, &created, message_),
+                  QUEX_STATUS_NO_MEMORY);
+        EXPECT_EQ(opened, nullptr);
+        EXPECT_EQ(created, nullptr);
+    }
+}
+
+TEST(SavedEntriesWithoutHandles, AreRefusedOrDoNothing) {
+    char message[QUEX_MESSAGE_BUFFER_SIZE] = {};
+    SavedDataDescriptor descriptor{};
+    SavedDataHandle* slot = nullptr;
+    EXPECT_EQ(CreateSavedData(nullptr, &descriptor, &slot, message), QUEX_STATUS_FAILED);
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_EQ(CloseSavedData(&descriptor, &slot, message), QUEX_OK);
+    EXPECT_EQ(InvalidSavedData(&descriptor, nullptr, message), QUEX_STATUS_FAILED);
+    EXPECT_EQ(RefreshSavedData(nullptr, &descriptor, nullptr, message), QUEX_STATUS_FAILED);
+    EXPECT_EQ(DisconnectDataSource(nullptr, message), QUEX_STATUS_FAILED);
+    EXPECT_EQ(ReconnectDataSource(nullptr, message), QUEX_STATUS_FAILED);
+    EXPECT_NE(std::string(message).find("handle"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quex
