@@ -135,12 +135,13 @@ QuexStatus FetchTextMemo(SavedDataHandle* handle, std::int32_t reference, void**
     return QUEX_OK;
 }
 
-// Gives the driver's binary data in *slot back to it; the slot then names nothing.
-QuexStatus GiveBackBinary(void** slot, char* message) {
+// Gives the driver's binary data in *slot back to it; the driver's result. The slot then
+// names nothing, also when the driver refused: what it still holds is not the host's to
+// release.
+std::int32_t GiveBackBinary(void** slot, char* message) {
     std::int32_t result = xdb::FreePersistentMemoField(slot, message, 1);
-    if (result < 0) return XbaseMessagePath(result, message);
     *slot = nullptr;
-    return QUEX_OK;
+    return result;
 }
 
 QuexStatus FetchBinaryMemo(SavedDataHandle* handle, std::int32_t reference, void** slot,
@@ -157,14 +158,15 @@ QuexStatus FetchBinaryMemo(SavedDataHandle* handle, std::int32_t reference, void
     platform::GlobalHandle block = AllocateGlobalBlock(
         platform::kGmemMoveable | platform::kGmemZeroInit | platform::kGmemDdeShare, blockSize);
     if (block == nullptr) {
-        QuexStatus status = GiveBackBinary(slot, message);
-        return status != QUEX_OK ? status : QUEX_STATUS_NO_MEMORY;
+        result = GiveBackBinary(slot, message);
+        return result < 0 ? XbaseMessagePath(result, message) : QUEX_STATUS_NO_MEMORY;
     }
     const auto* data = static_cast<const unsigned char*>(*slot);
     std::int32_t position = FindBitmapHeader(data, length);
     if (position < 0) {
         platform::GlobalBlockFree(block);
-        return GiveBackBinary(slot, message);
+        result = GiveBackBinary(slot, message);
+        return result < 0 ? XbaseMessagePath(result, message) : QUEX_OK;
     }
     // Data too short for a whole file header after the signature gives an empty block.
     std::int32_t content = length - (position + kBitmapFileHeaderSize);
@@ -174,7 +176,7 @@ QuexStatus FetchBinaryMemo(SavedDataHandle* handle, std::int32_t reference, void
                     static_cast<std::size_t>(content));
         platform::GlobalBlockUnlock(block);
     }
-    result = xdb::FreePersistentMemoField(slot, message, 1);
+    result = GiveBackBinary(slot, message);
     if (result < 0) {
         // Not handed out, so not the host's to release.
         platform::GlobalBlockFree(block);

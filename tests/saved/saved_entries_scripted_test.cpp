@@ -69,6 +69,19 @@ TEST_F(SavedEntries, CloseDeletesDataAndMemoAndReleasesTheHandle) {
     EXPECT_STREQ(FakeXdbCall("XDBCloseDataFile", 1), "XDBCloseDataFile(1, 3, 2, 4)");
 }
 
+#if defined(_WIN32)
+// Windows refuses to delete a read-only file; the close changes no permission.
+TEST_F(SavedEntries, CloseLeavesAReadOnlyDataFile) {
+    ExecuteAndCreate();
+    MakeFiles(Data());
+    fs::permissions(Data(), fs::perms::owner_read, fs::perm_options::replace);
+    EXPECT_EQ(CloseSavedData(&descriptor_, &saved_, message_), QUEX_OK);
+    EXPECT_EQ(saved_, nullptr);
+    EXPECT_EQ(Present(Data()), "d-i");
+    fs::permissions(Data(), fs::perms::owner_all, fs::perm_options::replace);
+}
+#endif
+
 TEST_F(SavedEntries, InvalidDropsAndDeletesDataAndIndex) {
     ExecuteAndCreate();
     MakeFiles(Data());

@@ -414,7 +414,11 @@ TEST_F(SavedReading, BinaryMemoFailures) {
     FakeXdbScriptResult("XDBFreePersistentMemoField", -5);
     EXPECT_EQ(FetchSDPersistentMemoField(handle_, &reference, &data, message_), QUEX_STATUS_FAILED);
     EXPECT_STREQ(message_, "driver says no");
-    EXPECT_EQ(platform::GlobalBlockSize(data), 0u);  // the driver's pointer, not a block
+    EXPECT_EQ(data, nullptr);
+    // The same when the driver has no text for its failure: the path's status is then 0.
+    FakeXdbScriptResult("XDBFreePersistentMemoField", -77);
+    EXPECT_EQ(FetchSDPersistentMemoField(handle_, &reference, &data, message_), QUEX_OK);
+    EXPECT_EQ(data, nullptr);
     FakeXdbReset();
 }
 

@@ -386,8 +386,11 @@ TEST_F(Transfer, EveryRefusedAllocationIsAFailure) {
             EXPECT_EQ(status, QUEX_OK);  // every allocation of the creation was tried
             break;
         }
-        // Ours give status 2; the cursor's buffers failing show as its code 1019.
-        EXPECT_TRUE(status == QUEX_STATUS_NO_MEMORY || status == QUEX_STATUS_FAILED) << status;
+        // Ours give status 2; the cursor's own (a spec, its buffers) show as its code 1019.
+        if (status != QUEX_STATUS_NO_MEMORY) {
+            EXPECT_EQ(status, QUEX_STATUS_FAILED);
+            EXPECT_NE(std::string(message_).find("ORA-01019"), std::string::npos) << message_;
+        }
         EXPECT_TRUE(UsedNames().Empty());
     }
     ReleaseFieldNameList();
