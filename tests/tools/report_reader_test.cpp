@@ -231,9 +231,9 @@ TEST(ReportReader, Refusals) {
     const Case cases[] = {
         // Malformed JSON, with line and column.
         {"{\n  \"tables\": [\n    {\"name\": \"T\" \"alias\": \"t\"}\n]}",
-         "line 3, column 24: syntax error while parsing object - unexpected string literal; expected '}'"},
-        {"", "line 1, column 1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
-        {"{} x", "line 1, column 4: syntax error while parsing value - invalid literal; last read: '{} x'; expected end of input"},
+         "malformed JSON at line 3, column 24: syntax error while parsing object - unexpected string literal; expected '}'"},
+        {"", "malformed JSON at line 1, column 1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
+        {"{} x", "malformed JSON at line 1, column 4: syntax error while parsing value - invalid literal; last read: '{} x'; expected end of input"},
         {"[1]", "the description: expected an object, got a list"},
         // Unknown keys and values, with their place.
         {R"({"table": []})",

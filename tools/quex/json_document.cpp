@@ -60,9 +60,9 @@ public:
         std::string what = ex.what();
         std::smatch match;
         if (std::regex_search(what, match, shape)) {
-            error_ = "line " + match[1].str() + ", column " + match[2].str() + ": " + match[3].str();
+            error_ = "malformed JSON at line " + match[1].str() + ", column " + match[2].str() + ": " + match[3].str();
         } else {
-            error_ = what;
+            error_ = "malformed JSON: " + what;
         }
         return false;
     }

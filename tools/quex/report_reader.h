@@ -5,7 +5,7 @@
 // a missing required key, an alias that no table has (in links and in column references), an
 // alias given to two tables, and malformed JSON. Each refusal is one line naming the place:
 //   fields[2].aggregate: unknown value "total" (known: none, sum, avg, max, min, count)
-//   line 3, column 5: syntax error while parsing object key - ...
+//   malformed JSON at line 3, column 5: syntax error while parsing object key - ...
 #ifndef QUEX_TOOL_REPORT_READER_H
 #define QUEX_TOOL_REPORT_READER_H
 
