@@ -300,6 +300,26 @@ QUEX_API QuexStatus QUEX_CALL QuexLibVersionNumber(uint16_t *major, uint16_t *mi
 /* Reads nothing, writes nothing, returns QUEX_OK. */
 QUEX_API QuexStatus QUEX_CALL CanReadDetailAndTotal(void *a, void *b, void *c);
 
+/* ---- Statement text ------------------------------------------------------------------------ */
+
+/* Builds the Oracle SELECT statement for description and stores it in *textSlot; the text is
+ * the host's until it hands it to FreeSQLQuery. Of connection only the options pointer is read.
+ * While building, the library writes into the description in exactly three ways: with two or
+ * more links it sets each link's depth and sorts the link array by depth; it replaces blanks and
+ * dots of every alias it writes by the substitute character, in place; and it points each value
+ * of a written date or date-time condition at the finished literal (which it never releases).
+ * A description is therefore built once. messageBuffer is not written.
+ * QUEX_OK; QUEX_STATUS_NO_OPTIONS when connection has no option block (nothing is written);
+ * QUEX_STATUS_NO_MEMORY when the text cannot be allocated (*textSlot is left as it was and the
+ * date values keep the host's texts). */
+QUEX_API QuexStatus QUEX_CALL BuildSQLQuery(ConnectionRecord *connection,
+                                            QueryDescription *description, char **textSlot,
+                                            char *messageBuffer);
+
+/* Releases the text in *textSlot, if any, and sets *textSlot to null. messageBuffer is not
+ * written. Always QUEX_OK. */
+QUEX_API QuexStatus QUEX_CALL FreeSQLQuery(char **textSlot, char *messageBuffer);
+
 #ifdef __cplusplus
 }
 #endif

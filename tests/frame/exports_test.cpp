@@ -21,6 +21,8 @@ constexpr Entry kEntries[] = {
     {"TermQuexLib", 1},
     {"QuexLibVersionNumber", 3},
     {"CanReadDetailAndTotal", 3},
+    {"BuildSQLQuery", 4},
+    {"FreeSQLQuery", 2},
 };
 
 // Calls function with arguments copies of argument and returns how far the stack pointer
