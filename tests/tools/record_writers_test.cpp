@@ -29,7 +29,9 @@ TEST(RecordWriters, NumbersAreShortestRoundTripTexts) {
     EXPECT_EQ(NumberText(0.1), "0.1");
     EXPECT_EQ(NumberText(19.99), "19.99");
     EXPECT_EQ(NumberText(1234567.12345), "1234567.12345");
-    EXPECT_EQ(NumberText(1e21), "1e+21");
+    EXPECT_EQ(NumberText(40000), "40000");
+    EXPECT_EQ(NumberText(1e21), "1000000000000000000000");
+    EXPECT_EQ(NumberText(0.00001), "0.00001");
 }
 
 TEST(RecordWriters, CsvQuotesOnlyWhatNeedsIt) {

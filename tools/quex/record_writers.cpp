@@ -11,8 +11,9 @@ namespace quex::tool {
 std::string NumberText(double number) {
     if (!std::isfinite(number)) return std::isnan(number) ? "NaN" : (number > 0 ? "Infinity" : "-Infinity");
     if (number == 0) return "0";  // also for -0
-    char text[64];
-    auto result = std::to_chars(text, text + sizeof text, number);
+    // Fixed notation: a credit limit of 40000 reads "40000", never "4e+04".
+    char text[400];
+    auto result = std::to_chars(text, text + sizeof text, number, std::chars_format::fixed);
     return std::string(text, result.ptr);
 }
 

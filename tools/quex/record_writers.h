@@ -43,7 +43,8 @@ enum class OutputFormat { Table, Csv, Json };
 
 std::unique_ptr<RecordWriter> MakeRecordWriter(OutputFormat format, std::ostream &out);
 
-// A number as the shortest text that reads back as the same value ("12.5", "3", "-0.25").
+// A number as the shortest fixed-notation text that reads back as the same value ("12.5",
+// "3", "-0.25", "40000").
 std::string NumberText(double number);
 
 // How a cell reads in a table or CSV: binary memos as "[246 bytes]".
