@@ -1,0 +1,29 @@
+// ddl_rewriter.h: Oracle DDL in SQLite's terms.
+//
+//   - CREATE TABLE keeps the Oracle type names (describe reads them back) but a LONG column is
+//     declared LONG VARCHAR, which Oracle takes as the same type and which gives it SQLite's
+//     text affinity (a plain LONG would turn '007' into 7);
+//   - VARCHAR2(n), VARCHAR(n), CHAR(n) and RAW(n) columns get a check that their values fit in
+//     n bytes, so an insert of a longer value fails with ORA-01401 as on Oracle and a described
+//     size always holds the column's values;
+//   - ALTER TABLE t ADD (column definition) becomes ALTER TABLE t ADD COLUMN ...;
+//   - TRUNCATE TABLE t becomes DELETE FROM t; DROP TABLE t CASCADE CONSTRAINTS drops t;
+//   - CREATE [PUBLIC] DATABASE LINK name ... USING 'connect string' attaches the SQLite
+//     database of that connect string under the link's name (tables then read as T@name);
+//     DROP [PUBLIC] DATABASE LINK name detaches it.
+#ifndef OCIW32_DDL_REWRITER_H
+#define OCIW32_DDL_REWRITER_H
+
+#include "oracle_errors.h"
+#include "sql_tokens.h"
+
+namespace ociw32 {
+
+// The name prefix of the size checks; a failed check whose name starts so is ORA-01401.
+constexpr const char* kSizeCheckPrefix = "OCIW32_SIZE_";
+
+void RewriteDdl(Nodes* nodes);
+
+}  // namespace ociw32
+
+#endif  // OCIW32_DDL_REWRITER_H

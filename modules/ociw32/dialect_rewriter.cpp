@@ -1,0 +1,106 @@
+// dialect_rewriter.cpp: the order of the rewrites and the block-level ones.
+#include "dialect_rewriter.h"
+
+#include "ddl_rewriter.h"
+#include "lexical_rewriter.h"
+#include "outer_join_rewriter.h"
+#include "select_block.h"
+
+namespace ociw32 {
+namespace {
+
+SelectBlock FirstBlock(const Nodes& block) { return FindSelectBlocks(block).front(); }
+
+OraCode StripOwners(Nodes* block, SchemaLookup* schema) {
+    std::vector<FromItem> items = ReadFromItems(*block, FirstBlock(*block));
+    for (size_t k = items.size(); k-- > 0;) {
+        const FromItem& item = items[k];
+        if (item.link != kNone) {
+            // A database link names an attached database (CREATE DATABASE LINK attaches it).
+            if (item.linkEnd == kNone || !schema->IsDatabaseName(item.linkName)) {
+                return ora::kRemoteDatabaseNotFound;
+            }
+            Nodes remote{MakeQuoted(item.linkName), MakeSymbol("."), (*block)[item.name]};
+            block->erase(block->begin() + static_cast<std::ptrdiff_t>(item.begin),
+                         block->begin() + static_cast<std::ptrdiff_t>(item.linkEnd));
+            block->insert(block->begin() + static_cast<std::ptrdiff_t>(item.begin), remote.begin(),
+                          remote.end());
+            continue;
+        }
+        if (item.ownerBegin == kNone) continue;
+        block->erase(block->begin() + static_cast<std::ptrdiff_t>(item.ownerBegin),
+                     block->begin() + static_cast<std::ptrdiff_t>(item.ownerEnd));
+    }
+    return ora::kSuccess;
+}
+
+void OrderNulls(Nodes* block) {
+    SelectBlock positions = FirstBlock(*block);
+    if (positions.orderBy == kNone) return;
+    size_t by = NextSignificant(*block, positions.orderBy + 1);
+    auto items = SplitList(*block, by + 1, positions.end, ",");
+    for (size_t k = items.size(); k-- > 0;) {
+        auto [begin, end] = Trim(*block, items[k].first, items[k].second);
+        if (begin >= end || FindWord(*block, begin, end, "NULLS") != kNone) continue;
+        bool descending = (*block)[end - 1].IsWord("DESC");
+        Nodes tail{MakeSpace(), MakeWord("NULLS"), MakeSpace(), MakeWord(descending ? "FIRST" : "LAST")};
+        block->insert(block->begin() + static_cast<std::ptrdiff_t>(end), tail.begin(), tail.end());
+    }
+}
+
+OraCode RewriteBlock(Nodes* block, SchemaLookup* schema) {
+    SelectBlock positions = FirstBlock(*block);
+    if (positions.listBegin != positions.select + 1) {
+        Node& quantifier = (*block)[NextSignificant(*block, positions.select + 1)];
+        if (quantifier.IsWord("UNIQUE")) quantifier.text = "DISTINCT";
+    }
+    OraCode code = StripOwners(block, schema);
+    if (code != ora::kSuccess) return code;
+    code = RewriteOuterJoins(block, FirstBlock(*block), schema);
+    if (code != ora::kSuccess) return code;
+    OrderNulls(block);
+    return ora::kSuccess;
+}
+
+OraCode RewriteLevel(Nodes* level, SchemaLookup* schema) {
+    for (Node& node : *level) {
+        if (!node.IsGroup()) continue;
+        OraCode code = RewriteLevel(&node.inner, schema);
+        if (code != ora::kSuccess) return code;
+    }
+    for (size_t i = 0; i < level->size(); ++i) {
+        Node& node = (*level)[i];
+        if (!node.IsWord("MINUS")) continue;
+        size_t next = NextSignificant(*level, i + 1);
+        if (next < level->size() && ((*level)[next].IsWord("SELECT") || (*level)[next].IsGroup())) {
+            node.text = "EXCEPT";
+        }
+    }
+    std::vector<SelectBlock> blocks = FindSelectBlocks(*level);
+    for (size_t k = blocks.size(); k-- > 0;) {
+        auto begin = level->begin() + static_cast<std::ptrdiff_t>(blocks[k].select);
+        auto end = level->begin() + static_cast<std::ptrdiff_t>(blocks[k].end);
+        Nodes block(begin, end);
+        OraCode code = RewriteBlock(&block, schema);
+        if (code != ora::kSuccess) return code;
+        size_t at = blocks[k].select;
+        level->erase(begin, end);
+        level->insert(level->begin() + static_cast<std::ptrdiff_t>(at), block.begin(), block.end());
+    }
+    return ora::kSuccess;
+}
+
+}  // namespace
+
+OraCode RewriteDialect(Nodes* nodes, StatementKind kind, SchemaLookup* schema, std::string* sql) {
+    if (kind == StatementKind::kDdl) RewriteDdl(nodes);
+    OraCode code = RewriteLexical(nodes);
+    if (code != ora::kSuccess) return code;
+    code = RewriteLevel(nodes, schema);
+    if (code != ora::kSuccess) return code;
+    sql->clear();
+    RenderTo(*nodes, sql);
+    return ora::kSuccess;
+}
+
+}  // namespace ociw32

@@ -1,0 +1,33 @@
+// dialect_rewriter.h: an Oracle 7 statement rewritten as the SQLite statement that gives the
+// same rows.
+//
+// The rewrite runs on the statement's nodes in this order:
+//   1. DDL forms (ddl_rewriter.h), for DDL only;
+//   2. the lexical rewrites (lexical_rewriter.h);
+//   3. for every SELECT block, innermost first:
+//      - an owner before a table name (SCOTT.EMP) is dropped: a connection is one schema; a
+//        database link (T@LINK) reads the database attached under the link's name (CREATE
+//        DATABASE LINK, ddl_rewriter.h), else it is ORA-02019;
+//      - "(+)" outer joins become LEFT JOINs (outer_join_rewriter.h);
+//      - ORDER BY sorts nulls last when ascending and first when descending, as Oracle does;
+//      - UNIQUE becomes DISTINCT, MINUS becomes EXCEPT.
+// Functions keep their names: the client defines Oracle's (sql_functions.h), and DUAL is a
+// view of every connection.
+#ifndef OCIW32_DIALECT_REWRITER_H
+#define OCIW32_DIALECT_REWRITER_H
+
+#include <string>
+
+#include "oracle_errors.h"
+#include "schema_lookup.h"
+#include "sql_tokens.h"
+#include "statement_kind.h"
+
+namespace ociw32 {
+
+// Rewrites nodes in place and renders the SQLite text into *sql. 0 or an Oracle code.
+OraCode RewriteDialect(Nodes* nodes, StatementKind kind, SchemaLookup* schema, std::string* sql);
+
+}  // namespace ociw32
+
+#endif  // OCIW32_DIALECT_REWRITER_H

@@ -1,0 +1,30 @@
+// sql_functions.h: the Oracle SQL functions the client adds to its SQLite connections.
+//
+// Oracle's built-in functions become SQLite application functions of the same names
+// (TO_DATE, TO_CHAR, TO_NUMBER, NVL, DECODE, SUBSTR, INSTR, UPPER, LOWER, LTRIM, RTRIM, TRUNC,
+// ROUND, SYSDATE, LIKE, ...), replacing SQLite's own where the names meet, so that a statement
+// computes what it would on Oracle: texts are single-byte characters, the empty text is NULL,
+// LIKE respects case, dates are stored 'YYYY-MM-DD HH:MM:SS' texts. A function fails with a text
+// "ORA-nnnnn" that the client turns back into the code. Two functions serve the rewrite and
+// the tests: OCIW32_CONCAT (the || operator) and OCIW32_RAISE(condition, code).
+#ifndef OCIW32_SQL_FUNCTIONS_H
+#define OCIW32_SQL_FUNCTIONS_H
+
+struct sqlite3;
+
+namespace ociw32 {
+
+class DateFormat;
+
+// The date format in force for functions without a format argument; the session owns it and
+// keeps it alive as long as the connection.
+struct FunctionContext {
+    const DateFormat* sessionDateFormat = nullptr;
+};
+
+// Adds every function to db. Returns SQLite's result code (SQLITE_OK on success).
+int RegisterOracleFunctions(sqlite3* db, FunctionContext* context);
+
+}  // namespace ociw32
+
+#endif  // OCIW32_SQL_FUNCTIONS_H

@@ -1,0 +1,63 @@
+// value_writer.h: one column value of the current SQLite row into the host's define buffers.
+//
+// The external types and what each takes (the conversions of an Oracle 7 client):
+//   3  integer of 1, 2, 4 or 8 bytes: numbers rounded, numeric texts read (else 1722), a value
+//      that does not fit is 1455;
+//   4  floating point of 4 or 8 bytes;
+//   5  terminated text: numbers in Oracle's form, dates in the session's format, CHAR padded to
+//      its size, RAW as hexadecimal; at most length - 1 characters and the terminator;
+//   8  long: the same characters without a terminator, at most length bytes;
+//   24 long raw: the bytes of a RAW or text value.
+// A DATE does not convert to a number or to raw bytes (932). A NULL and an empty text (Oracle
+// has none) set the indicator to -1 and the column code to 1405; a cut value sets the indicator
+// to its full length (-2 above 32767) and the column code to 1406; a whole value 0 and 0.
+#ifndef OCIW32_VALUE_WRITER_H
+#define OCIW32_VALUE_WRITER_H
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+
+#include "date_format.h"
+#include "oracle_errors.h"
+
+namespace ociw32 {
+
+// The host's output of one select item, as odefin gave it. The host owns every array and keeps
+// it alive until the next define or parse of the cursor.
+struct Define {
+    bool present = false;
+    std::uint8_t* buffer = nullptr;
+    int length = 0;            // bytes per row
+    int externalType = 0;
+    std::int16_t* indicators = nullptr;
+    std::uint16_t* returnedLengths = nullptr;
+    std::uint16_t* returnCodes = nullptr;
+};
+
+// What the conversions need of the column's describe.
+struct ColumnConversion {
+    std::int16_t oracleType = 0;
+    std::int32_t charSize = 0;  // CHAR(n): values are padded to n
+};
+
+// Whether an external type is one the client converts to.
+bool SupportedExternalType(int type);
+
+// Writes a column value of the current row (sqlite3_column_value: the caller's connection is
+// used by one thread only, which is what reading such a value needs) into row `row` of define.
+// Returns 0, 1405 (null) and 1406 (cut), which the indicators and column codes also carry, or a
+// conversion failure (1722, 932, 1455, 1460) that leaves the row's slot unchanged.
+OraCode WriteColumn(sqlite3_value* value, const ColumnConversion& conversion,
+                    const Define& define, std::uint32_t row, const DateFormat& dateFormat);
+
+// The value as characters (dates in dateFormat, CHAR padded, RAW as hex) or as bytes (raw:
+// blobs and texts as they are), for the long-piece fetch. False for a DATE or a number asked
+// for as bytes.
+bool ValueForPieces(sqlite3_value* value, const ColumnConversion& conversion, bool raw,
+                    const DateFormat& dateFormat, std::string* out, bool* isNull);
+
+}  // namespace ociw32
+
+#endif  // OCIW32_VALUE_WRITER_H

@@ -1,0 +1,144 @@
+// Describe: Oracle internal types, sizes, precision and scale from declared column types and
+// from expressions, names, nulls allowed, and the end of the select list.
+#include "client_fixture.h"
+
+namespace ociw32_test {
+namespace {
+
+struct Described {
+    int code = 0;
+    std::int32_t size = 0;
+    std::int16_t type = 0;
+    std::string name;
+    std::int16_t precision = 0, scale = 0, nullOk = 0;
+};
+
+class DescribeTest : public ClientTest {
+protected:
+    void SetUp() override {
+        ClientTest::SetUp();
+        MustRun("CREATE TABLE K (V2 VARCHAR2(30) NOT NULL, V VARCHAR(12), C CHAR(4), CH CHAR, "
+                "N NUMBER(7,2), NP NUMBER(5), NN NUMBER, I INTEGER, D DATE, L LONG, R RAW(16), "
+                "LR LONG RAW, RI ROWID, M MLSLABEL, T TEXT, F FLOAT)");
+        MustRun("INSERT INTO K (V2, T) VALUES ('abc', 'a text of 27 characters....')");
+        MustRun("INSERT INTO K (V2, T) VALUES ('abcdef', 'short')");
+    }
+
+    Described Describe(const std::string& sql, int position, std::int32_t room = 35) {
+        Described d;
+        EXPECT_EQ(oparse(cursor(), sql.c_str(), -1, 1, 2), 0);
+        char name[64];
+        std::int32_t nameLength = room;
+        d.code = odescr(cursor(), position, &d.size, &d.type, name, &nameLength, nullptr,
+                        &d.precision, &d.scale, &d.nullOk);
+        if (d.code == 0) d.name.assign(name, static_cast<size_t>(nameLength));
+        return d;
+    }
+};
+
+TEST_F(DescribeTest, DeclaredTypesGiveOracleTypesAndSizes) {
+    struct Case {
+        const char* column;
+        int type, size, precision, scale;
+    };
+    const Case cases[] = {
+        {"V2", 1, 30, 0, 0},  {"V", 1, 12, 0, 0},  {"C", 96, 4, 0, 0},    {"CH", 96, 1, 0, 0},
+        {"N", 2, 22, 7, 2},   {"NP", 2, 22, 5, 0}, {"NN", 2, 22, 0, 0},   {"I", 2, 22, 38, 0},
+        {"D", 12, 7, 0, 0},   {"L", 8, 0, 0, 0},   {"R", 23, 16, 0, 0},   {"LR", 24, 0, 0, 0},
+        {"RI", 11, 6, 0, 0},  {"M", 106, 255, 0, 0}, {"F", 2, 22, 126, -127},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        Described d = Describe(std::string("SELECT \"K\".\"") + c.column + "\" FROM \"K\" \"K\"", 1);
+        ASSERT_EQ(d.code, 0);
+        EXPECT_EQ(d.type, c.type);
+        EXPECT_EQ(d.size, c.size);
+        EXPECT_EQ(d.precision, c.precision);
+        EXPECT_EQ(d.scale, c.scale);
+        EXPECT_EQ(d.name, c.column);
+    }
+    EXPECT_EQ(Describe("SELECT V2, V FROM K", 1).nullOk, 0);
+    EXPECT_EQ(Describe("SELECT V2, V FROM K", 2).nullOk, 1);
+}
+
+TEST_F(DescribeTest, ExpressionsAreTypedAsOracleTypesThem) {
+    struct Case {
+        const char* expression;
+        int type, size;
+    };
+    const Case cases[] = {
+        {"N * 2", 2, 22},
+        {"COUNT(*)", 2, 22},
+        {"SUM (\"K\".\"N\")", 2, 22},
+        {"AVG(DISTINCT I)", 2, 22},
+        {"LENGTH(V2)", 2, 22},
+        {"MAX(D)", 12, 7},
+        {"MIN(V2)", 1, 30},
+        {"SYSDATE", 12, 7},
+        {"TO_DATE('1995/7/4', 'YYYY/MM/DD')", 12, 7},
+        {"{ts '1995-07-04 00:00:00.0'}", 12, 7},
+        {"TO_CHAR(D, 'YYYY-MM-DD')", 1, 10},
+        {"TO_CHAR(D)", 1, 9},
+        {"TO_CHAR(N)", 1, 40},
+        {"V2 || V", 1, 42},
+        {"V2 || '-' || C", 1, 35},
+        {"SUBSTR(V2, 2, 5)", 1, 5},
+        {"UPPER(V)", 1, 12},
+        {"NVL(V, V2)", 1, 30},
+        {"DECODE(I, 1, 'one', 2, 'three', 'many')", 1, 5},
+        {"'abc'", 96, 3},
+        {"NULL", 1, 0},
+        {"42", 2, 22},
+        {"CASE WHEN I > 1 THEN V ELSE C END", 1, 12},
+        {"TRUNC(N)", 2, 22},
+        {"TRUNC(D)", 12, 7},
+        {"ROWID", 11, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        Described d = Describe(std::string("SELECT ") + c.expression + " FROM K", 1);
+        ASSERT_EQ(d.code, 0);
+        EXPECT_EQ(d.type, c.type);
+        EXPECT_EQ(d.size, c.size);
+    }
+}
+
+TEST_F(DescribeTest, ATextOfUnknownSizeIsMeasuredOnItsRows) {
+    // Neither a TEXT column nor REPLACE tells its size: the longest value does.
+    EXPECT_EQ(Describe("SELECT T FROM K", 1).size, 27);
+    EXPECT_EQ(Describe("SELECT REPLACE(V2, 'b', 'bbbb') FROM K", 1).size, 9);
+    EXPECT_EQ(Describe("SELECT T || V2 FROM K", 1).size, 30);
+    Described unknown = Describe("SELECT (SELECT MAX(V2) FROM K) FROM DUAL", 1);
+    EXPECT_EQ(unknown.type, 1);
+    EXPECT_EQ(unknown.size, 6);
+    Described number = Describe("SELECT (SELECT MAX(I) FROM K) + 0 FROM DUAL", 1);
+    EXPECT_EQ(number.type, 2);
+    // And the value then arrives whole in a buffer of the described size.
+    Rows rows = Query("SELECT REPLACE(V2, 'b', 'bbbb') FROM K ORDER BY 1", nullptr, 7, 10);
+    EXPECT_EQ(Flatten(rows), (std::vector<std::string>{"abbbbc", "abbbbcdef"}));
+}
+
+TEST_F(DescribeTest, NamesAreOracleHeadings) {
+    EXPECT_EQ(Describe("SELECT \"K\".\"V2\" FROM \"K\" \"K\"", 1).name, "V2");
+    EXPECT_EQ(Describe("SELECT v2 FROM k", 1).name, "V2");
+    EXPECT_EQ(Describe("SELECT V2 AS first_name FROM K", 1).name, "FIRST_NAME");
+    EXPECT_EQ(Describe("SELECT V2 \"Mixed Case\" FROM K", 1).name, "Mixed Case");
+    EXPECT_EQ(Describe("SELECT SUM (\"K\".\"N\") FROM K", 1).name, "SUM(\"K\".\"N\")");
+    EXPECT_EQ(Describe("SELECT n + 1 FROM K", 1).name, "N+1");
+    // The name is cut to the room given, and not terminated.
+    EXPECT_EQ(Describe("SELECT V2 AS A_RATHER_LONG_COLUMN_NAME FROM K", 1, 6).name, "A_RATH");
+}
+
+TEST_F(DescribeTest, PastTheLastItemAndNonQueriesGive1007) {
+    Described d = Describe("SELECT V2, N FROM K", 3);
+    EXPECT_EQ(d.code, 1007);
+    EXPECT_EQ(ReturnCode(*cursor()), 1007);
+    EXPECT_EQ(Describe("SELECT V2, N FROM K", 0).code, 1007);
+    EXPECT_EQ(Describe("UPDATE K SET V = 'x'", 1).code, 1007);
+    EXPECT_EQ(Describe("SELECT * FROM K", 16).code, 0);
+    EXPECT_EQ(Describe("SELECT * FROM K", 17).code, 1007);
+    EXPECT_EQ(Describe("SELECT K.*, 1 FROM K", 17).type, 2);
+}
+
+}  // namespace
+}  // namespace ociw32_test
