@@ -1,0 +1,58 @@
+// append_map.h: the mapped views through which records are appended to a data file.
+//
+// Two views of the file stay mapped while a table is written: its first bytes (the header,
+// whose record count changes with every record) and a window at the end of the file, where
+// new records go. Stores into the views reach the system's file cache at once, so a record
+// and the count that includes it survive the death of the process without a system call per
+// record. The window moves and the file grows in steps of several megabytes; the caller cuts
+// the file to its true length when it closes the table.
+//
+// The File given to Start must stay open until Stop; the pointers returned stay valid until
+// the next Span or Stop.
+#ifndef QUEX_XBASE_APPEND_MAP_H
+#define QUEX_XBASE_APPEND_MAP_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "file.h"
+
+namespace quex::xbase {
+
+class AppendMap {
+public:
+    AppendMap() = default;
+    ~AppendMap() { Stop(); }
+    AppendMap(const AppendMap&) = delete;
+    AppendMap& operator=(const AppendMap&) = delete;
+
+    // Maps the first headerBytes of file for writing; the file holds at least that many.
+    bool Start(File* file, std::size_t headerBytes, SystemError* error);
+    // A writable view of the file's bytes [offset, offset + n), growing the file when needed.
+    std::uint8_t* Span(std::uint64_t offset, std::size_t n, SystemError* error);
+    std::uint8_t* Header() const { return header_; }
+    bool Active() const { return header_ != nullptr; }
+    // Unmaps both views. The file keeps the size that it was grown to.
+    void Stop();
+
+private:
+    bool MapWindow(std::uint64_t start, std::size_t length, SystemError* error);
+    void UnmapWindow();
+
+    File* file_ = nullptr;
+    std::size_t headerBytes_ = 0;
+    std::uint8_t* header_ = nullptr;
+    std::uint8_t* window_ = nullptr;
+    std::uint64_t windowStart_ = 0;
+    std::size_t windowLength_ = 0;
+    std::intptr_t mapping_ = 0;  // the file-mapping object on Windows
+};
+
+// Views start at multiples of this (the allocation granularity of Windows, a multiple of
+// every page size).
+constexpr std::size_t kMapGranularity = 65536;
+constexpr std::size_t kAppendWindow = 1u << 20;
+
+}  // namespace quex::xbase
+
+#endif  // QUEX_XBASE_APPEND_MAP_H

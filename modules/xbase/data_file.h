@@ -1,0 +1,72 @@
+// data_file.h: a dBASE data file (.dbf): its header, its fields and its records.
+//
+// Open reads and checks the header against itself and against the file (see dbf_format.h);
+// a file that is not a dBASE III or IV table, or whose header disagrees with its size, fails
+// with kDamagedTable. Append writes each record through an AppendMap and counts it in the
+// header at once, so every record appended survives the death of the process; Close sets the
+// date, cuts the file to its records and ends it with 0x1A.
+#ifndef QUEX_XBASE_DATA_FILE_H
+#define QUEX_XBASE_DATA_FILE_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "append_map.h"
+#include "file.h"
+
+namespace quex::xbase {
+
+struct Field {
+    std::string name;  // at most 10 characters
+    char type = 'C';   // the letter as stored: 'C', 'N', 'F', 'M', 'B', 'D', 'L', ...
+    int width = 1;
+    int decimals = 0;
+    int offset = 0;    // where the field starts in a record (the deletion byte is at 0)
+    bool indexed = false;
+};
+
+class DataFile {
+public:
+    // Writes a table with these fields and no record. memo selects version 0x8B;
+    // productionIndex sets the flag that tells readers to open the .mdx.
+    static std::int32_t Create(const char* path, const std::vector<Field>& fields, bool memo,
+                               bool productionIndex);
+
+    std::int32_t Open(const char* path, bool writable);
+    // Reads record (from 1, at most RecordCount()) into record[0, RecordLength()).
+    std::int32_t Read(std::uint32_t record, std::uint8_t* bytes);
+    // Reads count records from first on into bytes (count x RecordLength()).
+    std::int32_t ReadRun(std::uint32_t first, std::uint32_t count, std::uint8_t* bytes);
+    // Appends a record of RecordLength() bytes; gives its number.
+    std::int32_t Append(const std::uint8_t* bytes, std::uint32_t* record);
+    // On failure the table stays open, so that the close can be tried again.
+    std::int32_t Close();
+    void Abandon();  // closes without writing anything more
+
+    const std::vector<Field>& fields() const { return fields_; }
+    std::uint32_t RecordCount() const { return count_; }
+    std::uint32_t RecordLength() const { return recordLength_; }
+    std::uint8_t version() const { return version_; }
+    bool ProductionIndex() const { return productionIndex_; }
+    bool writable() const { return writable_; }
+    const std::string& path() const { return path_; }
+    File& file() { return file_; }
+
+private:
+    File file_;
+    AppendMap map_;
+    std::string path_;
+    std::vector<Field> fields_;
+    std::uint8_t version_ = 0;
+    bool productionIndex_ = false;
+    bool writable_ = false;
+    bool appended_ = false;
+    std::uint32_t headerLength_ = 0;
+    std::uint32_t recordLength_ = 0;
+    std::uint32_t count_ = 0;
+};
+
+}  // namespace quex::xbase
+
+#endif  // QUEX_XBASE_DATA_FILE_H

@@ -1,0 +1,37 @@
+// field_text.h: the text of one field inside a record, written and read.
+//
+// Character fields are left-aligned and padded with blanks; numeric fields (N, F) are
+// right-aligned with their decimals; memo fields (M, B) hold a block number right-aligned in
+// their width, blank when there is no memo. The record buffer passed in is a whole record;
+// each function touches only [field.offset, field.offset + field.width).
+#ifndef QUEX_XBASE_FIELD_TEXT_H
+#define QUEX_XBASE_FIELD_TEXT_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "data_file.h"
+
+namespace quex::xbase {
+
+bool IsNumericType(char type);  // N, F
+bool IsMemoType(char type);     // M, B, and the memo-like G and P
+
+void PutBlank(const Field& field, std::uint8_t* record);
+// Left-aligned, cut to the width.
+void PutText(const Field& field, const char* text, std::size_t n, std::uint8_t* record);
+void PutNumber(const Field& field, double value, std::uint8_t* record);
+void PutBlockNumber(const Field& field, std::uint32_t block, std::uint8_t* record);
+
+// The field's text without the blanks (and NUL bytes) around it; character fields keep the
+// blanks in front. Gives the start and stores the length.
+const char* FieldText(const Field& field, const std::uint8_t* record, std::size_t* n);
+// The field's number; 0 when it is blank or holds no number.
+double FieldNumber(const Field& field, const std::uint8_t* record);
+// The memo block the field names; 0 when it is blank. False when it holds something that is
+// no block number (not digits, or more than a 32-bit number).
+bool FieldBlock(const Field& field, const std::uint8_t* record, std::uint32_t* block);
+
+}  // namespace quex::xbase
+
+#endif  // QUEX_XBASE_FIELD_TEXT_H

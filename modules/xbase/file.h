@@ -1,0 +1,75 @@
+// file.h: the files the driver reads and writes, on POSIX and on Windows.
+//
+// A File owns one open file and closes it when destroyed. Reads and writes name their
+// offset, so no call depends on a file position left by another. Every failing call returns
+// false and leaves the system's reason in the SystemError it is given, for the message of the
+// failure the caller records.
+#ifndef QUEX_XBASE_FILE_H
+#define QUEX_XBASE_FILE_H
+
+#include <cstddef>
+#include <cstdint>
+
+namespace quex::xbase {
+
+// The system's text for the last failure of a file call.
+struct SystemError {
+    char reason[128] = {};
+    // Captures errno (POSIX) or GetLastError (Windows) as text.
+    void Capture();
+    void Set(const char* text);
+};
+
+// Identifies a file on its volume, so that two paths of one table are seen as one.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t file = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+class File {
+public:
+    File() = default;
+    ~File();
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+
+    // Opens an existing file, for reading and writing when writable is set.
+    bool Open(const char* path, bool writable, SystemError* error);
+    // Creates the file for reading and writing, emptying a file that exists.
+    bool Create(const char* path, SystemError* error);
+    void Close();
+    bool IsOpen() const;
+
+    // Reads n bytes at offset; fails with "unexpected end of file" when fewer are there.
+    bool ReadExactly(std::uint64_t offset, void* buffer, std::size_t n, SystemError* error);
+    // Reads up to n bytes at offset and stores how many were read (fewer at the end).
+    bool ReadSome(std::uint64_t offset, void* buffer, std::size_t n, std::size_t* read,
+                  SystemError* error);
+    bool WriteAt(std::uint64_t offset, const void* data, std::size_t n, SystemError* error);
+    bool Size(std::uint64_t* size, SystemError* error);
+    // Sets the file's size, cutting or extending it.
+    bool Resize(std::uint64_t size, SystemError* error);
+    // Extends the file to at least size with its space allocated, so that writes into a
+    // mapping of it cannot run out of disk space.
+    bool Reserve(std::uint64_t size, SystemError* error);
+    bool Identity(FileIdentity* identity, SystemError* error);
+
+    // The descriptor (POSIX) or HANDLE (Windows), for the mapping of append_map.h.
+    std::intptr_t Native() const { return native_; }
+
+private:
+    std::intptr_t native_ = -1;
+};
+
+// Removes a file; a file that does not exist is no failure. A read-only file is made
+// writable first, so that dropping a table removes it on Windows as well.
+bool RemoveFile(const char* path, SystemError* error);
+
+bool FileExists(const char* path);
+
+}  // namespace quex::xbase
+
+#endif  // QUEX_XBASE_FILE_H

@@ -1,0 +1,143 @@
+// file_posix.cpp: File on POSIX, over file descriptors.
+#include "file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace quex::xbase {
+
+void SystemError::Capture() { Set(std::strerror(errno)); }
+
+bool File::Open(const char* path, bool writable, SystemError* error) {
+    Close();
+    int fd = ::open(path, (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0) {
+        error->Capture();
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        error->Set("is a directory");
+        return false;
+    }
+    native_ = fd;
+    return true;
+}
+
+bool File::Create(const char* path, SystemError* error) {
+    Close();
+    int fd = ::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error->Capture();
+        return false;
+    }
+    native_ = fd;
+    return true;
+}
+
+void File::Close() {
+    if (native_ >= 0) {
+        ::close(static_cast<int>(native_));
+        native_ = -1;
+    }
+}
+
+bool File::IsOpen() const { return native_ >= 0; }
+
+bool File::ReadSome(std::uint64_t offset, void* buffer, std::size_t n, std::size_t* read,
+                    SystemError* error) {
+    auto* p = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < n) {
+        ssize_t got = ::pread(static_cast<int>(native_), p + done, n - done,
+                              static_cast<off_t>(offset + done));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            error->Capture();
+            return false;
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    *read = done;
+    return true;
+}
+
+bool File::WriteAt(std::uint64_t offset, const void* data, std::size_t n, SystemError* error) {
+    const auto* p = static_cast<const char*>(data);
+    std::size_t done = 0;
+    while (done < n) {
+        ssize_t put = ::pwrite(static_cast<int>(native_), p + done, n - done,
+                               static_cast<off_t>(offset + done));
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            error->Capture();
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+bool File::Size(std::uint64_t* size, SystemError* error) {
+    struct stat st;
+    if (::fstat(static_cast<int>(native_), &st) != 0) {
+        error->Capture();
+        return false;
+    }
+    *size = static_cast<std::uint64_t>(st.st_size);
+    return true;
+}
+
+bool File::Resize(std::uint64_t size, SystemError* error) {
+    if (::ftruncate(static_cast<int>(native_), static_cast<off_t>(size)) != 0) {
+        error->Capture();
+        return false;
+    }
+    return true;
+}
+
+bool File::Reserve(std::uint64_t size, SystemError* error) {
+    std::uint64_t now = 0;
+    if (!Size(&now, error)) return false;
+    if (now >= size) return true;
+    int rc = ::posix_fallocate(static_cast<int>(native_), static_cast<off_t>(now),
+                               static_cast<off_t>(size - now));
+    if (rc == EINVAL || rc == EOPNOTSUPP) return Resize(size, error);  // no allocation there
+    if (rc != 0) {
+        errno = rc;
+        error->Capture();
+        return false;
+    }
+    return true;
+}
+
+bool File::Identity(FileIdentity* identity, SystemError* error) {
+    struct stat st;
+    if (::fstat(static_cast<int>(native_), &st) != 0) {
+        error->Capture();
+        return false;
+    }
+    identity->volume = static_cast<std::uint64_t>(st.st_dev);
+    identity->file = static_cast<std::uint64_t>(st.st_ino);
+    return true;
+}
+
+bool RemoveFile(const char* path, SystemError* error) {
+    if (::unlink(path) == 0 || errno == ENOENT) return true;
+    error->Capture();
+    return false;
+}
+
+bool FileExists(const char* path) {
+    struct stat st;
+    return ::stat(path, &st) == 0;
+}
+
+}  // namespace quex::xbase

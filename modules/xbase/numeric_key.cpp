@@ -1,0 +1,98 @@
+// numeric_key.cpp: encoding and ordering of numeric index keys.
+#include "numeric_key.h"
+
+#include <cstring>
+
+namespace quex::xbase {
+namespace {
+
+constexpr int kMaxDigits = 20;
+constexpr std::uint8_t kExponentBase = 0x34;
+constexpr std::uint8_t kNegative = 0x80;
+
+NumericKey ZeroKey() {
+    NumericKey key;
+    key.bytes[0] = kExponentBase;
+    key.bytes[1] = 0x01;
+    return key;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int SignOf(const std::uint8_t* key) {
+    // A key is 0 when all its digits are, however it counts them.
+    std::uint64_t head = 0;
+    std::uint16_t tail = 0;
+    std::memcpy(&head, key + 2, sizeof head);
+    std::memcpy(&tail, key + 10, sizeof tail);
+    if ((head | tail) == 0) return 0;
+    return (key[1] & kNegative) ? -1 : 1;
+}
+
+}  // namespace
+
+NumericKey KeyFromText(const char* text, std::size_t n) {
+    std::size_t i = 0;
+    while (i < n && (text[i] == ' ' || text[i] == '\0')) ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    // Collect the digits without leading zeros; point is how many of them come before the
+    // decimal point (negative when zeros follow the point before the first significant one).
+    char digits[kMaxDigits];
+    int count = 0;
+    int point = 0;
+    bool seenPoint = false;
+    bool seenDigit = false;
+    int integerDigits = 0;  // significant digits before the point
+    for (; i < n; ++i) {
+        const char c = text[i];
+        if (c == '.' || c == ',') {
+            if (seenPoint) break;
+            seenPoint = true;
+            continue;
+        }
+        if (!IsDigit(c)) break;
+        seenDigit = true;
+        if (count == 0 && c == '0') {
+            if (seenPoint) --point;  // 0.05: the exponent drops, the zero is not a digit
+            continue;
+        }
+        if (!seenPoint) ++integerDigits;
+        if (count < kMaxDigits) digits[count++] = c;
+    }
+    if (!seenDigit || count == 0) return ZeroKey();
+    point += integerDigits;
+    // Zeros at the end of the fraction do not count; those of the integer part do.
+    const int keep = integerDigits > count ? count : integerDigits;
+    while (count > keep && digits[count - 1] == '0') --count;
+
+    NumericKey key;
+    key.bytes[0] = static_cast<std::uint8_t>(kExponentBase + point);
+    key.bytes[1] = static_cast<std::uint8_t>((count << 2) | 0x01 | (negative ? kNegative : 0));
+    for (int d = 0; d < count; ++d) {
+        const auto nibble = static_cast<std::uint8_t>(digits[d] - '0');
+        key.bytes[2 + d / 2] |= (d % 2 == 0) ? static_cast<std::uint8_t>(nibble << 4) : nibble;
+    }
+    return key;
+}
+
+int CompareKeys(const std::uint8_t* a, const std::uint8_t* b) {
+    const int signA = SignOf(a);
+    const int signB = SignOf(b);
+    if (signA != signB) return signA < signB ? -1 : 1;
+    if (signA == 0) return 0;
+    // Same sign: the larger exponent is the larger magnitude, then the digits decide.
+    int magnitude = 0;
+    if (a[0] != b[0]) {
+        magnitude = a[0] < b[0] ? -1 : 1;
+    } else {
+        magnitude = std::memcmp(a + 2, b + 2, mdx::kNumericKeyLength - 2);
+        magnitude = magnitude < 0 ? -1 : magnitude > 0 ? 1 : 0;
+    }
+    return signA > 0 ? magnitude : -magnitude;
+}
+
+}  // namespace quex::xbase

@@ -1,0 +1,300 @@
+// table.cpp: creating, opening, appending to, reading and dropping a table.
+#include "table.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "dbf_format.h"
+#include "failure.h"
+#include "field_text.h"
+#include "table_definition.h"
+
+namespace quex::xbase {
+namespace {
+
+#if defined(_WIN32)
+constexpr const char* kSeparators = "/\\";
+#else
+constexpr const char* kSeparators = "/";
+#endif
+
+// The file name of path without its folder and extension: the table's name in headers.
+std::string TableName(const std::string& path) {
+    const std::size_t slash = path.find_last_of(kSeparators);
+    std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos) name.resize(dot);
+    return name;
+}
+
+// The sibling file with the extension in lower case, or in upper case when only that exists.
+std::string ExistingSibling(const std::string& dataPath, const char* lower, const char* upper) {
+    std::string path = SiblingPath(dataPath, lower);
+    if (!FileExists(path.c_str())) {
+        std::string other = SiblingPath(dataPath, upper);
+        if (FileExists(other.c_str())) return other;
+    }
+    return path;
+}
+
+// The field numbered like the host numbers it when the data file has no "RecordNum" first.
+Field RecordNumberField() {
+    Field f;
+    f.name = kRecordNumName;
+    f.type = 'N';
+    f.width = 10;
+    f.offset = -1;
+    return f;
+}
+
+// Records read at a time when the index is checked against the data file.
+constexpr std::size_t kRunBytes = 256 * 1024;
+
+}  // namespace
+
+std::string SiblingPath(const std::string& dataPath, const char* extension) {
+    const std::size_t slash = dataPath.find_last_of(kSeparators);
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = dataPath.find_last_of('.');
+    std::string base = dot != std::string::npos && dot >= nameStart ? dataPath.substr(0, dot)
+                                                                    : dataPath;
+    return base + "." + extension;
+}
+
+std::int32_t Table::Create(const char* dataPath, std::int32_t fieldCount,
+                           XbaseFieldDef* const* fields, std::int32_t tagCount,
+                           XbaseTagDef* const* tags, bool memoFlag) {
+    TableDefinition def;
+    std::int32_t rc = ReadDefinition(dataPath, fieldCount, fields, tagCount, tags, memoFlag, &def);
+    if (rc != kOk) return rc;
+    const std::string name = TableName(dataPath);
+    const std::string memoPath = SiblingPath(dataPath, "dbt");
+    const std::string indexPath = SiblingPath(dataPath, "mdx");
+    SystemError ignored;
+    rc = DataFile::Create(dataPath, def.fields, def.memo, def.tagged);
+    if (rc == kOk && def.memo) {
+        rc = MemoFile::Create(memoPath.c_str(), name.c_str());
+        if (rc != kOk) RemoveFile(dataPath, &ignored);
+    }
+    if (rc == kOk && def.tagged) {
+        const Field& key = def.fields[static_cast<std::size_t>(def.keyField)];
+        rc = IndexFile::Create(indexPath.c_str(), name.c_str(), def.tagName.c_str(),
+                               key.name.c_str());
+        if (rc != kOk) {
+            RemoveFile(dataPath, &ignored);
+            if (def.memo) RemoveFile(memoPath.c_str(), &ignored);
+        }
+    }
+    return rc;
+}
+
+std::int32_t Table::Identify(const char* dataPath, FileIdentity* identity) {
+    File file;
+    SystemError error;
+    if (!file.Open(dataPath, false, &error)) {
+        return Fail(kCannotOpen, "cannot open data file", dataPath, error.reason);
+    }
+    if (!file.Identity(identity, &error)) {
+        return Fail(kCannotOpen, "cannot open data file", dataPath, error.reason);
+    }
+    return kOk;
+}
+
+std::int32_t Table::Open(const char* dataPath, const char* memoPath, const char* indexPath,
+                         const char* tagName, bool writable) {
+    dataPath_ = dataPath;
+    std::int32_t rc = data_.Open(dataPath, writable);
+    if (rc == kCannotOpen && writable) {
+        // A file that may not be written (read-only, on a read-only volume) is still read;
+        // the table then refuses appends.
+        rc = data_.Open(dataPath, false);
+    }
+    if (rc != kOk) return rc;
+    shown_.clear();
+    if (!SameName(data_.fields().front().name, kRecordNumName)) shown_.push_back(RecordNumberField());
+    shown_.insert(shown_.end(), data_.fields().begin(), data_.fields().end());
+    if ((rc = OpenMemo(memoPath)) != kOk) return rc;
+    if (tagName && (rc = OpenIndex(indexPath, tagName)) != kOk) return rc;
+    builder_.Reset(&shown_, hasMemo_ ? &memo_ : nullptr, data_.RecordLength(), dataPath_);
+    return kOk;
+}
+
+// The memo file beside the data file is used when it exists (the caller's path may be
+// derived by other rules); else the caller's, unless that names the data file itself.
+std::int32_t Table::OpenMemo(const char* memoPath) {
+    const auto& fields = data_.fields();
+    if (std::none_of(fields.begin(), fields.end(), [](const Field& f) { return IsMemoType(f.type); })) {
+        return kOk;  // a memo file without memo fields is never read
+    }
+    std::string path = ExistingSibling(dataPath_, "dbt", "DBT");
+    if (!FileExists(path.c_str()) && memoPath && *memoPath && dataPath_ != memoPath &&
+        FileExists(memoPath)) {
+        path = memoPath;
+    }
+    if (!FileExists(path.c_str())) {
+        return Fail(kNoMemoFile, "memo file of the table is missing", path.c_str());
+    }
+    std::int32_t rc =
+        memo_.Open(path.c_str(), data_.writable(), data_.version() == dbf::kVersionDbase3Memo);
+    if (rc != kOk) return rc;
+    memoPath_ = path;
+    hasMemo_ = true;
+    return kOk;
+}
+
+std::int32_t Table::OpenIndex(const char* indexPath, const char* tagName) {
+    if (!data_.ProductionIndex() && !indexPath) return kOk;
+    const std::string path = indexPath ? std::string(indexPath)
+                                       : ExistingSibling(dataPath_, "mdx", "MDX");
+    const auto& fields = data_.fields();
+    auto numericField = [&](const char* name) {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (IsNumericType(fields[i].type) && SameName(fields[i].name, name)) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    };
+    std::int32_t rc = kOk;
+    if (!FileExists(path.c_str())) {
+        // A lost index of this driver's own kind is written anew and filled below.
+        const int field = numericField(tagName);
+        if (!data_.writable() || field < 0) {
+            return Fail(kCannotOpen, "production index of the table is missing", path.c_str());
+        }
+        rc = IndexFile::Create(path.c_str(), TableName(dataPath_).c_str(), tagName,
+                               fields[static_cast<std::size_t>(field)].name.c_str());
+        if (rc != kOk) return rc;
+    }
+    bool tagMissing = false;
+    rc = index_.Open(path.c_str(), data_.writable(), tagName, &tagMissing);
+    if (tagMissing) {
+        // Another program's index: readable, but appending would leave it out of line.
+        index_.Abandon();
+        foreignIndex_ = true;
+        indexPath_ = path;
+        return kOk;
+    }
+    if (rc != kOk) return rc;
+    keyField_ = numericField(index_.KeyExpression().c_str());
+    if (keyField_ < 0) {
+        return FailFormat(kIndexMismatch, path.c_str(),
+                          "index tag %.20s keys on \"%.40s\", which is no numeric field of the table",
+                          tagName, index_.KeyExpression().c_str());
+    }
+    if ((rc = index_.Reconcile(this)) != kOk) return rc;
+    indexPath_ = path;
+    hasIndex_ = true;
+    return kOk;
+}
+
+std::int32_t Table::KeyOf(std::uint32_t record, NumericKey* key) {
+    const std::uint32_t length = data_.RecordLength();
+    if (record < runFirst_ || record >= runFirst_ + runCount_) {
+        const std::uint32_t most = std::max<std::uint32_t>(1, kRunBytes / length);
+        runFirst_ = record;
+        runCount_ = std::min(most, data_.RecordCount() - record + 1);
+        run_.resize(static_cast<std::size_t>(runCount_) * length);
+        std::int32_t rc = data_.ReadRun(runFirst_, runCount_, run_.data());
+        if (rc != kOk) {
+            runCount_ = 0;
+            return rc;
+        }
+    }
+    const Field& f = data_.fields()[static_cast<std::size_t>(keyField_)];
+    const std::uint8_t* bytes = run_.data() + static_cast<std::size_t>(record - runFirst_) * length;
+    *key = KeyFromText(reinterpret_cast<const char*>(bytes + f.offset),
+                       static_cast<std::size_t>(f.width));
+    return kOk;
+}
+
+std::int32_t Table::Put(std::uint32_t field, std::int32_t kind, const void* value,
+                        const char* length) {
+    if (!data_.writable()) {
+        return Fail(kReadOnly, "table is open for reading only", dataPath_.c_str());
+    }
+    return builder_.Put(field, kind, value, length);
+}
+
+std::int32_t Table::Insert(std::uint32_t* record) {
+    if (!data_.writable()) {
+        return Fail(kReadOnly, "table is open for reading only", dataPath_.c_str());
+    }
+    if (foreignIndex_ || (hasIndex_ && !index_.CanMaintain())) {
+        return Fail(kIndexMismatch,
+                    "records cannot be appended: the table's index has tags this driver does not keep",
+                    indexPath_.c_str());
+    }
+    NumericKey key;
+    if (hasIndex_) {
+        const Field& f = data_.fields()[static_cast<std::size_t>(keyField_)];
+        key = KeyFromText(reinterpret_cast<const char*>(builder_.bytes() + f.offset),
+                          static_cast<std::size_t>(f.width));
+    }
+    std::int32_t rc = data_.Append(builder_.bytes(), record);
+    builder_.Clear();
+    if (rc != kOk) return rc;
+    runCount_ = 0;  // a run read before may end where the new record starts
+    if (hasIndex_ && !indexBroken_) {
+        rc = index_.Insert(key, *record);
+        // The record stays; the index is built again from the data file when it closes.
+        if (rc != kOk) indexBroken_ = true;
+    }
+    return rc;
+}
+
+std::int32_t Table::ReadInto(std::uint32_t record, std::uint8_t* area, std::int32_t areaSize,
+                             FieldMapEntry* const* entries, bool* found) {
+    *found = false;
+    if (record == 0) {
+        return Fail(kBadRecordNumber, "record numbers start at 1", dataPath_.c_str());
+    }
+    if (record > data_.RecordCount()) return kOk;
+    *found = true;
+    return reader_.Read(data_, hasMemo_ ? &memo_ : nullptr, shown_, record, area, areaSize,
+                        entries);
+}
+
+std::int32_t Table::ReadMemo(std::uint32_t block, MemoData* memo) {
+    if (!hasMemo_) return Fail(kNoMemoFile, "table has no memo file", dataPath_.c_str());
+    return memo_.Read(block, memo);
+}
+
+// Closes the index first and the data file last but one: each step that succeeded is not
+// done again when a failed close is tried again.
+std::int32_t Table::CloseFiles() {
+    std::int32_t rc = kOk;
+    if (hasIndex_) {
+        if (indexBroken_ && data_.writable()) {
+            if ((rc = index_.Reconcile(this)) != kOk) return rc;
+            indexBroken_ = false;
+        }
+        if ((rc = index_.Close()) != kOk) return rc;
+        hasIndex_ = false;
+    }
+    if ((rc = data_.Close()) != kOk) return rc;
+    memo_.Close();
+    hasMemo_ = false;
+    return kOk;
+}
+
+std::int32_t Table::Close() { return CloseFiles(); }
+
+std::int32_t Table::Drop() {
+    std::int32_t rc = CloseFiles();
+    if (rc != kOk) return rc;
+    std::string paths[] = {
+        dataPath_,
+        memoPath_.empty() ? SiblingPath(dataPath_, "dbt") : memoPath_,
+        indexPath_.empty() ? SiblingPath(dataPath_, "mdx") : indexPath_,
+    };
+    for (const std::string& p : paths) {
+        SystemError error;
+        if (!RemoveFile(p.c_str(), &error) && rc == kOk) {
+            rc = Fail(kCannotRemove, "cannot remove file", p.c_str(), error.reason);
+        }
+    }
+    return rc;
+}
+
+}  // namespace quex::xbase

@@ -1,0 +1,96 @@
+// table.h: one open table: its data file, memo file and production index together.
+//
+// A table presents its fields as the host numbers them: "RecordNum" first. A table that this
+// driver wrote has that field first already; any other table (written by another program)
+// gets a "RecordNum" field in front of its own, whose value is the record's number, so that
+// none of its fields is taken for the record number.
+//
+// The index is kept up to date by every Insert and brought back in line with the data file
+// when the table is opened for writing (see index_file.h). A table whose index has tags the
+// driver cannot keep (another program's index) is read, but not appended to.
+#ifndef QUEX_XBASE_TABLE_H
+#define QUEX_XBASE_TABLE_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data_file.h"
+#include "file.h"
+#include "index_file.h"
+#include "memo_file.h"
+#include "quex/quex.h"
+#include "record_builder.h"
+#include "record_reader.h"
+#include "saved/xbase_interface.h"
+
+namespace quex::xbase {
+
+class Table : private KeySource {
+public:
+    // Writes the files of a new, empty table: the data file, the memo file when a field is a
+    // memo field or memoFlag asks for one, and the index when a tag is given.
+    static std::int32_t Create(const char* dataPath, std::int32_t fieldCount,
+                               XbaseFieldDef* const* fields, std::int32_t tagCount,
+                               XbaseTagDef* const* tags, bool memoFlag);
+    // The identity of the data file at path, to find a table that is open already.
+    static std::int32_t Identify(const char* dataPath, FileIdentity* identity);
+
+    // memoPath and indexPath may be null: the files beside the data file are then used.
+    // tagName null opens no index.
+    std::int32_t Open(const char* dataPath, const char* memoPath, const char* indexPath,
+                      const char* tagName, bool writable);
+    // On failure the table stays open, so that the close can be tried again.
+    std::int32_t Close();
+    // Closes the table and removes its data, memo and index files.
+    std::int32_t Drop();
+
+    std::int32_t Put(std::uint32_t field, std::int32_t kind, const void* value,
+                     const char* length);
+    std::int32_t Insert(std::uint32_t* record);
+    // found is false (and nothing written) for a record past the last one.
+    std::int32_t ReadInto(std::uint32_t record, std::uint8_t* area, std::int32_t areaSize,
+                          FieldMapEntry* const* entries, bool* found);
+    std::int32_t ReadMemo(std::uint32_t block, MemoData* memo);
+
+    // The fields as the host numbers them.
+    const std::vector<Field>& fields() const { return shown_; }
+    std::uint32_t RecordCount() const override { return data_.RecordCount(); }
+    bool HasMemo() const { return hasMemo_; }
+    bool HasIndex() const { return hasIndex_; }
+    bool writable() const { return data_.writable(); }
+    const std::string& path() const { return dataPath_; }
+
+private:
+    std::int32_t OpenMemo(const char* memoPath);
+    std::int32_t OpenIndex(const char* indexPath, const char* tagName);
+    std::int32_t KeyOf(std::uint32_t record, NumericKey* key) override;
+    std::int32_t CloseFiles();
+
+    std::string dataPath_;
+    std::string memoPath_;
+    std::string indexPath_;
+    DataFile data_;
+    MemoFile memo_;
+    IndexFile index_;
+    bool hasMemo_ = false;
+    bool hasIndex_ = false;
+    bool indexBroken_ = false;      // an insert could not update the index
+    bool foreignIndex_ = false;     // an index the driver does not keep up to date
+    int keyField_ = -1;             // the data file's field the tag keys on
+    std::vector<Field> shown_;
+    RecordBuilder builder_;
+    RecordReader reader_;
+    // Records read in a run for KeyOf.
+    std::vector<std::uint8_t> run_;
+    std::uint32_t runFirst_ = 0;
+    std::uint32_t runCount_ = 0;
+};
+
+// The path beside dataPath with the given extension ("dbt", "mdx"): the file name's
+// extension replaced, or the extension added when the name has none.
+std::string SiblingPath(const std::string& dataPath, const char* extension);
+
+}  // namespace quex::xbase
+
+#endif  // QUEX_XBASE_TABLE_H

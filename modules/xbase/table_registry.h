@@ -1,0 +1,67 @@
+// table_registry.h: the tables open in the driver and the handles that name them.
+//
+// A handle is a positive 32-bit number: its kind (data file, memo file, index, tag) in bits
+// 28-30, the slot's generation in bits 12-27 and the slot of the table in bits 0-11. A
+// handle of a table closed since, or of another kind than asked for, names no table; -1
+// names none. Opening a table that is open already (the same data file, by any path) gives
+// the same handles and counts the opening; the table is closed by its last close, or at
+// once by a drop.
+//
+// The registry owns its tables; a Table pointer from Find stays valid until that table is
+// closed or dropped.
+#ifndef QUEX_XBASE_TABLE_REGISTRY_H
+#define QUEX_XBASE_TABLE_REGISTRY_H
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "file.h"
+#include "table.h"
+
+namespace quex::xbase {
+
+enum class HandleKind : std::int32_t { kData = 1, kMemo = 2, kIndex = 3, kTag = 4 };
+
+struct Handles {
+    std::int32_t data = -1;
+    std::int32_t memo = -1;   // -1 for a table without a memo file
+    std::int32_t index = -1;  // -1 for a table without an index
+    std::int32_t tag = -1;
+};
+
+class TableRegistry {
+public:
+    static TableRegistry& Instance();
+    ~TableRegistry();
+
+    Table* Find(std::int32_t handle, HandleKind kind);
+    bool IsOpen(const FileIdentity& identity) const;
+    // The open table of this data file, counted as opened once more.
+    bool Join(const FileIdentity& identity, bool writable, Handles* handles);
+    // Takes an open table and gives its handles.
+    std::int32_t Add(std::unique_ptr<Table> table, const FileIdentity& identity,
+                     Handles* handles);
+    // Ends one opening of the table data names and closes it with the last one. A handle
+    // that names no open table is no failure.
+    std::int32_t Close(std::int32_t data);
+    std::int32_t Drop(std::int32_t data);
+    // Closes every table; the first failure is returned and those tables stay open.
+    std::int32_t CloseAll();
+
+private:
+    struct Slot {
+        std::unique_ptr<Table> table;
+        FileIdentity identity;
+        std::uint32_t generation = 0;
+        int openings = 0;
+    };
+    Handles HandlesOf(std::size_t slot) const;
+    Slot* SlotOf(std::int32_t handle, HandleKind kind);
+
+    std::vector<Slot> slots_;
+};
+
+}  // namespace quex::xbase
+
+#endif  // QUEX_XBASE_TABLE_REGISTRY_H

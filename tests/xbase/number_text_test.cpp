@@ -1,0 +1,82 @@
+// number_text_test.cpp: the text of numeric fields against the C library's own formatting,
+// which rounds the exact binary value: the driver's quick path must agree with it everywhere.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "number_text.h"
+
+namespace quex::xbase {
+namespace {
+
+// What a field of width characters must hold: printf's text, right-aligned, without the sign
+// of a value that rounds to zero, or '*' when it does not fit.
+std::string Expected(double value, int width, int decimals) {
+    char text[700];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    std::string s = text;
+    if (s[0] == '-' && s.find_first_of("123456789") == std::string::npos) s.erase(0, 1);
+    if (static_cast<int>(s.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
+    return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
+}
+
+std::string Formatted(double value, int width, int decimals) {
+    std::string out(static_cast<std::size_t>(width), '?');
+    FormatNumericField(value, width, decimals, out.data());
+    return out;
+}
+
+TEST(NumberTextTest, AgreesWithPrintfOnRandomValues) {
+    std::mt19937_64 random(11);
+    std::uniform_int_distribution<int> decimals(0, 15);
+    std::uniform_int_distribution<int> exponent(-12, 22);
+    std::uniform_real_distribution<double> mantissa(-10, 10);
+    for (int i = 0; i < 200000; ++i) {
+        const int d = decimals(random);
+        const double v = mantissa(random) * std::pow(10.0, exponent(random));
+        ASSERT_EQ(Formatted(v, 20, d), Expected(v, 20, d)) << v << " with " << d << " decimals";
+    }
+}
+
+TEST(NumberTextTest, AgreesWithPrintfNearHalves) {
+    // Values whose scaled fraction is a half or lies next to one, where a quick rounding
+    // would go the wrong way.
+    for (int d = 0; d <= 6; ++d) {
+        for (long long units = -3000; units <= 3000; ++units) {
+            const double half = (static_cast<double>(units) + 0.5) / std::pow(10.0, d);
+            for (double v : {half, std::nextafter(half, 1e300), std::nextafter(half, -1e300)}) {
+                ASSERT_EQ(Formatted(v, 20, d), Expected(v, 20, d)) << v << " with " << d << " decimals";
+            }
+        }
+    }
+    for (double v : {0.125, 0.375, 2.5, 3.5, -2.5, 1e15, 123456789012345.5, 0.0, -0.0, 5e-324}) {
+        for (int d : {0, 1, 2, 5}) {
+            EXPECT_EQ(Formatted(v, 22, d), Expected(v, 22, d)) << v;
+        }
+    }
+}
+
+TEST(NumberTextTest, ParsesFieldTextIgnoringBlanksAndLocale) {
+    struct Case {
+        const char* text;
+        bool ok;
+        double value;
+    } cases[] = {
+        {"   12.50", true, 12.5}, {"-3", true, -3},        {"+4.25 ", true, 4.25},
+        {"1,5", true, 1.5},      {"        ", false, 0},  {"********", false, 0},
+        {"12a", false, 0},       {"", false, 0},          {".5", true, 0.5},
+    };
+    for (const Case& c : cases) {
+        double v = 0;
+        EXPECT_EQ(ParseNumber(c.text, std::char_traits<char>::length(c.text), &v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quex::xbase
