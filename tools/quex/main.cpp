@@ -32,6 +32,8 @@ constexpr const char *kAbout =
 
 int Main(int argc, char **argv) {
     CLI::App app{kAbout, "quex"};
+    // Paths like /data/report.json are arguments, not Windows-style "/option"s.
+    app.allow_windows_style_options(false);
     app.require_subcommand(1);
     app.footer("Run \"quex COMMAND --help\" for the options of a command.");
 
