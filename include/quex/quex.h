@@ -320,6 +320,33 @@ QUEX_API QuexStatus QUEX_CALL BuildSQLQuery(ConnectionRecord *connection,
  * written. Always QUEX_OK. */
 QUEX_API QuexStatus QUEX_CALL FreeSQLQuery(char **textSlot, char *messageBuffer);
 
+/* ---- Query execution ----------------------------------------------------------------------- */
+
+/* Runs statement once on the host's cursor (connection->server->cursor) to check it and to
+ * count its result columns, and puts a new query handle into *slot; the rows are fetched later
+ * by the saved-data entries. The library works on its own copies of the connection record,
+ * the option block and the cursor area: the host's records are only read, during this call.
+ * QUEX_OK; QUEX_STATUS_FAILED (the client's text in messageBuffer, *slot null);
+ * QUEX_STATUS_NO_MEMORY (*slot null); QUEX_STATUS_CANNOT_COUNT (the handle in *slot, to be
+ * closed with CloseSQLQuery; nothing in messageBuffer); QUEX_STATUS_NO_OPTIONS (*slot null). */
+QUEX_API QuexStatus QUEX_CALL QueryExecuteSQL(ConnectionRecord *connection, QueryHandle **slot,
+                                              const char *statement, char *messageBuffer);
+
+/* Builds the SELECT statement of description (as BuildSQLQuery does) and runs it as
+ * QueryExecuteSQL does. On QUEX_OK the handle's column count is the description's select count
+ * and the library keeps the field names of the select list (headings, else texts) for the
+ * saved data made from this handle. The statuses are those of QueryExecuteSQL, except that a
+ * connection without an option block returns QUEX_STATUS_NO_OPTIONS before anything is built
+ * and leaves *slot untouched. */
+QUEX_API QuexStatus QUEX_CALL BuildAndExecuteSQLQuery(ConnectionRecord *connection,
+                                                      QueryDescription *description,
+                                                      QueryHandle **slot, char *messageBuffer);
+
+/* Releases the handle in *slot, if any, and sets *slot to null; also releases the field names
+ * kept by BuildAndExecuteSQLQuery. Nothing reaches the server: the host's cursor and login stay
+ * open. messageBuffer is not used. Always QUEX_OK. */
+QUEX_API QuexStatus QUEX_CALL CloseSQLQuery(QueryHandle **slot, char *messageBuffer);
+
 #ifdef __cplusplus
 }
 #endif

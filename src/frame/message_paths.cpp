@@ -7,11 +7,9 @@
 
 namespace quex {
 
-QuexStatus OracleMessagePath(oci::LoginArea* login, std::uint16_t returnCode, bool connected,
-                             char* message) {
+QuexStatus OracleMessagePath(Cursor& cursor, char* message) {
     message[0] = '\0';
-    std::uint16_t code = connected ? returnCode : oci::kNotConnected;
-    oerhms(login, static_cast<std::int16_t>(code), message, QUEX_MESSAGE_BUFFER_SIZE);
+    cursor.GetErrorText(message, QUEX_MESSAGE_BUFFER_SIZE);
     return QUEX_STATUS_FAILED;
 }
 

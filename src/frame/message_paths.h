@@ -5,16 +5,15 @@
 
 #include <cstdint>
 
-#include "oracle/oci_interface.h"
+#include "oracle/cursor.h"
 #include "quex/quex.h"
 
 namespace quex {
 
-// The Oracle message path: empties the message buffer, then asks the Oracle client for the
-// text of returnCode (1001, "not connected", when connected is false) with a size of
-// QUEX_MESSAGE_BUFFER_SIZE. Always QUEX_STATUS_FAILED.
-QuexStatus OracleMessagePath(oci::LoginArea* login, std::uint16_t returnCode, bool connected,
-                             char* message);
+// The Oracle message path: empties the message buffer, then has the cursor ask the Oracle
+// client for the text of its last return code (1001, "not connected", when the cursor is not
+// connected) with a size of QUEX_MESSAGE_BUFFER_SIZE. Always QUEX_STATUS_FAILED.
+QuexStatus OracleMessagePath(Cursor& cursor, char* message);
 
 // The Xbase message path: asks the driver for the text of its failure code. QUEX_STATUS_FAILED
 // when the driver's lookup returns non-zero, else QUEX_OK.

@@ -2,6 +2,7 @@
 #ifndef QUEX_ORACLE_COLUMN_BUFFER_H
 #define QUEX_ORACLE_COLUMN_BUFFER_H
 
+#include <cstddef>
 #include <cstdint>
 
 namespace quex {
@@ -41,6 +42,19 @@ struct ColumnBuffer {
     ColumnBuffer(const ColumnBuffer&) = delete;
     ColumnBuffer& operator=(const ColumnBuffer&) = delete;
 };
+
+// How a column of one value type is laid out in its buffer and defined with the client.
+struct ColumnLayout {
+    std::size_t rowWidth;      // bytes of the data array per row
+    int defineLength;          // bytes per row given to define; row r starts at r * this
+    int externalType;          // oci::kExternal*
+    bool isLong;               // fetched in pieces, with one returned-length location
+};
+
+// The layout of a column with value type valueType (6, 11, 13 or 14), size bytes per row
+// (text) and Oracle type oracleType. False for any other value type.
+bool LayoutOf(std::uint16_t valueType, std::uint16_t size, std::uint16_t oracleType,
+              ColumnLayout* layout);
 
 }  // namespace quex
 

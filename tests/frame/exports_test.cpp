@@ -23,6 +23,9 @@ constexpr Entry kEntries[] = {
     {"CanReadDetailAndTotal", 3},
     {"BuildSQLQuery", 4},
     {"FreeSQLQuery", 2},
+    {"QueryExecuteSQL", 4},
+    {"BuildAndExecuteSQLQuery", 4},
+    {"CloseSQLQuery", 2},
 };
 
 // Calls function with arguments copies of argument and returns how far the stack pointer

@@ -34,10 +34,21 @@ protected:
     char message_[QUEX_MESSAGE_BUFFER_SIZE + 1];
 };
 
+// A host cursor record whose area holds returnCode, as the client left it.
+HostCursorRecord HostCursor(void* login, std::uint16_t returnCode, std::uint16_t connected) {
+    HostCursorRecord host{};
+    host.loginArea = login;
+    host.connected = connected;
+    std::memcpy(host.cursorArea + oci::kReturnCodeOffset, &returnCode, sizeof returnCode);
+    return host;
+}
+
 TEST_F(MessagePaths, OracleTextOfTheCursorsCode) {
     FakeOciSetMessage(942, "ORA-00942: table or view does not exist");
-    auto* login = reinterpret_cast<oci::LoginArea*>(0x1234);
-    EXPECT_EQ(OracleMessagePath(login, 942, true, message_), QUEX_STATUS_FAILED);
+    auto* login = reinterpret_cast<void*>(0x1234);
+    Cursor cursor;
+    cursor.Attach(HostCursor(login, 942, 1));
+    EXPECT_EQ(OracleMessagePath(cursor, message_), QUEX_STATUS_FAILED);
     EXPECT_STREQ(message_, "ORA-00942: table or view does not exist");
     FakeOciCallRecord call;
     ASSERT_EQ(FakeOciGetCall("oerhms", 0, &call), 1);
@@ -48,7 +59,9 @@ TEST_F(MessagePaths, OracleTextOfTheCursorsCode) {
 
 TEST_F(MessagePaths, OracleTextOf1001WhenNotConnected) {
     FakeOciSetMessage(1001, "ORA-01001: invalid cursor");
-    EXPECT_EQ(OracleMessagePath(nullptr, 942, false, message_), QUEX_STATUS_FAILED);
+    Cursor cursor;
+    cursor.Attach(HostCursor(nullptr, 942, 0));
+    EXPECT_EQ(OracleMessagePath(cursor, message_), QUEX_STATUS_FAILED);
     EXPECT_STREQ(message_, "ORA-01001: invalid cursor");
     FakeOciCallRecord call;
     ASSERT_EQ(FakeOciGetCall("oerhms", 0, &call), 1);

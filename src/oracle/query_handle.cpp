@@ -1,0 +1,121 @@
+// query_handle.cpp: making, running and releasing query handles.
+#include "oracle/query_handle.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "frame/allocation.h"
+#include "frame/message_paths.h"
+#include "oracle/field_name_list.h"
+#include "sqlgen/statement_builder.h"
+
+// The host records as a 32-bit Windows host lays them out.
+#if defined(_WIN32) && !defined(_WIN64)
+static_assert(sizeof(OptionBlock) == 11);
+static_assert(sizeof(ConnectionRecord) == 32);
+static_assert(offsetof(ConnectionRecord, server) == 8);
+static_assert(offsetof(ConnectionRecord, options) == 28);
+static_assert(sizeof(HostCursorRecord) == 184);
+static_assert(offsetof(HostCursorRecord, cursorArea) == 20);
+static_assert(offsetof(HostCursorRecord, loginArea) == 148);
+static_assert(offsetof(HostCursorRecord, connected) == 182);
+static_assert(offsetof(ServerRecord, cursor) == 260);
+static_assert(sizeof(ServerRecord) == 444);
+#endif
+static_assert(sizeof(HostCursorRecord::cursorArea) == sizeof(quex::oci::CursorArea));
+
+QueryHandle::~QueryHandle() {
+    if (connectionCopy != nullptr) delete connectionCopy->options;
+    delete connectionCopy;
+    // The cursor goes last, as a member.
+}
+
+namespace quex {
+namespace {
+
+constexpr int kDeferredParse = 1;
+constexpr std::uint32_t kOracle7Language = 2;
+
+// Releases a handle with everything it owns, its cursor's statement text included.
+void ReleaseHandle(QueryHandle* handle) {
+    handle->cursor.ReleaseStatementText();
+    delete handle;
+}
+
+}  // namespace
+
+QuexStatus ExecuteQuery(const ConnectionRecord& connection, QueryHandle** slot,
+                        const char* statement, char* message) {
+    *slot = nullptr;
+    QueryHandle* handle = NewObject<QueryHandle>();
+    if (handle == nullptr) return QUEX_STATUS_NO_MEMORY;
+    handle->connectionCopy = NewObject<ConnectionRecord>();
+    if (handle->connectionCopy == nullptr) {
+        delete handle;
+        return QUEX_STATUS_NO_MEMORY;
+    }
+    std::memcpy(handle->connectionCopy, &connection, sizeof connection);
+    if (connection.options == nullptr) {
+        delete handle;
+        return QUEX_STATUS_NO_OPTIONS;
+    }
+    // Until the copy exists the copied record still names the host's block, which the
+    // handle must not release.
+    handle->connectionCopy->options = nullptr;
+    OptionBlock* options = NewObject<OptionBlock>();
+    if (options == nullptr) {
+        delete handle;
+        return QUEX_STATUS_NO_MEMORY;
+    }
+    std::memcpy(options, connection.options, sizeof *options);
+    handle->connectionCopy->options = options;
+
+    Cursor& cursor = handle->cursor;
+    // Without a server record the cursor stays unattached, that is not connected, and the
+    // failure is reported like any other on an unusable cursor.
+    if (connection.server != nullptr) cursor.Attach(connection.server->cursor);
+    cursor.Parse(statement, kDeferredParse, kOracle7Language);
+    if (cursor.Execute() != 0) {
+        QuexStatus status = OracleMessagePath(cursor, message);
+        ReleaseHandle(handle);
+        return status;
+    }
+    *slot = handle;
+    std::uint16_t count = 0;
+    if (cursor.CountSelectItems(&count) != QUEX_OK) return QUEX_STATUS_CANNOT_COUNT;
+    cursor.SetColumnCount(count);
+    return QUEX_OK;
+}
+
+QuexStatus BuildAndExecuteQuery(const ConnectionRecord& connection,
+                                QueryDescription& description, QueryHandle** slot,
+                                char* message) {
+    if (connection.options == nullptr) return QUEX_STATUS_NO_OPTIONS;
+    char* statement = nullptr;
+    QuexStatus status = sqlgen::BuildStatement(description, &statement);
+    if (status != QUEX_OK) {
+        *slot = nullptr;
+        return status;
+    }
+    status = ExecuteQuery(connection, slot, statement, message);
+    sqlgen::ReleaseStatement(statement);
+    if (status != QUEX_OK) return status;
+    (*slot)->cursor.SetColumnCount(description.selectCount);
+    if (!BuildFieldNameList(description)) {
+        // A handle without its names would make saved data with the wrong field names.
+        ReleaseHandle(*slot);
+        *slot = nullptr;
+        return QUEX_STATUS_NO_MEMORY;
+    }
+    return QUEX_OK;
+}
+
+void CloseQuery(QueryHandle** slot) {
+    if (*slot != nullptr) {
+        ReleaseHandle(*slot);
+        *slot = nullptr;
+    }
+    ReleaseFieldNameList();
+}
+
+}  // namespace quex
