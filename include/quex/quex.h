@@ -347,6 +347,103 @@ QUEX_API QuexStatus QUEX_CALL BuildAndExecuteSQLQuery(ConnectionRecord *connecti
  * open. messageBuffer is not used. Always QUEX_OK. */
 QUEX_API QuexStatus QUEX_CALL CloseSQLQuery(QueryHandle **slot, char *messageBuffer);
 
+/* ---- Row transfer -------------------------------------------------------------------------- */
+
+/* Appends the query's next result row to the saved data as one record, numbered by the running
+ * record number (1 for the first record of each table). *recordAppended: 1 when a record was
+ * appended, 0 otherwise. QUEX_OK with 0 in *recordAppended when no row is left; the host calls
+ * until then. Otherwise QUEX_STATUS_FAILED (the Oracle or Xbase message), the Xbase message
+ * path's status, or QUEX_STATUS_NO_MEMORY; no record was appended then. */
+QUEX_API QuexStatus QUEX_CALL ReadNextDynaSetRecord(QueryHandle *query, SavedDataHandle *savedData,
+                                                    int16_t *recordAppended, char *messageBuffer);
+
+/* ---- Saved data: creating and managing ----------------------------------------------------- */
+
+/* Makes a handle in *savedDataSlot, lays the table out from the executed query's columns,
+ * creates the data file at descriptor->dataPath with its index (tag "RecordNum") and, when a
+ * column becomes a memo or binary field, its memo file, opens it and executes the query again
+ * for the row transfer (ReadNextDynaSetRecord). query comes from QueryExecuteSQL or
+ * BuildAndExecuteSQLQuery. After a failure the handle made so far stays in the slot (release it
+ * with CloseSavedData or InvalidSavedData), and the files made stay on disk. */
+QUEX_API QuexStatus QUEX_CALL CreateSavedData(QueryHandle *query,
+                                              const SavedDataDescriptor *descriptor,
+                                              SavedDataHandle **savedDataSlot,
+                                              char *messageBuffer);
+
+/* Opens existing saved data into a new handle in *savedDataSlot and reads its field layout. */
+QUEX_API QuexStatus QUEX_CALL OpenSavedData(const SavedDataDescriptor *descriptor,
+                                            SavedDataHandle **savedDataSlot, char *messageBuffer);
+
+/* Closes the table, deletes its data and memo files (the index file stays) and releases the
+ * handle in *savedDataSlot, setting it to null. When the driver cannot close the table,
+ * nothing is deleted or released. */
+QUEX_API QuexStatus QUEX_CALL CloseSavedData(const SavedDataDescriptor *descriptor,
+                                             SavedDataHandle **savedDataSlot, char *messageBuffer);
+
+/* *hasData: with a null querySlot, 1 when the data file exists; otherwise 1 when the query in
+ * *querySlot yields a further row (which moves its cursor on by one row). Always QUEX_OK. */
+QUEX_API QuexStatus QUEX_CALL HasSavedData(const SavedDataDescriptor *descriptor,
+                                           QueryHandle **querySlot, int16_t *hasData,
+                                           char *messageBuffer);
+
+/* Drops the table and deletes its data and index files (read-only ones too; the memo file
+ * stays), then releases savedData: the host's pointer must not be used again. */
+QUEX_API QuexStatus QUEX_CALL InvalidSavedData(const SavedDataDescriptor *descriptor,
+                                               SavedDataHandle *savedData, char *messageBuffer);
+
+/* Rebuilds the saved data from query: closes the table, deletes its files, lays the table out
+ * again and creates it at descriptor->dataPath, then prepares the row transfer. */
+QUEX_API QuexStatus QUEX_CALL RefreshSavedData(QueryHandle *query,
+                                               const SavedDataDescriptor *descriptor,
+                                               SavedDataHandle *savedData, char *messageBuffer);
+
+/* Closes the table, keeping the handle and the files; ReconnectDataSource opens it again from
+ * the path given at creation or open. */
+QUEX_API QuexStatus QUEX_CALL DisconnectDataSource(SavedDataHandle *savedData, char *messageBuffer);
+QUEX_API QuexStatus QUEX_CALL ReconnectDataSource(SavedDataHandle *savedData, char *messageBuffer);
+
+/* ---- Saved data: reading ------------------------------------------------------------------- */
+
+/* *fieldMapSlot receives the handle's field map, read from the table when the handle has none.
+ * The map stays the handle's: valid until FreeSavedDataInfo, RefreshSavedData or the release
+ * of the handle. descriptor is not read. */
+QUEX_API QuexStatus QUEX_CALL FetchSavedDataInfo(const SavedDataDescriptor *descriptor,
+                                                 SavedDataHandle *savedData,
+                                                 FieldMap **fieldMapSlot, char *messageBuffer);
+
+/* Releases the handle's field map early and sets *fieldMapSlot to null. Always QUEX_OK. */
+QUEX_API QuexStatus QUEX_CALL FreeSavedDataInfo(SavedDataHandle *savedData,
+                                                FieldMap **fieldMapSlot, char *messageBuffer);
+
+/* *recordCount: the records appended through the handle since it was made or refreshed, or,
+ * when there are none, the records the table holds. reserved is not read. */
+QUEX_API QuexStatus QUEX_CALL GetNRecordsInSavedData(void *reserved, SavedDataHandle *savedData,
+                                                     int32_t *recordCount, char *messageBuffer);
+
+/* Reads record recordNumber (from 1) into recordArea, laid out by the field map, writing no
+ * more than areaSize bytes: values of types 4, 6 as numbers, 13 and 14 as memo references
+ * (for FetchSDPersistentMemoField), every other type as text cut to its slot. *moreRecords is
+ * set to 1 first and becomes 0 when recordNumber is past the last record. reserved is not
+ * read. */
+QUEX_API QuexStatus QUEX_CALL ReadSavedData(void *reserved, SavedDataHandle *savedData,
+                                            int32_t recordNumber, void *recordArea,
+                                            int32_t areaSize, int16_t *moreRecords,
+                                            char *messageBuffer);
+
+/* The content of a memo field, by its reference from ReadSavedData. *reference > 0, a text
+ * memo: *dataSlot receives a terminated copy, released with FreeSDPersistentMemoField.
+ * *reference < 0, a binary memo: *dataSlot receives the handle of an unlocked global memory
+ * block (GlobalAlloc) holding the bitmap found in the memo without its 14-byte file header,
+ * which the host releases with GlobalFree; null when the memo holds no bitmap. A reference of
+ * 0 names no memo: *dataSlot becomes null. */
+QUEX_API QuexStatus QUEX_CALL FetchSDPersistentMemoField(SavedDataHandle *savedData,
+                                                         const int32_t *reference,
+                                                         void **dataSlot, char *messageBuffer);
+
+/* Releases a text memo copy in *dataSlot (null does nothing) and sets it to null. */
+QUEX_API QuexStatus QUEX_CALL FreeSDPersistentMemoField(void *reserved, void **dataSlot,
+                                                        void *reserved2);
+
 #ifdef __cplusplus
 }
 #endif

@@ -28,4 +28,17 @@ char* CopyText(const char* text) {
     return copy;
 }
 
+char* CopyText(const char* text, std::size_t length) {
+    char* copy = NewArray<char>(length + 1);
+    if (copy == nullptr) return nullptr;
+    std::memcpy(copy, text, length);
+    copy[length] = '\0';
+    return copy;
+}
+
+platform::GlobalHandle AllocateGlobalBlock(unsigned flags, std::size_t bytes) {
+    if (!AllocationAllowed(bytes)) return nullptr;
+    return platform::GlobalBlockAlloc(flags, bytes);
+}
+
 }  // namespace quex

@@ -11,6 +11,8 @@
 #include <new>
 #include <utility>
 
+#include "platform/platform.h"
+
 namespace quex {
 
 // Asked before each allocation with its size in bytes; false makes that allocation fail.
@@ -38,6 +40,11 @@ T* NewArray(std::size_t count) {
 
 // A copy of the terminated text, or null. Release with delete[].
 char* CopyText(const char* text);
+// A terminated copy of the first length characters of text, or null. Release with delete[].
+char* CopyText(const char* text, std::size_t length);
+
+// A global memory block (GlobalAlloc), or null.
+platform::GlobalHandle AllocateGlobalBlock(unsigned flags, std::size_t bytes);
 
 }  // namespace quex
 

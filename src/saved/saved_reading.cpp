@@ -1,0 +1,298 @@
+// saved_reading.cpp: the field map of a table on disk, record counts and records, and memo
+// contents handed to the host.
+#include "saved/saved_reading.h"
+
+#include <cctype>
+#include <climits>
+#include <cstring>
+
+#include "frame/allocation.h"
+#include "frame/message_paths.h"
+#include "platform/platform.h"
+#include "saved/saved_messages.h"
+#include "saved/xbase_driver.h"
+#include "transfer/field_map.h"
+
+namespace quex {
+namespace {
+
+using xbase::XbaseFieldDef;
+
+// What a table field's type letter makes of its entry.
+struct LetterLayout {
+    std::int16_t valueType;
+    std::int16_t extraSlot;   // bytes beyond the width: room for a terminator
+    std::int16_t sourceType;
+    bool known;
+};
+
+LetterLayout LayoutOfLetter(std::int32_t letter) {
+    switch (std::toupper(static_cast<unsigned char>(letter))) {
+    case 'B': return {QUEX_VALUE_BINARY, 0, -1, true};
+    case 'C': return {QUEX_VALUE_TEXT, 1, 1, true};
+    case 'D': return {QUEX_VALUE_DATE, 0, 9, true};
+    case 'F': return {QUEX_VALUE_DOUBLE, 0, 8, true};
+    case 'L': return {QUEX_VALUE_LOGICAL, 1, -6, true};
+    case 'M': return {QUEX_VALUE_MEMO, 0, -1, true};
+    case 'N': return {QUEX_VALUE_INTEGER, 0, 4, true};
+    case 'T': return {QUEX_VALUE_DATETIME, 0, 10, true};
+    default: return {QUEX_VALUE_TEXT, 0, 0, false};
+    }
+}
+
+// The driver's field descriptors, given back to it when the scope ends unless the success path
+// gave them back itself and wants the result.
+class DriverFieldInfo {
+public:
+    DriverFieldInfo() = default;
+    ~DriverFieldInfo() {
+        char ignored[QUEX_MESSAGE_BUFFER_SIZE];
+        if (!givenBack_) xdb::FreeSavedDataInfo(count, descriptors, ignored);
+    }
+    DriverFieldInfo(const DriverFieldInfo&) = delete;
+    DriverFieldInfo& operator=(const DriverFieldInfo&) = delete;
+
+    std::int32_t GiveBack(char* message) {
+        givenBack_ = true;
+        return xdb::FreeSavedDataInfo(count, descriptors, message);
+    }
+    void Fetched() { givenBack_ = false; }
+
+    std::int32_t count = 0;
+    XbaseFieldDef** descriptors = nullptr;
+
+private:
+    bool givenBack_ = true;  // nothing to give back until the fetch succeeded
+};
+
+// Fills the entries of map from the descriptors. False when a name cannot be allocated.
+bool FillEntriesFromDescriptors(FieldMap* map, XbaseFieldDef* const* descriptors) {
+    std::int16_t runningOffset = 0;
+    for (std::uint16_t i = 0; i < map->count; ++i) {
+        FieldMapEntry* entry = map->entries[i];
+        const XbaseFieldDef* field = descriptors[i];
+        auto width = static_cast<std::int16_t>(field != nullptr ? field->width : 0);
+        entry->offset = runningOffset;
+        entry->declaredWidth = width;
+        entry->columnPosition = static_cast<std::int16_t>(i);
+        // An unknown letter keeps slot 0 while the record still holds the field's width.
+        std::int16_t advance = width;
+        if (i == 0) {
+            // Whatever the table calls its first field, it is the record number.
+            entry->name = CopyText(xbase::kRecordNumName);
+            entry->valueType = QUEX_VALUE_INTEGER;
+            entry->slotSize = width;
+            entry->sourceType = 0;
+        } else {
+            const char* name = field != nullptr && field->name != nullptr ? field->name : "";
+            LetterLayout layout = LayoutOfLetter(field != nullptr ? field->type : 0);
+            entry->name = CopyText(name);
+            entry->valueType = layout.valueType;
+            if (layout.known) {
+                entry->slotSize = static_cast<std::int16_t>(width + layout.extraSlot);
+                entry->sourceType = layout.sourceType;
+                advance = entry->slotSize;
+            }
+        }
+        if (entry->name == nullptr) return false;
+        runningOffset = static_cast<std::int16_t>(runningOffset + advance);
+    }
+    map->recordSize = static_cast<std::uint16_t>(runningOffset);
+    return true;
+}
+
+// The decimal number at the start of text: leading blanks, an optional sign, digits; 0 when
+// there is none. Reads no further than the message buffer's size.
+std::int32_t LeadingNumber(const char* text) {
+    std::size_t i = 0;
+    const std::size_t end = QUEX_MESSAGE_BUFFER_SIZE;
+    while (i < end && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < end && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long value = 0;
+    while (i < end && text[i] >= '0' && text[i] <= '9') {
+        if (value < INT32_MAX) value = value * 10 + (text[i] - '0');
+        ++i;
+    }
+    if (value > INT32_MAX) value = INT32_MAX;
+    return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+QuexStatus FetchTextMemo(SavedDataHandle* handle, std::int32_t reference, void** slot,
+                         char* message) {
+    void* data = nullptr;
+    std::int32_t result = xdb::FetchPersistentMemoField(handle->MemoFile(), reference, &data,
+                                                        message);
+    if (result < 0) return XbaseMessagePath(result, message);
+    char* copy = CopyText(data != nullptr ? static_cast<const char*>(data) : "");
+    if (copy == nullptr) {
+        xdb::FreePersistentMemoField(&data, message, 0);
+        return QUEX_STATUS_NO_MEMORY;
+    }
+    *slot = copy;
+    result = xdb::FreePersistentMemoField(&data, message, 0);
+    if (result < 0) return XbaseMessagePath(result, message);
+    return QUEX_OK;
+}
+
+// Gives the driver's binary data in *slot back to it; the slot then names nothing.
+QuexStatus GiveBackBinary(void** slot, char* message) {
+    std::int32_t result = xdb::FreePersistentMemoField(slot, message, 1);
+    if (result < 0) return XbaseMessagePath(result, message);
+    *slot = nullptr;
+    return QUEX_OK;
+}
+
+QuexStatus FetchBinaryMemo(SavedDataHandle* handle, std::int32_t reference, void** slot,
+                           char* message) {
+    std::int32_t result = xdb::FetchPersistentMemoField(handle->MemoFile(), reference, slot,
+                                                        message);
+    std::int32_t length = LeadingNumber(message);
+    if (result < 0) return XbaseMessagePath(result, message);
+    if (*slot == nullptr) length = 0;
+
+    std::size_t blockSize = length < kBitmapFileHeaderSize
+                                ? kBitmapFileHeaderSize
+                                : static_cast<std::size_t>(length - kBitmapFileHeaderSize);
+    platform::GlobalHandle block = AllocateGlobalBlock(
+        platform::kGmemMoveable | platform::kGmemZeroInit | platform::kGmemDdeShare, blockSize);
+    if (block == nullptr) {
+        QuexStatus status = GiveBackBinary(slot, message);
+        return status != QUEX_OK ? status : QUEX_STATUS_NO_MEMORY;
+    }
+    const auto* data = static_cast<const unsigned char*>(*slot);
+    std::int32_t position = FindBitmapHeader(data, length);
+    if (position < 0) {
+        platform::GlobalBlockFree(block);
+        return GiveBackBinary(slot, message);
+    }
+    // Data too short for a whole file header after the signature gives an empty block.
+    std::int32_t content = length - (position + kBitmapFileHeaderSize);
+    if (content > 0) {
+        void* bytes = platform::GlobalBlockLock(block);
+        std::memcpy(bytes, data + position + kBitmapFileHeaderSize,
+                    static_cast<std::size_t>(content));
+        platform::GlobalBlockUnlock(block);
+    }
+    result = xdb::FreePersistentMemoField(slot, message, 1);
+    if (result < 0) {
+        // Not handed out, so not the host's to release.
+        platform::GlobalBlockFree(block);
+        return XbaseMessagePath(result, message);
+    }
+    *slot = block;
+    return QUEX_OK;
+}
+
+}  // namespace
+
+QuexStatus ReadFieldMapFromTable(SavedDataHandle* handle, char* message) {
+    DriverFieldInfo info;
+    std::int32_t unread = 0;
+    std::int32_t result = xdb::FetchDataFileInfo(&handle->DataFile(), &info.count, &unread,
+                                                 &info.descriptors, message);
+    if (result < 0) return XbaseMessagePath(result, message);
+    info.Fetched();
+    handle->SetFieldMap(nullptr);
+    // The record number needs a first descriptor.
+    if (info.count <= 0 || info.descriptors == nullptr) {
+        return LibraryMessagePath(kTableWithoutFieldsText, message);
+    }
+    FieldMapPtr map(NewFieldMap(static_cast<std::uint16_t>(info.count)));
+    if (map == nullptr) return QUEX_STATUS_NO_MEMORY;
+    if (!FillEntriesFromDescriptors(map.get(), info.descriptors)) return QUEX_STATUS_NO_MEMORY;
+    handle->SetFieldMap(map.release());
+    result = info.GiveBack(message);
+    if (result < 0) return XbaseMessagePath(result, message);
+    return QUEX_OK;
+}
+
+std::int32_t FindBitmapHeader(const unsigned char* data, std::int32_t length) {
+    if (data == nullptr) return -1;
+    for (std::int32_t p = 0; p < kBitmapSearchPositions && p + 1 < length; ++p) {
+        if (data[p] == 'B' && data[p + 1] == 'M') return p;
+    }
+    return -1;
+}
+
+}  // namespace quex
+
+using quex::LibraryMessagePath;
+using quex::kNoSavedDataHandleText;
+
+extern "C" {
+
+QUEX_API QuexStatus QUEX_CALL FetchSavedDataInfo(const SavedDataDescriptor*,
+                                                 SavedDataHandle* savedData,
+                                                 FieldMap** fieldMapSlot, char* messageBuffer) {
+    if (savedData == nullptr) return LibraryMessagePath(kNoSavedDataHandleText, messageBuffer);
+    if (savedData->fieldMap == nullptr) {
+        QuexStatus status = quex::ReadFieldMapFromTable(savedData, messageBuffer);
+        if (status != QUEX_OK) return status;
+    }
+    *fieldMapSlot = savedData->fieldMap;
+    return QUEX_OK;
+}
+
+QUEX_API QuexStatus QUEX_CALL FreeSavedDataInfo(SavedDataHandle* savedData,
+                                                FieldMap** fieldMapSlot, char*) {
+    if (savedData == nullptr || savedData->fieldMap == nullptr) return QUEX_OK;
+    savedData->SetFieldMap(nullptr);
+    *fieldMapSlot = nullptr;
+    return QUEX_OK;
+}
+
+QUEX_API QuexStatus QUEX_CALL GetNRecordsInSavedData(void*, SavedDataHandle* savedData,
+                                                     int32_t* recordCount,
+                                                     char* messageBuffer) {
+    if (savedData == nullptr) return LibraryMessagePath(kNoSavedDataHandleText, messageBuffer);
+    *recordCount = 0;
+    if (savedData->appendedRecords != 1) {
+        *recordCount = savedData->appendedRecords - 1;
+        return QUEX_OK;
+    }
+    std::int32_t result =
+        quex::xdb::NRecurringRecordsToRead(savedData->DataFile(), recordCount, messageBuffer);
+    if (result < 0) return quex::XbaseMessagePath(result, messageBuffer);
+    return QUEX_OK;
+}
+
+QUEX_API QuexStatus QUEX_CALL ReadSavedData(void*, SavedDataHandle* savedData,
+                                            int32_t recordNumber, void* recordArea,
+                                            int32_t areaSize, int16_t* moreRecords,
+                                            char* messageBuffer) {
+    if (savedData == nullptr) return LibraryMessagePath(kNoSavedDataHandleText, messageBuffer);
+    *moreRecords = 1;
+    // The driver lays the record out by the map; one freed by the host is read again.
+    if (savedData->fieldMap == nullptr) {
+        QuexStatus status = quex::ReadFieldMapFromTable(savedData, messageBuffer);
+        if (status != QUEX_OK) return status;
+    }
+    std::int16_t reserved = 0;
+    std::int32_t number = recordNumber;  // what the driver writes here stays with us
+    std::int32_t result = quex::xdb::ReadRecordByRecnoOrKey(
+        &savedData->DataFile(), &savedData->Tag(), nullptr, nullptr, nullptr, &reserved,
+        recordArea, savedData->fieldMap->entries, areaSize, &number, moreRecords);
+    if (result < 0) return quex::XbaseMessagePath(result, messageBuffer);
+    return QUEX_OK;
+}
+
+QUEX_API QuexStatus QUEX_CALL FetchSDPersistentMemoField(SavedDataHandle* savedData,
+                                                         const int32_t* reference,
+                                                         void** dataSlot, char* messageBuffer) {
+    if (savedData == nullptr) return LibraryMessagePath(kNoSavedDataHandleText, messageBuffer);
+    std::int32_t value = *reference;
+    if (value > 0) return quex::FetchTextMemo(savedData, value, dataSlot, messageBuffer);
+    if (value < 0) return quex::FetchBinaryMemo(savedData, value, dataSlot, messageBuffer);
+    *dataSlot = nullptr;  // no memo
+    return QUEX_OK;
+}
+
+QUEX_API QuexStatus QUEX_CALL FreeSDPersistentMemoField(void*, void** dataSlot, void*) {
+    if (dataSlot == nullptr) return QUEX_OK;
+    delete[] static_cast<char*>(*dataSlot);
+    *dataSlot = nullptr;
+    return QUEX_OK;
+}
+
+}  // extern "C"

@@ -1,0 +1,63 @@
+// row_transfer.cpp: one result row becomes one saved-data record.
+#include "transfer/row_transfer.h"
+
+#include <memory>
+
+#include "frame/allocation.h"
+#include "frame/library_state.h"
+#include "frame/message_paths.h"
+#include "saved/saved_messages.h"
+#include "saved/xbase_driver.h"
+#include "transfer/value_conversion.h"
+
+namespace quex {
+
+QuexStatus TransferNextRow(QueryHandle* query, SavedDataHandle* handle,
+                           std::int16_t* recordAppended, char* message) {
+    *recordAppended = 0;
+    const FieldMap* map = handle->fieldMap;
+    if (map == nullptr) return LibraryMessagePath(kNoFieldMapText, message);
+    std::unique_ptr<unsigned char[]> record(NewArray<unsigned char>(map->recordSize + 1u));
+    if (record == nullptr) return QUEX_STATUS_NO_MEMORY;
+
+    // The number is put before the fetch, so the call that finds no more rows leaves a
+    // pending number that is never appended.
+    double& number = Library().runningRecordNumber;
+    number += 1;
+    std::int32_t result = xdb::PutFieldData(handle->DataFile(), handle->MemoFile(), &number, 'N',
+                                            0, 0, message);
+    if (result < 0) return XbaseMessagePath(result, message);
+
+    Cursor& cursor = query->cursor;
+    std::uint16_t code = cursor.NextRow();
+    if (code == oci::kNoMoreRows) {
+        number = 0;
+        return QUEX_OK;
+    }
+    if (code != 0) {
+        return OracleMessagePath(cursor, message);
+    }
+
+    QuexStatus status = ConvertRow(handle, record.get(), cursor, message);
+    if (status != QUEX_OK) return status;
+    std::int32_t appended = 0;  // the driver's, not read
+    result = xdb::InsertRecordAndTag(handle->DataFile(), 0, &appended, 0, handle->Tag(), message);
+    if (result < 0) return XbaseMessagePath(result, message);
+    *recordAppended = 1;
+    ++handle->appendedRecords;
+    return QUEX_OK;
+}
+
+}  // namespace quex
+
+extern "C" QUEX_API QuexStatus QUEX_CALL ReadNextDynaSetRecord(QueryHandle* query,
+                                                               SavedDataHandle* savedData,
+                                                               int16_t* recordAppended,
+                                                               char* messageBuffer) {
+    if (recordAppended != nullptr) *recordAppended = 0;
+    if (query == nullptr) return quex::LibraryMessagePath(quex::kNoQueryHandleText, messageBuffer);
+    if (savedData == nullptr) {
+        return quex::LibraryMessagePath(quex::kNoSavedDataHandleText, messageBuffer);
+    }
+    return quex::TransferNextRow(query, savedData, recordAppended, messageBuffer);
+}

@@ -1,0 +1,51 @@
+// type_mapping.h: how an Oracle result column (internal type code and described maximum size)
+// is fetched and kept in saved data: its value type, slot and declared width in the field map,
+// and its Xbase field type, width and decimals.
+//
+// The memo threshold is text 104 of the text module, read afresh for every column: long
+// character columns at or above it become memo fields. Sizes are compared with it unsigned;
+// slot sizes are computed in 16 bits.
+#ifndef QUEX_TRANSFER_TYPE_MAPPING_H
+#define QUEX_TRANSFER_TYPE_MAPPING_H
+
+#include <cstdint>
+
+namespace quex {
+
+// Oracle internal type codes the mapping names.
+constexpr std::int16_t kOracleVarchar2 = 1;
+constexpr std::int16_t kOracleNumber = 2;
+constexpr std::int16_t kOracleLong = 8;
+constexpr std::int16_t kOracleRowid = 11;
+constexpr std::int16_t kOracleDate = 12;
+constexpr std::int16_t kOracleRaw = 23;
+constexpr std::int16_t kOracleLongRaw = 24;
+constexpr std::int16_t kOracleChar = 96;
+constexpr std::int16_t kOracleType103 = 103;  // text kept at its size in a 253-wide field
+constexpr std::int16_t kOracleMlslabel = 106;
+
+// The widest character field the driver makes.
+constexpr std::int32_t kMaxCharacterWidth = 253;
+
+// Where a column sits in a field-map entry.
+struct ValueLayout {
+    std::int16_t valueType;     // QUEX_VALUE_*: 6, 11, 13 or 14
+    std::uint16_t slotSize;     // bytes of its slot; the cursor's per-row size of text columns
+    std::int16_t declaredWidth;
+};
+
+// An Xbase field definition's type, width and decimals.
+struct XbaseFieldShape {
+    char type;                  // 'C', 'F', 'M' or 'B'
+    std::int32_t width;
+    std::int32_t decimals;
+};
+
+ValueLayout MapOracleType(std::int16_t oracleType, std::int32_t size);
+char XbaseTypeLetter(std::int16_t oracleType, std::int32_t size);
+// The letter of XbaseTypeLetter with the width and decimals that follow from it.
+XbaseFieldShape XbaseFieldOf(std::int16_t oracleType, std::int32_t size);
+
+}  // namespace quex
+
+#endif  // QUEX_TRANSFER_TYPE_MAPPING_H

@@ -1,0 +1,24 @@
+// value_conversion.h: handing the values of the cursor's current row to the Xbase driver.
+#ifndef QUEX_TRANSFER_VALUE_CONVERSION_H
+#define QUEX_TRANSFER_VALUE_CONVERSION_H
+
+#include "oracle/cursor.h"
+#include "quex/quex.h"
+#include "saved/saved_data_handle.h"
+
+namespace quex {
+
+// Puts the current row's value of every result column (field-map entries 1 onward, in order)
+// into the record under construction in the open table of handle: numbers as 8-byte floating
+// point (absent: 0), texts as terminated texts (absent: the empty text), long texts as memo
+// texts, long raw values as binary data with their length, and empty or absent long values as
+// a memo of one blank. record is a scratch area of the field map's record size in which text
+// and number values are laid out on the way. Stops at the first failure, leaving the later
+// fields unset: QUEX_OK, the Oracle message path's status when a long value cannot be read,
+// or the Xbase message path's when the driver refuses a value.
+QuexStatus ConvertRow(SavedDataHandle* handle, unsigned char* record, Cursor& cursor,
+                      char* message);
+
+}  // namespace quex
+
+#endif  // QUEX_TRANSFER_VALUE_CONVERSION_H
