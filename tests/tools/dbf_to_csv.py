@@ -4,7 +4,9 @@
 usage: dbf_to_csv.py FILE.dbf
 
 Numbers are written as the shortest fixed-notation text of their value, text memos in full,
-and binary memos holding a bitmap as "[N bytes]" (N: the memo's size), others as nothing.
+and binary memos holding a bitmap as "[N bytes]", others as nothing. dbfread ends every memo
+at its first 0x1F byte (a text memo terminator), which bitmaps hold anywhere, so N is the size
+that the bitmap's own file header gives; it must equal the stored size.
 """
 
 import csv
@@ -33,7 +35,10 @@ def cell(field, value):
         if value is None:
             return ""
         data = bytes(value)
-        return "[%d %s]" % (len(data), "byte" if len(data) == 1 else "bytes") if b"BM" in data[:101] else ""
+        if not data.startswith(b"BM") or len(data) < 6:
+            return ""
+        size = int.from_bytes(data[2:6], "little")
+        return "[%d %s]" % (size, "byte" if size == 1 else "bytes")
     return "" if value is None else str(value)
 
 

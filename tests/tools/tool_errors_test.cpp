@@ -150,7 +150,7 @@ TEST_F(ToolErrors, ARunThatFailsPartWaySaysWhatTheSavedDataHolds) {
     size_t at = line.find(kept);
     ASSERT_NE(at, std::string::npos) << line;
     int held = std::stoi(line.substr(at + kept.size()));
-    EXPECT_LT(held, 400);
+    EXPECT_EQ(held, 400) << "every row before the failing one was saved";
 
     // The files are kept, and hold what the line said.
     test::ToolResult show = Run({"show", out, "--format", "csv"});

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <io.h>
 #endif
+#include <map>
 
 #include <CLI/CLI.hpp>
 
@@ -30,6 +31,14 @@ constexpr const char *kAbout =
     "statement, executes it on a SQLite database through the Oracle client, and keeps the\n"
     "rows as saved data (a dBASE IV table) that it can show again.";
 
+void AddRunOptions(CLI::App *command, RunOptions *options) {
+    command->add_option("--db", options->databasePath,
+                        "SQLite database file to log on to (default: the sample database)");
+    command->add_option("--out", options->outPath, "data file of the saved data, e.g. sales.dbf")->required();
+    command->add_flag("--replace", options->replace,
+                      "replace saved data already at --out (its .dbf, .dbt and .mdx files)");
+}
+
 int Main(int argc, char **argv) {
     CLI::App app{kAbout, "quex"};
     // Paths like /data/report.json are arguments, not Windows-style "/option"s.
@@ -40,6 +49,26 @@ int Main(int argc, char **argv) {
     std::string reportPath;
     CLI::App *sql = app.add_subcommand("sql", "print the statement the library builds for a report description");
     sql->add_option("REPORT", reportPath, "report description (JSON)")->required();
+
+    RunOptions run;
+    CLI::App *runCommand = app.add_subcommand(
+        "run", "build and execute a report description and keep its rows as saved data");
+    runCommand->add_option("REPORT", run.reportPath, "report description (JSON)")->required();
+    AddRunOptions(runCommand, &run);
+
+    RunOptions exec;
+    CLI::App *execCommand = app.add_subcommand("exec", "execute a SELECT statement and keep its rows as saved data");
+    execCommand->add_option("STATEMENT", exec.statement, "the statement text")->required();
+    AddRunOptions(execCommand, &exec);
+
+    ShowOptions show;
+    CLI::App *showCommand = app.add_subcommand("show", "print the fields and records of saved data");
+    showCommand->add_option("FILE", show.dataPath, "data file of the saved data (.dbf)")->required();
+    const std::map<std::string, OutputFormat> formats = {
+        {"table", OutputFormat::Table}, {"csv", OutputFormat::Csv}, {"json", OutputFormat::Json}};
+    showCommand->add_option("--format", show.format, "table (default), csv or json")
+        ->transform(CLI::CheckedTransformer(formats));
+    showCommand->add_option("--limit", show.limit, "show at most N records")->check(CLI::NonNegativeNumber);
 
     try {
         app.parse(argc, argv);
@@ -55,7 +84,10 @@ int Main(int argc, char **argv) {
     }
 
     try {
-        return SqlCommand(reportPath);
+        if (sql->parsed()) return SqlCommand(reportPath);
+        if (runCommand->parsed()) return RunCommand(run);
+        if (execCommand->parsed()) return RunCommand(exec);
+        return ShowCommand(show);
     } catch (const ToolFailure &failure) {
         std::cout.flush();
         std::fprintf(stderr, "quex: %s\n", failure.message.c_str());
