@@ -79,6 +79,18 @@ TEST(RecordWriters, TableAlignsAndWrapsLongTexts) {
               "(2 records)\n");
 }
 
+TEST(RecordWriters, TableBreaksAtBlanksAndCountsWhatWasLeftOut) {
+    std::ostringstream out;
+    auto writer = MakeRecordWriter(OutputFormat::Table, out);
+    writer->Begin({{"NOTES", 13}});
+    writer->SetTotal(9);
+    const std::string words = std::string(50, 'a') + " " + std::string(20, 'b');
+    writer->Record({Cell::Of(words)});
+    writer->End();
+    EXPECT_EQ(out.str(), "NOTES\n" + std::string(51, '-') + "\n" + std::string(50, 'a') + "\n" +
+                             std::string(20, 'b') + "\n(1 of 9 records)\n");
+}
+
 TEST(Progress, SaysNothingWhenNotShown) {
     std::FILE *sink = std::tmpfile();
     ASSERT_NE(sink, nullptr);

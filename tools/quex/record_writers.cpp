@@ -161,6 +161,7 @@ public:
     explicit TableWriter(std::ostream &out) : out_(out) {}
 
     void Begin(const std::vector<ShownField> &fields) override { fields_ = fields; }
+    void SetTotal(uint64_t total) override { total_ = total; }
     void Record(const std::vector<Cell> &cells) override {
         std::vector<std::string> texts;
         for (const Cell &cell : cells) texts.push_back(CellText(cell));
@@ -182,7 +183,9 @@ public:
         for (size_t c = 0; c < columns; ++c) out_ << (c ? "-+-" : "") << std::string(widths[c], '-');
         out_ << '\n';
         for (const auto &row : rows_) Row(row, widths, true);
-        out_ << '(' << rows_.size() << (rows_.size() == 1 ? " record" : " records") << ")\n";
+        out_ << '(' << rows_.size();
+        if (total_ > rows_.size()) out_ << " of " << total_;
+        out_ << (total_ == 1 || (total_ <= rows_.size() && rows_.size() == 1) ? " record" : " records") << ")\n";
         out_.flush();
     }
 
@@ -198,8 +201,12 @@ private:
             std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
             if (!line.empty() && line.back() == '\r') line.pop_back();
             do {
-                lines.push_back(line.substr(0, kWrapWidth));
-                line = line.size() > kWrapWidth ? line.substr(kWrapWidth) : std::string();
+                // Break after the last blank that fits, else at the width; nothing is dropped.
+                size_t cut = line.size() <= kWrapWidth ? line.size() : line.rfind(' ', kWrapWidth - 1);
+                cut = cut == std::string::npos || cut == 0 || cut >= line.size() ? std::min(line.size(), kWrapWidth)
+                                                                                     : cut + (line.size() > kWrapWidth);
+                lines.push_back(line.substr(0, cut));
+                line = line.substr(cut);
             } while (!line.empty());
             if (end == std::string::npos) break;
             start = end + 1;
@@ -237,6 +244,7 @@ private:
     std::ostream &out_;
     std::vector<ShownField> fields_;
     std::vector<std::vector<std::string>> rows_;
+    uint64_t total_ = 0;
 };
 
 }  // namespace

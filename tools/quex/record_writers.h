@@ -35,6 +35,8 @@ class RecordWriter {
 public:
     virtual ~RecordWriter() = default;
     virtual void Begin(const std::vector<ShownField> &fields) = 0;
+    // How many records the saved data holds, when more than are written ("12 of 2331").
+    virtual void SetTotal(uint64_t) {}
     virtual void Record(const std::vector<Cell> &cells) = 0;
     virtual void End() = 0;
 };

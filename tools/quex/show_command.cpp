@@ -104,6 +104,7 @@ int ShowCommand(const ShowOptions &options) {
 
     std::unique_ptr<RecordWriter> writer = MakeRecordWriter(options.format, std::cout);
     writer->Begin(fields);
+    writer->SetTotal(static_cast<uint64_t>(count < 0 ? 0 : count));
     // One record area, laid out by the field map, for every record.
     std::vector<unsigned char> area(map->recordSize + 1u);
     for (int32_t number = 1; number <= shown; ++number) {
