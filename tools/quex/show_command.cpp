@@ -1,0 +1,166 @@
+// show_command.cpp: quex show, saved data read back through the library.
+//
+// The reading entries in a host's order: InitQuexLib, OpenSavedData, FetchSavedDataInfo,
+// GetNRecordsInSavedData, ReadSavedData for each record with FetchSDPersistentMemoField for
+// its memos (text copies given back with FreeSDPersistentMemoField, bitmap blocks with
+// GlobalFree), FreeSavedDataInfo, DisconnectDataSource, TermQuexLib. Nothing is deleted.
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+#include "commands.h"
+#include "quex_library.h"
+#include "saved_files.h"
+#include "tool_failure.h"
+
+#if !defined(_WIN32)
+// The library exports the Windows global-memory functions on POSIX, so that hosts release the
+// bitmap blocks they receive as they do on Windows.
+extern "C" void *GlobalFree(void *handle);
+#endif
+
+namespace quex::tool {
+namespace {
+
+class OpenedSavedData {
+public:
+    explicit OpenedSavedData(const SavedDataDescriptor &descriptor) {
+        MessageBuffer message;
+        QuexStatus status = OpenSavedData(&descriptor, &handle_, message.get());
+        if (status != QUEX_OK) {
+            // No table was opened: a handle left in the slot has nothing to disconnect.
+            handle_ = nullptr;
+            FailEntry(EntryFailure("OpenSavedData", status, message));
+        }
+    }
+    ~OpenedSavedData() { Disconnect(); }
+    OpenedSavedData(const OpenedSavedData &) = delete;
+    OpenedSavedData &operator=(const OpenedSavedData &) = delete;
+
+    SavedDataHandle *get() const { return handle_; }
+
+    void Disconnect() {
+        if (!handle_) return;
+        MessageBuffer message;
+        DisconnectDataSource(handle_, message.get());
+        handle_ = nullptr;
+    }
+
+private:
+    SavedDataHandle *handle_ = nullptr;
+};
+
+// One memo field's content as a cell: a text memo in full, a bitmap by its size.
+Cell MemoCell(SavedDataHandle *saved, int32_t reference) {
+    if (reference == 0) return Cell{};
+    void *data = nullptr;
+    MessageBuffer message;
+    QuexStatus status = FetchSDPersistentMemoField(saved, &reference, &data, message.get());
+    if (status != QUEX_OK) FailEntry(EntryFailure("FetchSDPersistentMemoField", status, message));
+    if (reference > 0) {
+        Cell cell = data ? Cell::Of(std::string(static_cast<const char *>(data))) : Cell{};
+        FreeSDPersistentMemoField(nullptr, &data, nullptr);
+        return cell;
+    }
+    // The memo's size in bytes is left in the message buffer as decimal text.
+    uint64_t bytes = std::strtoull(message.get(), nullptr, 10);
+    if (!data) return Cell{};  // no bitmap in the memo: the host receives nothing
+    GlobalFree(data);
+    return Cell::Binary(bytes);
+}
+
+}  // namespace
+
+int ShowCommand(const ShowOptions &options) {
+    SavedFiles files(options.dataPath);
+    files.CheckForReading();
+    const SavedDataDescriptor descriptor = files.Descriptor();
+
+    QuexLibrary library;
+    OpenedSavedData saved(descriptor);
+    MessageBuffer message;
+
+    FieldMap *map = nullptr;
+    QuexStatus status = FetchSavedDataInfo(&descriptor, saved.get(), &map, message.get());
+    if (status != QUEX_OK) FailEntry(EntryFailure("FetchSavedDataInfo", status, message));
+    if (!map || !map->entries) FailEntry("FetchSavedDataInfo gave no field layout for " + files.data());
+
+    std::vector<ShownField> fields;
+    for (unsigned i = 0; i < map->count; ++i) {
+        const FieldMapEntry *entry = map->entries[i];
+        fields.push_back(ShownField{entry && entry->name ? entry->name : "", entry ? entry->valueType : int16_t{11}});
+    }
+
+    int32_t count = 0;
+    message.Clear();
+    status = GetNRecordsInSavedData(nullptr, saved.get(), &count, message.get());
+    if (status != QUEX_OK) FailEntry(EntryFailure("GetNRecordsInSavedData", status, message));
+    int64_t shown = options.limit >= 0 && options.limit < count ? options.limit : count;
+
+    std::unique_ptr<RecordWriter> writer = MakeRecordWriter(options.format, std::cout);
+    writer->Begin(fields);
+    writer->SetTotal(static_cast<uint64_t>(count < 0 ? 0 : count));
+    // One record area, laid out by the field map, for every record.
+    std::vector<unsigned char> area(map->recordSize + 1u);
+    for (int32_t number = 1; number <= shown; ++number) {
+        std::fill(area.begin(), area.end(), 0);
+        int16_t more = 0;
+        message.Clear();
+        status = ReadSavedData(nullptr, saved.get(), number, area.data(), static_cast<int32_t>(map->recordSize), &more,
+                               message.get());
+        if (status != QUEX_OK) FailEntry(EntryFailure("ReadSavedData", status, message) + " (record " + std::to_string(number) + ")");
+        if (!more) break;
+        std::vector<Cell> cells;
+        for (unsigned i = 0; i < map->count; ++i) {
+            const FieldMapEntry *entry = map->entries[i];
+            if (!entry || entry->offset < 0 || entry->slotSize <= 0 || entry->offset + entry->slotSize > map->recordSize) {
+                cells.push_back(Cell{});
+                continue;
+            }
+            const unsigned char *slot = area.data() + entry->offset;
+            switch (entry->valueType) {
+            case QUEX_VALUE_INTEGER: {
+                int32_t value = 0;
+                std::memcpy(&value, slot, sizeof value);
+                cells.push_back(Cell::Of(static_cast<double>(value)));
+                break;
+            }
+            case QUEX_VALUE_DOUBLE: {
+                double value = 0;
+                std::memcpy(&value, slot, sizeof value);
+                cells.push_back(Cell::Of(value));
+                break;
+            }
+            case QUEX_VALUE_MEMO:
+            case QUEX_VALUE_BINARY: {
+                int32_t reference = 0;
+                std::memcpy(&reference, slot, sizeof reference);
+                cells.push_back(MemoCell(saved.get(), reference));
+                break;
+            }
+            default: {
+                // A text fills its slot at most; a full slot has no terminator.
+                const char *text = reinterpret_cast<const char *>(slot);
+                size_t length = 0;
+                while (length < static_cast<size_t>(entry->slotSize) && text[length]) ++length;
+                cells.push_back(Cell::Of(std::string(text, length)));
+            }
+            }
+        }
+        writer->Record(cells);
+    }
+    writer->End();
+
+    message.Clear();
+    FreeSavedDataInfo(saved.get(), &map, message.get());
+    saved.Disconnect();
+    library.Stop();
+    return kExitOk;
+}
+
+}  // namespace quex::tool
