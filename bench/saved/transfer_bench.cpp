@@ -41,7 +41,8 @@ const char* const kQuery = "SELECT N1, V1, V2, N2, D1, N3 FROM T";
 
 fs::path Folder() {
     static const fs::path folder = [] {
-        fs::path f = fs::temp_directory_path() / ("quex_transfer_bench_" + std::to_string(getpid()));
+        fs::path f =
+            fs::temp_directory_path() / ("quex_transfer_bench_" + std::to_string(getpid()));
         fs::create_directories(f);
         return f;
     }();
@@ -60,7 +61,8 @@ std::string DatabaseOf(int rows) {
         "INSERT INTO T WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < " +
         std::to_string(rows) +
         ") SELECT k, 'customer ' || k, 'street ' || (k % 977) || ', city ' || (k % 97), "
-        "k * 1.25, strftime('%Y-%m-%d %H:%M:%S', 700000000 + k * 3600, 'unixepoch'), k % 13 FROM n;";
+        "k * 1.25, strftime('%Y-%m-%d %H:%M:%S', 700000000 + k * 3600, 'unixepoch'), k % 13 "
+        "FROM n;";
     if (sqlite3_exec(db, fill.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "cannot build the database: %s\n", sqlite3_errmsg(db));
         std::exit(1);
@@ -261,8 +263,12 @@ bool FloorWritesTheSameRecords(const std::string& database, sqlite3* db) {
     if (!library.ok || !host.ok || TransferOnce(host, saved, true) != kRows) return false;
     std::string data = FileBytes(saved);
     if (FloorOnce(db, Folder() / "compare.floor") != kRows || data.size() < 12) return false;
-    std::size_t header = static_cast<unsigned char>(data[8]) | static_cast<unsigned char>(data[9]) << 8;
-    std::size_t length = static_cast<unsigned char>(data[10]) | static_cast<unsigned char>(data[11]) << 8;
+    auto little16 = [&](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(data[at]) |
+                                        static_cast<unsigned char>(data[at + 1]) << 8);
+    };
+    std::size_t header = little16(8);   // the data file's header length
+    std::size_t length = little16(10);  // and its record length
     std::string floor = FileBytes(Folder() / "compare.floor");
     bool same = length == kRecordLength && data.compare(header, floor.size(), floor) == 0;
     for (const char* extension : {".dbf", ".dbt", ".mdx", ".floor"}) {
