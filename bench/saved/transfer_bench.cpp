@@ -9,11 +9,10 @@
 // database in one run of this program.
 //
 // PeakMemory runs the library's transfer of 200,000 and of 1,000,000 rows each in a fresh
-// process of this program and reports that process's peak resident size.
+// process of this program and reports that process's peak resident size (VmHWM).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,7 +40,8 @@ const char* const kQuery = "SELECT N1, V1, V2, N2, D1, N3 FROM T";
 
 fs::path Folder() {
     static const fs::path folder = [] {
-        fs::path f = fs::temp_directory_path() / ("quex_transfer_bench_" + std::to_string(getpid()));
+        fs::path f =
+            fs::temp_directory_path() / ("quex_transfer_bench_" + std::to_string(getpid()));
         fs::create_directories(f);
         return f;
     }();
@@ -60,7 +60,8 @@ std::string DatabaseOf(int rows) {
         "INSERT INTO T WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < " +
         std::to_string(rows) +
         ") SELECT k, 'customer ' || k, 'street ' || (k % 977) || ', city ' || (k % 97), "
-        "k * 1.25, strftime('%Y-%m-%d %H:%M:%S', 700000000 + k * 3600, 'unixepoch'), k % 13 FROM n;";
+        "k * 1.25, strftime('%Y-%m-%d %H:%M:%S', 700000000 + k * 3600, 'unixepoch'), k % 13 "
+        "FROM n;";
     if (sqlite3_exec(db, fill.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "cannot build the database: %s\n", sqlite3_errmsg(db));
         std::exit(1);
@@ -261,8 +262,12 @@ bool FloorWritesTheSameRecords(const std::string& database, sqlite3* db) {
     if (!library.ok || !host.ok || TransferOnce(host, saved, true) != kRows) return false;
     std::string data = FileBytes(saved);
     if (FloorOnce(db, Folder() / "compare.floor") != kRows || data.size() < 12) return false;
-    std::size_t header = static_cast<unsigned char>(data[8]) | static_cast<unsigned char>(data[9]) << 8;
-    std::size_t length = static_cast<unsigned char>(data[10]) | static_cast<unsigned char>(data[11]) << 8;
+    auto little16 = [&](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(data[at]) |
+                                        static_cast<unsigned char>(data[at + 1]) << 8);
+    };
+    std::size_t header = little16(8);   // the data file's header length
+    std::size_t length = little16(10);  // and its record length
     std::string floor = FileBytes(Folder() / "compare.floor");
     bool same = length == kRecordLength && data.compare(header, floor.size(), floor) == 0;
     for (const char* extension : {".dbf", ".dbt", ".mdx", ".floor"}) {
@@ -295,12 +300,29 @@ BENCHMARK(Floor)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // ---- Peak memory ---------------------------------------------------------------------------
 
-// The child's work: one transfer of the database's rows. Exit status 0 on success.
-int TransferChild(const char* database, const char* rows) {
-    Library library;
-    Host host(database);
-    if (!library.ok || !host.ok) return 1;
-    long records = TransferOnce(host, fs::path(database).replace_extension(".dbf"), false);
+// The peak resident size of this process so far (VmHWM), in kB. It belongs to the process
+// image since its exec, unlike the rusage maximum, which a new process inherits from the
+// image it replaced.
+long PeakResidentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return -1;
+}
+
+// The child's work: one transfer of the database's rows, then its peak resident size written
+// to report. Exit status 0 on success.
+int TransferChild(const char* database, const char* rows, const char* report) {
+    long records = -1;
+    {
+        Library library;
+        Host host(database);
+        if (!library.ok || !host.ok) return 1;
+        records = TransferOnce(host, fs::path(database).replace_extension(".dbf"), false);
+    }
+    std::ofstream(report) << PeakResidentKb() << "\n";
     return records == std::atol(rows) ? 0 : 1;
 }
 
@@ -309,23 +331,23 @@ void PeakMemory(benchmark::State& state) {
     std::string database = DatabaseOf(rows);
     std::string self = fs::read_symlink("/proc/self/exe").string();
     std::string rowsText = std::to_string(rows);
+    std::string report = (Folder() / "peak.txt").string();
     long peakKb = 0;
     for (auto _ : state) {
         char* argv[] = {self.data(), const_cast<char*>("--transfer-child"), database.data(),
-                        rowsText.data(), nullptr};
+                        rowsText.data(), report.data(), nullptr};
         pid_t child = 0;
         if (posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, environ) != 0) {
             state.SkipWithError("cannot start the child");
             return;
         }
         int status = 0;
-        rusage usage{};
-        wait4(child, &status, 0, &usage);
+        waitpid(child, &status, 0);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("the child's transfer failed");
             return;
         }
-        peakKb = usage.ru_maxrss;
+        std::ifstream(report) >> peakKb;
     }
     state.counters["peak_kb"] = static_cast<double>(peakKb);
     state.counters["rows"] = rows;
@@ -336,8 +358,8 @@ BENCHMARK(PeakMemory)->Arg(200000)->Arg(1000000)->Iterations(1)->Unit(benchmark:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--transfer-child") == 0) {
-        return TransferChild(argv[2], argv[3]);
+    if (argc == 5 && std::strcmp(argv[1], "--transfer-child") == 0) {
+        return TransferChild(argv[2], argv[3], argv[4]);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -73,8 +73,8 @@ std::int32_t OpenForWriteAndRead(const char* dataPath, const char* memoPath,
                                  const char* indexPath, const char* tagName, std::int32_t* data,
                                  std::int32_t* memo, std::int32_t* index, std::int32_t* tag,
                                  std::int32_t mode, char* message) {
-    return Call<OpenForWriteAndReadFn>(kOpen, "XDBOpenForWriteAndRead", dataPath, memoPath, indexPath,
-                                       tagName, data, memo, index, tag, mode, message);
+    return Call<OpenForWriteAndReadFn>(kOpen, "XDBOpenForWriteAndRead", dataPath, memoPath,
+                                       indexPath, tagName, data, memo, index, tag, mode, message);
 }
 
 std::int32_t CloseDataFile(std::int32_t* data, std::int32_t* index, std::int32_t* memo,
@@ -109,11 +109,13 @@ std::int32_t FetchDataFileInfo(std::int32_t* data, std::int32_t* fieldCount,
 
 std::int32_t FreeSavedDataInfo(std::int32_t fieldCount, XbaseFieldDef** descriptors,
                                char* message) {
-    return Call<FreeSavedDataInfoFn>(kFreeInfo, "XDBFreeSavedDataInfo", fieldCount, descriptors, message);
+    return Call<FreeSavedDataInfoFn>(kFreeInfo, "XDBFreeSavedDataInfo", fieldCount, descriptors,
+                                     message);
 }
 
 std::int32_t NRecurringRecordsToRead(std::int32_t data, std::int32_t* count, char* message) {
-    return Call<NRecurringRecordsToReadFn>(kCount, "XDBNRecurringRecordsToRead", data, count, message);
+    return Call<NRecurringRecordsToReadFn>(kCount, "XDBNRecurringRecordsToRead", data, count,
+                                           message);
 }
 
 std::int32_t ReadRecordByRecnoOrKey(std::int32_t* data, std::int32_t* tag, void* key1,
@@ -128,12 +130,13 @@ std::int32_t ReadRecordByRecnoOrKey(std::int32_t* data, std::int32_t* tag, void*
 
 std::int32_t FetchPersistentMemoField(std::int32_t memo, std::int32_t reference, void** data,
                                       char* message) {
-    return Call<FetchPersistentMemoFieldFn>(kFetchMemo, "XDBFetchPersistentMemoField", memo, reference,
-                                            data, message);
+    return Call<FetchPersistentMemoFieldFn>(kFetchMemo, "XDBFetchPersistentMemoField", memo,
+                                            reference, data, message);
 }
 
 std::int32_t FreePersistentMemoField(void** data, char* message, std::int32_t binary) {
-    return Call<FreePersistentMemoFieldFn>(kFreeMemo, "XDBFreePersistentMemoField", data, message, binary);
+    return Call<FreePersistentMemoFieldFn>(kFreeMemo, "XDBFreePersistentMemoField", data, message,
+                                           binary);
 }
 
 }  // namespace quex::xdb

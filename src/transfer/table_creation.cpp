@@ -175,7 +175,7 @@ QuexStatus BuildFieldMap(SavedDataHandle* handle, char* message) {
         }
         if (entry->name == nullptr) return QUEX_STATUS_NO_MEMORY;
         ValueLayout layout = MapOracleType(description.oracleType, description.maxSize);
-        // Without its spec a column would get no buffer, and its values would be lost as
+        // Without its ColumnSpec a column would get no buffer, and its values would be lost as
         // absent ones.
         if (cursor.AddColumnSpec(i, layout.slotSize, static_cast<std::uint16_t>(layout.valueType),
                                  static_cast<std::uint16_t>(description.oracleType)) != 0) {

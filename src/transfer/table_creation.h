@@ -1,7 +1,7 @@
 // table_creation.h: laying a saved-data table out from the result columns of an executed
 // query, and creating it.
 //
-// BuildFieldMap runs first: it builds the field map and queues one column fetch spec per
+// BuildFieldMap runs first: it builds the field map and queues one ColumnSpec per
 // column on the query's cursor. CreateSavedTable then creates the Xbase table with one field
 // per field-map entry and the "RecordNum" index tag, and sets the cursor's fetch batch: 150
 // rows, or 1 when a memo or binary field needs the long-column reads.
@@ -22,7 +22,7 @@ constexpr std::uint16_t kMaxResultColumns = 32766;
 // caller has released any earlier map). The entries are named after the lines of the
 // process-wide field-name list when there is one, else after the described names. On failure
 // the handle holds no map. QUEX_OK; QUEX_STATUS_NO_MEMORY; QUEX_STATUS_FAILED with the Oracle
-// message when a column cannot be described or its spec cannot be queued, or with the
+// message when a column cannot be described or its ColumnSpec cannot be queued, or with the
 // library's text when the columns are too many or make too long a record.
 QuexStatus BuildFieldMap(SavedDataHandle* handle, char* message);
 

@@ -97,7 +97,8 @@ Cell ValueOf(const Column& column, int i) {
     }
     if (name == "STORY") {
         std::string story(i % 10 == 1 ? 10000 : 40 + i % 50, ' ');
-        for (std::size_t k = 0; k < story.size(); ++k) story[k] = static_cast<char>('a' + (k + i) % 26);
+        for (std::size_t k = 0; k < story.size(); ++k)
+            story[k] = static_cast<char>('a' + (k + i) % 26);
         return Cell::Text(story);
     }
     if (name == "PIC") return Cell::Blob(Bitmap(2, 2, 0, i));
@@ -134,10 +135,12 @@ void MakeDatabase(const std::string& path, const std::vector<Column>& columns, i
             case Cell::kNull: sqlite3_bind_null(statement, p); break;
             case Cell::kNumber: sqlite3_bind_double(statement, p, cell.number); break;
             case Cell::kText:
-                sqlite3_bind_text(statement, p, cell.bytes.data(), static_cast<int>(cell.bytes.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(statement, p, cell.bytes.data(),
+                                  static_cast<int>(cell.bytes.size()), SQLITE_TRANSIENT);
                 break;
             case Cell::kBlob:
-                sqlite3_bind_blob(statement, p, cell.bytes.data(), static_cast<int>(cell.bytes.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_blob(statement, p, cell.bytes.data(),
+                                  static_cast<int>(cell.bytes.size()), SQLITE_TRANSIENT);
                 break;
             }
         }
@@ -165,7 +168,9 @@ std::vector<std::vector<Cell>> SqliteRows(const std::string& path, const std::st
             switch (sqlite3_column_type(statement, c)) {
             case SQLITE_NULL: row.push_back(Cell::Null()); break;
             case SQLITE_INTEGER:
-            case SQLITE_FLOAT: row.push_back(Cell::Number(sqlite3_column_double(statement, c))); break;
+            case SQLITE_FLOAT:
+                row.push_back(Cell::Number(sqlite3_column_double(statement, c)));
+                break;
             case SQLITE_TEXT: row.push_back(Cell::Text(value)); break;
             default: row.push_back(Cell::Blob(value)); break;
             }
@@ -196,8 +201,10 @@ std::string RightTrimmed(std::string text) {
 // their file header (nothing for null).
 Cell Expected(const Column& column, const Cell& held) {
     std::string declared = column.declared;
-    if (declared.rfind("NUMBER", 0) == 0) return Cell::Number(held.kind == Cell::kNull ? 0 : held.number);
-    if (declared == "DATE") return Cell::Text(held.kind == Cell::kNull ? "" : OracleDate(held.bytes));
+    if (declared.rfind("NUMBER", 0) == 0)
+        return Cell::Number(held.kind == Cell::kNull ? 0 : held.number);
+    if (declared == "DATE")
+        return Cell::Text(held.kind == Cell::kNull ? "" : OracleDate(held.bytes));
     if (declared == "LONG" || declared == "VARCHAR2(256)") {
         return Cell::Text(held.kind == Cell::kNull ? " " : held.bytes);
     }
@@ -309,7 +316,8 @@ protected:
     void ExpectSameAsSqlite(const std::vector<Column>& columns,
                             const std::vector<SavedRecord>& records) {
         std::string sql = "SELECT ";
-        for (std::size_t c = 0; c < columns.size(); ++c) sql += std::string(c ? ", " : "") + columns[c].name;
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            sql += std::string(c ? ", " : "") + columns[c].name;
         std::vector<std::vector<Cell>> held = SqliteRows(database_, sql + " FROM T ORDER BY ID");
         ASSERT_EQ(records.size(), held.size());
         for (std::size_t r = 0; r < held.size(); ++r) {
@@ -351,7 +359,8 @@ TEST_P(ReportRunOfRows, ReadsBackWhatSqliteHolds) {
     ASSERT_EQ(FetchSavedDataInfo(&descriptor_, saved_, &map, message_), QUEX_OK);
     ASSERT_EQ(map->count, columns.size() + 1);
     EXPECT_EQ(map->entries[0]->slotSize, 4);
-    for (std::size_t c = 0; c < columns.size(); ++c) EXPECT_STREQ(map->entries[c + 1]->name, columns[c].name);
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        EXPECT_STREQ(map->entries[c + 1]->name, columns[c].name);
     EXPECT_EQ(CloseSQLQuery(&query_, message_), QUEX_OK);
     EXPECT_EQ(DisconnectDataSource(saved_, message_), QUEX_OK);
 
@@ -362,7 +371,8 @@ TEST_P(ReportRunOfRows, ReadsBackWhatSqliteHolds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ReportRunOfRows,
-                         ::testing::Combine(::testing::Bool(), ::testing::Values(1, 150, 151, 1000)));
+                         ::testing::Combine(::testing::Bool(),
+                                            ::testing::Values(1, 150, 151, 1000)));
 
 // The rows of T fail from the fifth on once the flag in F is set: the statement runs cleanly
 // when QueryExecuteSQL checks it and fails at the fifth row of the transfer. (No ORDER BY: a
@@ -372,8 +382,9 @@ class FetchError : public ReportRun, public ::testing::WithParamInterface<const 
 TEST_P(FetchError, AtTheFifthRowLeavesFourRecordsThatReadBack) {
     MakeDatabase(database_, kAllTypes, 20);
     LogOn();
-    std::string statement = std::string("SELECT ") + GetParam() +
-                            " FROM T WHERE OCIW32_RAISE(ID = 5 AND (SELECT FLAG FROM F) = 1, 1013) = 0";
+    std::string statement =
+        std::string("SELECT ") + GetParam() +
+        " FROM T WHERE OCIW32_RAISE(ID = 5 AND (SELECT FLAG FROM F) = 1, 1013) = 0";
     unsigned char other[64] = {};
     ASSERT_EQ(OciOpenCursor(other, host_.login), 0);
     auto run = [&](const char* sql) {
@@ -417,8 +428,10 @@ TEST_P(FetchError, AtTheFifthRowLeavesFourRecordsThatReadBack) {
     // The running record number stopped at 5 with the failure, so the next table continues
     // from there; its end of rows starts the numbering afresh.
     CloseSavedData(&descriptor_, &saved_, message_);
-    ASSERT_EQ(QueryExecuteSQL(&host_.connection, &query_, "SELECT ID FROM T WHERE ID < 3", message_),
-              QUEX_OK) << message_;
+    ASSERT_EQ(
+        QueryExecuteSQL(&host_.connection, &query_, "SELECT ID FROM T WHERE ID < 3", message_),
+        QUEX_OK)
+        << message_;
     ASSERT_EQ(CreateSavedData(query_, &descriptor_, &saved_, message_), QUEX_OK) << message_;
     while (ReadNextDynaSetRecord(query_, saved_, &appended, message_) == QUEX_OK && appended == 1) {
     }
@@ -430,9 +443,10 @@ TEST_P(FetchError, AtTheFifthRowLeavesFourRecordsThatReadBack) {
 }
 
 // 150 rows a fetch (the error ends the first batch), and a row a fetch (a LONG column).
-INSTANTIATE_TEST_SUITE_P(Batches, FetchError,
-                         ::testing::Values("ID, NAME, AMOUNT", "ID, STORY"),
-                         [](const auto& info) { return info.index == 0 ? "ArrayFetch" : "RowFetch"; });
+INSTANTIATE_TEST_SUITE_P(Batches, FetchError, ::testing::Values("ID, NAME, AMOUNT", "ID, STORY"),
+                         [](const auto& info) {
+                             return info.index == 0 ? "ArrayFetch" : "RowFetch";
+                         });
 
 // ---- Files on disk -------------------------------------------------------------------------
 
@@ -465,7 +479,8 @@ protected:
     int TransferRows() {
         int records = 0;
         std::int16_t appended = 0;
-        while (ReadNextDynaSetRecord(query_, saved_, &appended, message_) == QUEX_OK && appended == 1) {
+        while (ReadNextDynaSetRecord(query_, saved_, &appended, message_) == QUEX_OK &&
+               appended == 1) {
             ++records;
         }
         return records;

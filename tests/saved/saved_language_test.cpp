@@ -29,8 +29,9 @@ TEST(LanguageModule, ItsThresholdMakesMemoFields) {
     auto* cursor = reinterpret_cast<oci::CursorArea*>(host.CursorArea());
     std::string text150(150, 'x');
     std::string text99(99, 'y');
-    for (std::string sql : {std::string("CREATE TABLE T (LONGER VARCHAR2(150), SHORTER VARCHAR2(99))"),
-                            "INSERT INTO T VALUES ('" + text150 + "', '" + text99 + "')"}) {
+    for (std::string sql :
+         {std::string("CREATE TABLE T (LONGER VARCHAR2(150), SHORTER VARCHAR2(99))"),
+          "INSERT INTO T VALUES ('" + text150 + "', '" + text99 + "')"}) {
         ASSERT_EQ(oparse(cursor, sql.c_str(), -1, 0, 2), 0) << sql;
         ASSERT_EQ(oexfet(cursor, 1, 0, 0), 0) << sql;
     }

@@ -203,7 +203,8 @@ TEST_F(SavedReading, RecordCountFromTheHandleOrTheDriver) {
     std::int32_t count = -1;
     EXPECT_EQ(GetNRecordsInSavedData(nullptr, handle_, &count, message_), QUEX_OK);
     EXPECT_EQ(count, 42);
-    EXPECT_STREQ(FakeXdbCall("XDBNRecurringRecordsToRead", 0), "XDBNRecurringRecordsToRead(21, ptr)");
+    EXPECT_STREQ(FakeXdbCall("XDBNRecurringRecordsToRead", 0),
+                 "XDBNRecurringRecordsToRead(21, ptr)");
 
     handle_->appendedRecords = 6;
     EXPECT_EQ(GetNRecordsInSavedData(nullptr, handle_, &count, message_), QUEX_OK);
@@ -259,8 +260,10 @@ TEST_F(SavedReading, TextMemoIsTheLibrarysOwnCopy) {
     void* data = nullptr;
     ASSERT_EQ(FetchSDPersistentMemoField(handle_, &reference, &data, message_), QUEX_OK);
     EXPECT_STREQ(static_cast<char*>(data), "a long note");
-    EXPECT_STREQ(FakeXdbCall("XDBFetchPersistentMemoField", 0), "XDBFetchPersistentMemoField(22, 5, ptr)");
-    EXPECT_STREQ(FakeXdbCall("XDBFreePersistentMemoField", 0), "XDBFreePersistentMemoField(ours, 0)");
+    EXPECT_STREQ(FakeXdbCall("XDBFetchPersistentMemoField", 0),
+                 "XDBFetchPersistentMemoField(22, 5, ptr)");
+    EXPECT_STREQ(FakeXdbCall("XDBFreePersistentMemoField", 0),
+                 "XDBFreePersistentMemoField(ours, 0)");
     EXPECT_EQ(FreeSDPersistentMemoField(nullptr, &data, nullptr), QUEX_OK);
     EXPECT_EQ(data, nullptr);
     EXPECT_EQ(FreeSDPersistentMemoField(nullptr, &data, nullptr), QUEX_OK);
@@ -294,7 +297,8 @@ TEST_F(SavedReading, TextMemoFailures) {
 // bytes counting up from 1.
 std::string BitmapMemo(std::size_t position, std::size_t total) {
     std::string bytes(total, '\0');
-    for (std::size_t i = 0; i < total; ++i) bytes[i] = static_cast<char>(i < position + 14 ? 'H' : i % 250 + 1);
+    for (std::size_t i = 0; i < total; ++i)
+        bytes[i] = static_cast<char>(i < position + 14 ? 'H' : i % 250 + 1);
     if (position + 1 < total) {
         bytes[position] = 'B';
         bytes[position + 1] = 'M';
@@ -337,7 +341,8 @@ TEST_F(SavedReading, BinaryMemoIsTheBitmapWithoutItsFileHeader) {
         EXPECT_EQ(block.bytes, expected);
         EXPECT_EQ(platform::GlobalBlockFree(data), nullptr);  // the host's to release
     }
-    EXPECT_STREQ(FakeXdbCall("XDBFreePersistentMemoField", 0), "XDBFreePersistentMemoField(ours, 1)");
+    EXPECT_STREQ(FakeXdbCall("XDBFreePersistentMemoField", 0),
+                 "XDBFreePersistentMemoField(ours, 1)");
 }
 
 TEST_F(SavedReading, BinaryMemoWithoutABitmapGivesNothing) {

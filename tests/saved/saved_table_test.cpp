@@ -54,8 +54,9 @@ TEST_F(SavedTable, OpenPassesTheMemoPathOnlyWhenTheFileExists) {
     std::string data = scratch_ / "sales.dbf";
     test::WriteFile(data, "d");
     ASSERT_EQ(OpenSavedTable(handle_, data.c_str(), message_), QUEX_OK);
-    EXPECT_EQ(std::string(FakeXdbCall("XDBOpenForWriteAndRead", 0)),
-              "XDBOpenForWriteAndRead(\"" + data + "\", null, null, \"RecordNum\", -1, -1, -1, -1, 1)");
+    EXPECT_EQ(
+        std::string(FakeXdbCall("XDBOpenForWriteAndRead", 0)),
+        "XDBOpenForWriteAndRead(\"" + data + "\", null, null, \"RecordNum\", -1, -1, -1, -1, 1)");
     EXPECT_EQ(Block()[0], 1);
     EXPECT_EQ(Block()[1], 2);
     EXPECT_EQ(Block()[2], 3);
@@ -74,8 +75,9 @@ TEST_F(SavedTable, PathWithoutADotHasItsMemoFileBesideIt) {
     ASSERT_EQ(OpenSavedTable(handle_, data.c_str(), message_), QUEX_OK);
     test::WriteFile(scratch_ / "sales.dbt", "m");
     ASSERT_EQ(OpenSavedTable(handle_, data.c_str(), message_), QUEX_OK);
-    EXPECT_EQ(std::string(FakeXdbCall("XDBOpenForWriteAndRead", 0)),
-              "XDBOpenForWriteAndRead(\"" + data + "\", null, null, \"RecordNum\", -1, -1, -1, -1, 1)");
+    EXPECT_EQ(
+        std::string(FakeXdbCall("XDBOpenForWriteAndRead", 0)),
+        "XDBOpenForWriteAndRead(\"" + data + "\", null, null, \"RecordNum\", -1, -1, -1, -1, 1)");
     EXPECT_EQ(std::string(FakeXdbCall("XDBOpenForWriteAndRead", 1)),
               "XDBOpenForWriteAndRead(\"" + data + "\", \"" + data +
                   ".dbt\", null, \"RecordNum\", -1, -1, -1, -1, 1)");

@@ -48,7 +48,8 @@ struct Cell {
         case kNumber: *out << cell.number; break;
         case kText:
             *out << "text(" << cell.bytes.size() << ") \""
-                 << (cell.bytes.size() > 60 ? cell.bytes.substr(0, 60) + "..." : cell.bytes) << "\"";
+                 << (cell.bytes.size() > 60 ? cell.bytes.substr(0, 60) + "..." : cell.bytes)
+                 << "\"";
             break;
         case kBlob: *out << "bytes(" << cell.bytes.size() << ")"; break;
         }
@@ -132,9 +133,10 @@ inline std::vector<SavedRecord> ReadAllRecords(SavedDataHandle* handle,
                 record.values.push_back(MemoValue(handle, integer, message));
                 break;
             default:
-                record.values.push_back(Cell::Text(std::string(
-                    reinterpret_cast<const char*>(slot),
-                    strnlen(reinterpret_cast<const char*>(slot), static_cast<std::size_t>(entry.slotSize)))));
+                record.values.push_back(
+                    Cell::Text(std::string(reinterpret_cast<const char*>(slot),
+                                           strnlen(reinterpret_cast<const char*>(slot),
+                                                   static_cast<std::size_t>(entry.slotSize)))));
                 break;
             }
         }

@@ -65,7 +65,8 @@ protected:
     // The recorded calls of function.
     static std::vector<std::string> Calls(const char* function) {
         std::vector<std::string> lines;
-        for (int i = 0; i < FakeXdbCallCount(function); ++i) lines.push_back(FakeXdbCall(function, i));
+        for (int i = 0; i < FakeXdbCallCount(function); ++i)
+            lines.push_back(FakeXdbCall(function, i));
         return lines;
     }
 

@@ -51,10 +51,11 @@ TEST_F(Transfer, OneNumberColumn) {
     EXPECT_EQ(amount.sourceType, 2);
     EXPECT_EQ(amount.columnPosition, 1);
 
-    EXPECT_EQ(Calls("XDBCreateTableNIndex"),
-              std::vector<std::string>{"XDBCreateTableNIndex(\"" + std::string(descriptor_.dataPath) +
-                                       "\", 2, {RecordNum N 8 0, AMOUNT F 20 5}, 0, 1, "
-                                       "{RecordNum 12 1 {RecordNum N 8 0}}, 0)"});
+    EXPECT_EQ(
+        Calls("XDBCreateTableNIndex"),
+        std::vector<std::string>{"XDBCreateTableNIndex(\"" + std::string(descriptor_.dataPath) +
+                                 "\", 2, {RecordNum N 8 0, AMOUNT F 20 5}, 0, 1, "
+                                 "{RecordNum 12 1 {RecordNum N 8 0}}, 0)"});
     EXPECT_STREQ(saved_->dataPath, descriptor_.dataPath);
     EXPECT_EQ(LastExecuteRows(), 150);
     EXPECT_EQ(query_->cursor.RowsPerFetch(), 150);
@@ -109,8 +110,9 @@ TEST_F(Transfer, WithoutAListTheMapKeepsTheWholeDescribedNames) {
     ExecuteAndCreate();
     const char* expected[] = {"RecordNum", "CUSTOMER_NAME", "Expr_1", "Expr_2"};
     for (int i = 0; i < 4; ++i) EXPECT_STREQ(saved_->fieldMap->entries[i]->name, expected[i]);
-    EXPECT_NE(Calls("XDBCreateTableNIndex")[0].find("CUSTOMER C 30 0, Expr_1 F 20 5, Expr_2 F 20 5"),
-              std::string::npos);
+    EXPECT_NE(
+        Calls("XDBCreateTableNIndex")[0].find("CUSTOMER C 30 0, Expr_1 F 20 5, Expr_2 F 20 5"),
+        std::string::npos);
 }
 
 TEST_F(Transfer, RecordLongerThanSixteenBitsIsRefused) {
@@ -386,7 +388,7 @@ TEST_F(Transfer, EveryRefusedAllocationIsAFailure) {
             EXPECT_EQ(status, QUEX_OK);  // every allocation of the creation was tried
             break;
         }
-        // Ours give status 2; the cursor's own (a spec, its buffers) show as its code 1019.
+        // Ours give status 2; the cursor's own (a ColumnSpec, its buffers) show as its code 1019.
         if (status != QUEX_STATUS_NO_MEMORY) {
             EXPECT_EQ(status, QUEX_STATUS_FAILED);
             EXPECT_NE(std::string(message_).find("ORA-01019"), std::string::npos) << message_;
