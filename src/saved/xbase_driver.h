@@ -1,7 +1,5 @@
-// xbase_driver.h: calls into the Xbase driver module, each function found by name in the
-// module that InitQuexLib loaded. A name is looked up the first time it is called in that
-// module and its address kept while the module stays loaded: a transfer calls the driver
-// several times a row.
+// xbase_driver.h: calls into the Xbase driver module, each function looked up by name in the
+// module that InitQuexLib loaded, right before the call.
 //
 // A function that the module lacks (or no module at all) gives kFunctionMissing, a negative
 // code that XbaseMessagePath explains; nothing is ever called through a null address.
@@ -16,10 +14,6 @@
 namespace quex::xdb {
 
 constexpr std::int32_t kFunctionMissing = INT32_MIN;
-
-// Drops the addresses kept so far; called whenever the driver module is loaded or released,
-// since another module may later be loaded at the same address.
-void ForgetFunctions();
 
 std::int32_t InitXbase(std::intptr_t startArgument);
 std::int32_t TermXbase(char* message);

@@ -32,11 +32,6 @@ TEST(XbaseDriver, FunctionsComeFromTheModuleHeldAtTheCall) {
     EXPECT_EQ(xdb::DropTable(&data, message), 0);
     EXPECT_EQ(FakeXdbCallCount("XDBDropTable"), 2);
     platform::ReleaseModule(other);
-
-    // After ForgetFunctions the names are looked up again, in the same module.
-    xdb::ForgetFunctions();
-    EXPECT_EQ(xdb::DropTable(&data, message), 0);
-    EXPECT_EQ(FakeXdbCallCount("XDBDropTable"), 3);
 }
 
 }  // namespace
