@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_database.h"
 #include "ociw32/ociw32.h"
 #include "oracle/oci_interface.h"
 
@@ -25,8 +26,6 @@ const std::string& DatabasePath() {
     static const std::string path = [] {
         std::string p = (std::filesystem::temp_directory_path() / "ociw32_fetch_bench.db").string();
         std::filesystem::remove(p);
-        sqlite3* db = nullptr;
-        sqlite3_open(p.c_str(), &db);
         std::string fill =
             "CREATE TABLE B (N1 NUMBER(10), N2 NUMBER(12,2), V1 VARCHAR2(30), V2 VARCHAR2(30), "
             "D1 DATE, D2 DATE);"
@@ -35,11 +34,7 @@ const std::string& DatabasePath() {
             ") SELECT k, k * 1.25, 'customer ' || k, 'city ' || (k % 97), "
             "strftime('%Y-%m-%d %H:%M:%S', 700000000 + k * 3600, 'unixepoch'), "
             "strftime('%Y-%m-%d %H:%M:%S', 900000000 + k * 60, 'unixepoch') FROM n;";
-        if (sqlite3_exec(db, fill.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "cannot build the database: %s\n", sqlite3_errmsg(db));
-            std::exit(1);
-        }
-        sqlite3_close(db);
+        quex::bench::CreateDatabase(p, fill);
         return p;
     }();
     return path;

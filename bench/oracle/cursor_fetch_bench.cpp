@@ -20,6 +20,7 @@
 #include <new>
 #include <string>
 
+#include "bench_database.h"
 #include "ociw32/ociw32.h"
 #include "oracle/query_handle.h"
 #include "quex/quex.h"
@@ -75,18 +76,12 @@ const std::string& DatabasePath() {
     static const std::string path = [] {
         std::string p = (std::filesystem::temp_directory_path() / "quex_cursor_fetch_bench.db").string();
         std::filesystem::remove(p);
-        sqlite3* db = nullptr;
-        sqlite3_open(p.c_str(), &db);
         std::string fill =
             "CREATE TABLE R (N NUMBER(10), V VARCHAR2(30), A NUMBER(12,2));"
             "INSERT INTO R WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n "
             "WHERE k < " + std::to_string(kRows) +
             ") SELECT k, 'customer number ' || k, k * 0.25 FROM n;";
-        if (sqlite3_exec(db, fill.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "cannot build the database: %s\n", sqlite3_errmsg(db));
-            std::exit(1);
-        }
-        sqlite3_close(db);
+        quex::bench::CreateDatabase(p, fill);
         return p;
     }();
     return path;

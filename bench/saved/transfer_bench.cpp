@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_database.h"
 #include "ociw32/ociw32.h"
 #include "quex/quex.h"
 
@@ -52,8 +53,6 @@ fs::path Folder() {
 std::string DatabaseOf(int rows) {
     std::string path = (Folder() / ("rows" + std::to_string(rows) + ".db")).string();
     if (fs::exists(path)) return path;
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
     std::string fill =
         "CREATE TABLE T (N1 NUMBER(10), V1 VARCHAR2(20), V2 VARCHAR2(40), N2 NUMBER(12,2), "
         "D1 DATE, N3 NUMBER);"
@@ -62,11 +61,7 @@ std::string DatabaseOf(int rows) {
         ") SELECT k, 'customer ' || k, 'street ' || (k % 977) || ', city ' || (k % 97), "
         "k * 1.25, strftime('%Y-%m-%d %H:%M:%S', 700000000 + k * 3600, 'unixepoch'), k % 13 "
         "FROM n;";
-    if (sqlite3_exec(db, fill.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "cannot build the database: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-    sqlite3_close(db);
+    quex::bench::CreateDatabase(path, fill);
     return path;
 }
 
