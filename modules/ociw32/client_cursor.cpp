@@ -60,9 +60,14 @@ OraCode ClientCursor::Prepare() {
     switch (kind_) {
         case StatementKind::kQuery:
         case StatementKind::kDml:
-        case StatementKind::kDdl: code = PrepareSql(); break;
-        case StatementKind::kSession: code = ReadSessionSettings(nodes_, &settings_); break;
-        default: break;
+        case StatementKind::kDdl:
+            code = PrepareSql();
+            break;
+        case StatementKind::kSession:
+            code = ReadSessionSettings(nodes_, &settings_);
+            break;
+        default:
+            break;
     }
     if (code != ora::kSuccess) {
         parseError_ = code;
@@ -81,7 +86,8 @@ OraCode ClientCursor::PrepareSql() {
         session.SetDetail("the statement could not be rewritten for SQLite");
         return code;
     }
-    while (!sql_.empty() && (sql_.back() == ';' || std::isspace(static_cast<unsigned char>(sql_.back())))) {
+    while (!sql_.empty() &&
+           (sql_.back() == ';' || std::isspace(static_cast<unsigned char>(sql_.back())))) {
         sql_.pop_back();
     }
     sqlite3_stmt* raw = nullptr;
@@ -210,7 +216,8 @@ OraCode ClientCursor::Define(int position, const ociw32::Define& define) {
     if (!SupportedExternalType(define.externalType) || define.length < 0) {
         return ora::kUnreasonableConversion;
     }
-    if (defines_.size() < static_cast<size_t>(position)) defines_.resize(static_cast<size_t>(position));
+    if (defines_.size() < static_cast<size_t>(position))
+        defines_.resize(static_cast<size_t>(position));
     defines_[static_cast<size_t>(position - 1)] = define;
     defines_[static_cast<size_t>(position - 1)].present = true;
     hasLongs_ |= define.externalType == 8 || define.externalType == 24;
@@ -250,9 +257,12 @@ OraCode ClientCursor::Run() {
         case StatementKind::kSession:
             if (settings_.dateFormat) session.SetDateFormat(*settings_.dateFormat);
             return ora::kSuccess;
-        case StatementKind::kCommit: return session.Commit();
-        case StatementKind::kRollback: return session.Rollback();
-        default: return ora::kSuccess;
+        case StatementKind::kCommit:
+            return session.Commit();
+        case StatementKind::kRollback:
+            return session.Rollback();
+        default:
+            return ora::kSuccess;
     }
 }
 
@@ -397,7 +407,8 @@ OraCode ClientCursor::ReadPiece(int position, void* buffer, std::int32_t length,
         return ora::kInconsistentTypes;
     }
     size_t from = static_cast<size_t>(offset);
-    size_t count = from >= bytes.size() ? 0 : std::min(bytes.size() - from, static_cast<size_t>(length));
+    size_t count =
+        from >= bytes.size() ? 0 : std::min(bytes.size() - from, static_cast<size_t>(length));
     if (count > 0 && buffer != nullptr) std::memcpy(buffer, bytes.data() + from, count);
     if (returned != nullptr) *returned = static_cast<std::uint32_t>(count);
     return ora::kSuccess;

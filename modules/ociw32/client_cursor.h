@@ -87,7 +87,7 @@ private:
 
     Phase phase_ = Phase::kNotExecuted;
     std::uint32_t rowsProcessed_ = 0;
-    bool onRow_ = false;                  // stmt_ stands on the last row delivered
+    bool onRow_ = false;                   // stmt_ stands on the last row delivered
     std::vector<sqlite3_value*> keptRow_;  // that row, once SQLite has stepped past it
 };
 

@@ -28,7 +28,7 @@ struct ColumnShape {
     // 0 while unknown: the describe scan decides it from the values.
     std::int16_t oracleType = 0;
     std::int32_t size = 0;
-    bool sizeKnown = false;    // false: the scan measures the longest value
+    bool sizeKnown = false;  // false: the scan measures the longest value
     std::int16_t precision = 0;
     std::int16_t scale = 0;
     bool nullable = true;

@@ -35,7 +35,6 @@ ColumnShape Text(std::int16_t type, std::int32_t size, bool known) {
     return s;
 }
 
-
 ColumnShape Unknown() { return ColumnShape{}; }
 
 bool IsText(const ColumnShape& s) {
@@ -115,15 +114,25 @@ public:
     bool TextSize(const ColumnShape& s, std::int32_t* size) {
         *size = 0;
         switch (s.oracleType) {
-            case oratype::kNumber: *size = 40; return true;
+            case oratype::kNumber:
+                *size = 40;
+                return true;
             // Inside an expression a DATE may stand as its stored text, which is never cut.
             case oratype::kDate:
-                *size = static_cast<std::int32_t>(std::max(dateFormat_.MaxLength(), kStoredDateLength));
+                *size =
+                    static_cast<std::int32_t>(std::max(dateFormat_.MaxLength(), kStoredDateLength));
                 return true;
-            case oratype::kRaw: *size = s.size * 2; return s.sizeKnown;
-            case oratype::kRowid: *size = 18; return true;
-            case 0: return false;
-            default: *size = s.size; return s.sizeKnown;
+            case oratype::kRaw:
+                *size = s.size * 2;
+                return s.sizeKnown;
+            case oratype::kRowid:
+                *size = 18;
+                return true;
+            case 0:
+                return false;
+            default:
+                *size = s.size;
+                return s.sizeKnown;
         }
     }
 
@@ -234,9 +243,11 @@ private:
             }
             return false;
         };
-        if (is({"COUNT", "SUM", "AVG", "STDDEV", "VARIANCE", "ABS", "SIGN", "MOD", "POWER",
-                "SQRT", "FLOOR", "CEIL", "LENGTH", "INSTR", "ASCII", "TO_NUMBER", "EXP", "LN",
-                "LOG", "MONTHS_BETWEEN", "OCIW32_RAISE"})) {
+        if (is({"COUNT",       "SUM",  "AVG",    "STDDEV", "VARIANCE",
+                "ABS",         "SIGN", "MOD",    "POWER",  "SQRT",
+                "FLOOR",       "CEIL", "LENGTH", "INSTR",  "ASCII",
+                "TO_NUMBER",   "EXP",  "LN",     "LOG",    "MONTHS_BETWEEN",
+                "OCIW32_RAISE"})) {
             return Number();
         }
         if (is({"TO_DATE", "SYSDATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"})) return Date();
@@ -268,17 +279,21 @@ private:
             std::string model = StringLiteral(group, args, 1);
             bool hasModel = args.size() >= 2;
             if (value.oracleType == oratype::kDate) {
-                if (!hasModel) return Text(oratype::kVarchar2, static_cast<std::int32_t>(dateFormat_.MaxLength()), true);
+                if (!hasModel)
+                    return Text(oratype::kVarchar2,
+                                static_cast<std::int32_t>(dateFormat_.MaxLength()), true);
                 DateFormat format;
                 if (!model.empty() && DateFormat::Compile(model, &format) == ora::kSuccess) {
-                    return Text(oratype::kVarchar2, static_cast<std::int32_t>(format.MaxLength()), true);
+                    return Text(oratype::kVarchar2, static_cast<std::int32_t>(format.MaxLength()),
+                                true);
                 }
                 return Text(oratype::kVarchar2, 0, false);
             }
             if (value.oracleType == oratype::kNumber) {
                 if (!hasModel) return Text(oratype::kVarchar2, 40, true);
                 if (!model.empty()) {
-                    return Text(oratype::kVarchar2, static_cast<std::int32_t>(NumberModelWidth(model)), true);
+                    return Text(oratype::kVarchar2,
+                                static_cast<std::int32_t>(NumberModelWidth(model)), true);
                 }
                 return Text(oratype::kVarchar2, 0, false);
             }
@@ -291,7 +306,11 @@ private:
             std::int32_t size;
             bool known = TextSize(s, &size);
             long length = LiteralNumber(group, args, 2);
-            if (length >= 0) return Text(oratype::kVarchar2, known ? std::min<std::int32_t>(size, static_cast<std::int32_t>(length)) : static_cast<std::int32_t>(length), true);
+            if (length >= 0)
+                return Text(oratype::kVarchar2,
+                            known ? std::min<std::int32_t>(size, static_cast<std::int32_t>(length))
+                                  : static_cast<std::int32_t>(length),
+                            true);
             return Text(oratype::kVarchar2, size, known);
         }
         if (is({"UPPER", "LOWER", "INITCAP", "LTRIM", "RTRIM"}) ||
@@ -302,7 +321,8 @@ private:
         }
         if (is({"LPAD", "RPAD"})) {
             long width = LiteralNumber(group, args, 1);
-            return Text(oratype::kVarchar2, width >= 0 ? static_cast<std::int32_t>(width) : 0, width >= 0);
+            return Text(oratype::kVarchar2, width >= 0 ? static_cast<std::int32_t>(width) : 0,
+                        width >= 0);
         }
         if (is({"CONCAT", "OCIW32_CONCAT"})) {
             std::int32_t total = 0;
@@ -348,7 +368,8 @@ private:
                 if (depth++ == 0) continue;
             } else if (node.IsWord("END")) {
                 boundary = --depth == 0;
-            } else if (depth == 1 && (node.IsWord("WHEN") || node.IsWord("ELSE") || node.IsWord("THEN"))) {
+            } else if (depth == 1 &&
+                       (node.IsWord("WHEN") || node.IsWord("ELSE") || node.IsWord("THEN"))) {
                 boundary = true;
             }
             if (!boundary) continue;
@@ -367,7 +388,8 @@ private:
         size_t next = NextSignificant(n, b + 1);
         bool single = next >= e;
         switch (first.kind) {
-            case NodeKind::kNumber: return single ? Number() : Unknown();
+            case NodeKind::kNumber:
+                return single ? Number() : Unknown();
             case NodeKind::kString: {
                 if (!single) return Unknown();
                 std::int32_t length = 0;
@@ -380,13 +402,16 @@ private:
                 s.nullable = false;
                 return s;
             }
-            case NodeKind::kEscape: return Date();
+            case NodeKind::kEscape:
+                return Date();
             case NodeKind::kGroup:
                 if (!single || first.IsSubquery()) return Unknown();
                 return Expression(first.inner, 0, first.inner.size());
             case NodeKind::kWord:
-            case NodeKind::kQuoted: break;
-            default: return Unknown();
+            case NodeKind::kQuoted:
+                break;
+            default:
+                return Unknown();
         }
         if (first.IsWord("NULL") && single) return Text(oratype::kVarchar2, 0, true);
         if (first.IsWord("SYSDATE") && single) return Date();
@@ -448,7 +473,8 @@ bool IsNameChain(const Nodes& n, size_t begin, size_t end) {
 bool SplitAlias(const Nodes& n, size_t begin, size_t end, size_t* expressionEnd) {
     size_t last = PreviousSignificant(n, end);
     *expressionEnd = end;
-    if (last == kNone || last <= begin || !n[last].IsName() || IsReservedWord(n[last])) return false;
+    if (last == kNone || last <= begin || !n[last].IsName() || IsReservedWord(n[last]))
+        return false;
     size_t before = PreviousSignificant(n, last);
     if (before == kNone || before < begin) return false;
     const Node& prior = n[before];
@@ -482,7 +508,10 @@ std::vector<ColumnShape> InferSelectShapes(const Nodes& nodes, SchemaLookup* sch
         if (nodes[end - 1].IsSymbol("*") &&
             (end - begin == 1 || nodes[PreviousSignificant(nodes, end - 1)].IsSymbol("."))) {
             std::string qualifier =
-                end - begin == 1 ? "" : nodes[PreviousSignificant(nodes, PreviousSignificant(nodes, end - 1))].Identifier();
+                end - begin == 1
+                    ? ""
+                    : nodes[PreviousSignificant(nodes, PreviousSignificant(nodes, end - 1))]
+                          .Identifier();
             bool found = false;
             for (const FromItem& item : items) {
                 if (!qualifier.empty() && !SameName(item.alias, qualifier)) continue;

@@ -10,9 +10,9 @@ namespace {
 using Kind = DateFormat::Kind;
 using Case = DateFormat::Case;
 
-constexpr const char* kMonthNames[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",
-                                       "MAY",     "JUNE",     "JULY",      "AUGUST",
-                                       "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+constexpr const char* kMonthNames[] = {"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
+                                       "MAY",       "JUNE",     "JULY",     "AUGUST",
+                                       "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
 constexpr const char* kDayNames[] = {"SUNDAY",   "MONDAY", "TUESDAY", "WEDNESDAY",
                                      "THURSDAY", "FRIDAY", "SATURDAY"};
 
@@ -23,14 +23,18 @@ struct Keyword {
 
 // Longest first, so that a model is matched greedily.
 constexpr Keyword kKeywords[] = {
-    {"SSSSS", Kind::kSecondsOfDay}, {"MONTH", Kind::kMonthName}, {"YYYY", Kind::kYear4},
-    {"RRRR", Kind::kRoundYear4},    {"HH24", Kind::kHour24},     {"HH12", Kind::kHour12},
-    {"A.M.", Kind::kMeridianDots},  {"P.M.", Kind::kMeridianDots}, {"YYY", Kind::kYear3},
-    {"MON", Kind::kMonthAbbrev},    {"DDD", Kind::kDayOfYear},   {"DAY", Kind::kDayName},
-    {"YY", Kind::kYear2},           {"RR", Kind::kRoundYear2},   {"MM", Kind::kMonth},
-    {"DD", Kind::kDay},             {"DY", Kind::kDayAbbrev},    {"HH", Kind::kHour12},
-    {"MI", Kind::kMinute},          {"SS", Kind::kSecond},       {"AM", Kind::kMeridian},
-    {"PM", Kind::kMeridian},        {"FM", Kind::kFillMode},     {"Y", Kind::kYear1},
+    {"SSSSS", Kind::kSecondsOfDay}, {"MONTH", Kind::kMonthName},
+    {"YYYY", Kind::kYear4},         {"RRRR", Kind::kRoundYear4},
+    {"HH24", Kind::kHour24},        {"HH12", Kind::kHour12},
+    {"A.M.", Kind::kMeridianDots},  {"P.M.", Kind::kMeridianDots},
+    {"YYY", Kind::kYear3},          {"MON", Kind::kMonthAbbrev},
+    {"DDD", Kind::kDayOfYear},      {"DAY", Kind::kDayName},
+    {"YY", Kind::kYear2},           {"RR", Kind::kRoundYear2},
+    {"MM", Kind::kMonth},           {"DD", Kind::kDay},
+    {"DY", Kind::kDayAbbrev},       {"HH", Kind::kHour12},
+    {"MI", Kind::kMinute},          {"SS", Kind::kSecond},
+    {"AM", Kind::kMeridian},        {"PM", Kind::kMeridian},
+    {"FM", Kind::kFillMode},        {"Y", Kind::kYear1},
     {"D", Kind::kDayOfWeek},        {"J", Kind::kJulian},
 };
 
@@ -57,15 +61,30 @@ bool IsPunctuation(unsigned char c) { return std::ispunct(c) || c == ' '; }
 // Number of digits an element reads, and its widest written form.
 int NumericWidth(Kind kind) {
     switch (kind) {
-        case Kind::kYear4: case Kind::kRoundYear4: return 4;
-        case Kind::kYear3: case Kind::kDayOfYear: return 3;
-        case Kind::kYear2: case Kind::kRoundYear2: case Kind::kMonth: case Kind::kDay:
-        case Kind::kHour24: case Kind::kHour12: case Kind::kMinute: case Kind::kSecond:
+        case Kind::kYear4:
+        case Kind::kRoundYear4:
+            return 4;
+        case Kind::kYear3:
+        case Kind::kDayOfYear:
+            return 3;
+        case Kind::kYear2:
+        case Kind::kRoundYear2:
+        case Kind::kMonth:
+        case Kind::kDay:
+        case Kind::kHour24:
+        case Kind::kHour12:
+        case Kind::kMinute:
+        case Kind::kSecond:
             return 2;
-        case Kind::kYear1: case Kind::kDayOfWeek: return 1;
-        case Kind::kSecondsOfDay: return 5;
-        case Kind::kJulian: return 7;
-        default: return 0;
+        case Kind::kYear1:
+        case Kind::kDayOfWeek:
+            return 1;
+        case Kind::kSecondsOfDay:
+            return 5;
+        case Kind::kJulian:
+            return 7;
+        default:
+            return 0;
     }
 }
 
@@ -73,7 +92,8 @@ int NumericWidth(Kind kind) {
 size_t WriteName(const char* name, size_t n, size_t pad, Case letterCase, char* out) {
     for (size_t i = 0; i < n; ++i) {
         char c = name[i];
-        if (letterCase == Case::kLower || (letterCase == Case::kCapital && i > 0)) c = static_cast<char>(c | 0x20);
+        if (letterCase == Case::kLower || (letterCase == Case::kCapital && i > 0))
+            c = static_cast<char>(c | 0x20);
         out[i] = c;
     }
     for (size_t i = n; i < pad; ++i) out[i] = ' ';
@@ -86,7 +106,11 @@ size_t WriteName(const char* name, size_t pad, Case letterCase, char* out) {
 
 size_t WriteNumber(long long value, int width, bool fill, char* out) {
     // The common case: a value that fits its zero-padded width.
-    if (!fill && value >= 0 && width <= 4 && value < (width == 1 ? 10 : width == 2 ? 100 : width == 3 ? 1000 : 10000)) {
+    if (!fill && value >= 0 && width <= 4 &&
+        value < (width == 1   ? 10
+                 : width == 2 ? 100
+                 : width == 3 ? 1000
+                              : 10000)) {
         for (int i = width - 1; i >= 0; --i) {
             out[i] = static_cast<char>('0' + value % 10);
             value /= 10;
@@ -171,13 +195,28 @@ OraCode DateFormat::Compile(std::string_view model, DateFormat* out) {
     size_t widest = 0;
     for (const Element& e : result.elements_) {
         switch (e.kind) {
-            case Kind::kLiteral: widest += e.literal.size(); break;
-            case Kind::kMonthName: case Kind::kDayName: widest += 9; break;
-            case Kind::kMonthAbbrev: case Kind::kDayAbbrev: widest += 3; break;
-            case Kind::kMeridian: widest += 2; break;
-            case Kind::kMeridianDots: widest += 4; break;
-            case Kind::kFillMode: break;
-            default: widest += static_cast<size_t>(NumericWidth(e.kind)); break;
+            case Kind::kLiteral:
+                widest += e.literal.size();
+                break;
+            case Kind::kMonthName:
+            case Kind::kDayName:
+                widest += 9;
+                break;
+            case Kind::kMonthAbbrev:
+            case Kind::kDayAbbrev:
+                widest += 3;
+                break;
+            case Kind::kMeridian:
+                widest += 2;
+                break;
+            case Kind::kMeridianDots:
+                widest += 4;
+                break;
+            case Kind::kFillMode:
+                break;
+            default:
+                widest += static_cast<size_t>(NumericWidth(e.kind));
+                break;
         }
     }
     result.maxLength_ = widest;
@@ -199,39 +238,61 @@ size_t DateFormat::Format(const DateTime& v, char* out) const {
                 }
                 length += e.literal.size();
                 break;
-            case Kind::kFillMode: fill = !fill; break;
-            case Kind::kYear4: case Kind::kRoundYear4:
+            case Kind::kFillMode:
+                fill = !fill;
+                break;
+            case Kind::kYear4:
+            case Kind::kRoundYear4:
                 length += WriteNumber(v.year, 4, fill, at);
                 break;
-            case Kind::kYear3: length += WriteNumber(v.year % 1000, 3, fill, at); break;
-            case Kind::kYear2: case Kind::kRoundYear2:
+            case Kind::kYear3:
+                length += WriteNumber(v.year % 1000, 3, fill, at);
+                break;
+            case Kind::kYear2:
+            case Kind::kRoundYear2:
                 length += WriteNumber(v.year % 100, 2, fill, at);
                 break;
-            case Kind::kYear1: length += WriteNumber(v.year % 10, 1, fill, at); break;
-            case Kind::kMonth: length += WriteNumber(v.month, 2, fill, at); break;
+            case Kind::kYear1:
+                length += WriteNumber(v.year % 10, 1, fill, at);
+                break;
+            case Kind::kMonth:
+                length += WriteNumber(v.month, 2, fill, at);
+                break;
             case Kind::kMonthName:
                 length += WriteName(kMonthNames[v.month - 1], fill ? 0 : 9, e.letterCase, at);
                 break;
             case Kind::kMonthAbbrev:
                 length += WriteName(kMonthNames[v.month - 1], 3, 0, e.letterCase, at);
                 break;
-            case Kind::kDayOfYear: length += WriteNumber(DayOfYear(v), 3, fill, at); break;
-            case Kind::kDay: length += WriteNumber(v.day, 2, fill, at); break;
-            case Kind::kDayOfWeek: length += WriteNumber(DayOfWeek(v) + 1, 1, fill, at); break;
+            case Kind::kDayOfYear:
+                length += WriteNumber(DayOfYear(v), 3, fill, at);
+                break;
+            case Kind::kDay:
+                length += WriteNumber(v.day, 2, fill, at);
+                break;
+            case Kind::kDayOfWeek:
+                length += WriteNumber(DayOfWeek(v) + 1, 1, fill, at);
+                break;
             case Kind::kDayName:
                 length += WriteName(kDayNames[DayOfWeek(v)], fill ? 0 : 9, e.letterCase, at);
                 break;
             case Kind::kDayAbbrev:
                 length += WriteName(kDayNames[DayOfWeek(v)], 3, 0, e.letterCase, at);
                 break;
-            case Kind::kHour24: length += WriteNumber(v.hour, 2, fill, at); break;
+            case Kind::kHour24:
+                length += WriteNumber(v.hour, 2, fill, at);
+                break;
             case Kind::kHour12: {
                 int hour = v.hour % 12;
                 length += WriteNumber(hour == 0 ? 12 : hour, 2, fill, at);
                 break;
             }
-            case Kind::kMinute: length += WriteNumber(v.minute, 2, fill, at); break;
-            case Kind::kSecond: length += WriteNumber(v.second, 2, fill, at); break;
+            case Kind::kMinute:
+                length += WriteNumber(v.minute, 2, fill, at);
+                break;
+            case Kind::kSecond:
+                length += WriteNumber(v.second, 2, fill, at);
+                break;
             case Kind::kSecondsOfDay:
                 length += WriteNumber(v.hour * 3600 + v.minute * 60 + v.second, 5, fill, at);
                 break;
@@ -276,7 +337,8 @@ OraCode DateFormat::Parse(std::string_view text, DateTime* out) const {
             bool punctuation = true;
             for (char c : e.literal) punctuation &= IsPunctuation(static_cast<unsigned char>(c));
             if (punctuation) {
-                while (at < text.size() && IsPunctuation(static_cast<unsigned char>(text[at]))) ++at;
+                while (at < text.size() && IsPunctuation(static_cast<unsigned char>(text[at])))
+                    ++at;
             } else if (StartsWithNoCase(text.substr(at), e.literal)) {
                 at += e.literal.size();
             } else if (at < text.size()) {
@@ -304,7 +366,9 @@ OraCode DateFormat::Parse(std::string_view text, DateTime* out) const {
             size_t digits = at - start;
             if (negative) value = -value;
             switch (e.kind) {
-                case Kind::kYear4: v.year = static_cast<int>(value); break;
+                case Kind::kYear4:
+                    v.year = static_cast<int>(value);
+                    break;
                 case Kind::kRoundYear4:
                 case Kind::kRoundYear2:
                     if (digits <= 2) {
@@ -322,14 +386,22 @@ OraCode DateFormat::Parse(std::string_view text, DateTime* out) const {
                         v.year = static_cast<int>(value);
                     }
                     break;
-                case Kind::kYear3: v.year = now.year / 1000 * 1000 + static_cast<int>(value); break;
-                case Kind::kYear2: v.year = now.year / 100 * 100 + static_cast<int>(value); break;
-                case Kind::kYear1: v.year = now.year / 10 * 10 + static_cast<int>(value); break;
+                case Kind::kYear3:
+                    v.year = now.year / 1000 * 1000 + static_cast<int>(value);
+                    break;
+                case Kind::kYear2:
+                    v.year = now.year / 100 * 100 + static_cast<int>(value);
+                    break;
+                case Kind::kYear1:
+                    v.year = now.year / 10 * 10 + static_cast<int>(value);
+                    break;
                 case Kind::kMonth:
                     if (value < 1 || value > 12) return ora::kNotAValidMonth;
                     v.month = static_cast<int>(value);
                     break;
-                case Kind::kDay: v.day = static_cast<int>(value); break;
+                case Kind::kDay:
+                    v.day = static_cast<int>(value);
+                    break;
                 case Kind::kDayOfYear: {
                     DateTime d;
                     FromDayNumber(DayNumber(v.year, 1, 1) + value - 1, &d);
@@ -337,7 +409,8 @@ OraCode DateFormat::Parse(std::string_view text, DateTime* out) const {
                     v.day = d.day;
                     break;
                 }
-                case Kind::kDayOfWeek: break;  // read, not used to build the date
+                case Kind::kDayOfWeek:
+                    break;  // read, not used to build the date
                 case Kind::kHour24:
                     if (value > 23) return ora::kHour24OutOfRange;
                     v.hour = static_cast<int>(value);
@@ -360,8 +433,11 @@ OraCode DateFormat::Parse(std::string_view text, DateTime* out) const {
                     v.minute = static_cast<int>(value / 60 % 60);
                     v.second = static_cast<int>(value % 60);
                     break;
-                case Kind::kJulian: julian = value; break;
-                default: break;
+                case Kind::kJulian:
+                    julian = value;
+                    break;
+                default:
+                    break;
             }
             continue;
         }
@@ -391,7 +467,8 @@ OraCode DateFormat::Parse(std::string_view text, DateTime* out) const {
                 }
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     // Punctuation left after the last element is taken as Oracle's reading takes separators

@@ -44,9 +44,29 @@ public:
     const std::string& Model() const { return model_; }
 
     enum class Kind : unsigned char {
-        kLiteral, kYear4, kYear3, kYear2, kYear1, kRoundYear4, kRoundYear2, kMonth,
-        kMonthName, kMonthAbbrev, kDayOfYear, kDay, kDayOfWeek, kDayName, kDayAbbrev,
-        kHour24, kHour12, kMinute, kSecond, kSecondsOfDay, kMeridian, kMeridianDots, kJulian,
+        kLiteral,
+        kYear4,
+        kYear3,
+        kYear2,
+        kYear1,
+        kRoundYear4,
+        kRoundYear2,
+        kMonth,
+        kMonthName,
+        kMonthAbbrev,
+        kDayOfYear,
+        kDay,
+        kDayOfWeek,
+        kDayName,
+        kDayAbbrev,
+        kHour24,
+        kHour12,
+        kMinute,
+        kSecond,
+        kSecondsOfDay,
+        kMeridian,
+        kMeridianDots,
+        kJulian,
         kFillMode,
     };
     enum class Case : unsigned char { kUpper, kCapital, kLower };

@@ -138,15 +138,29 @@ DateTime TruncateDate(const DateTime& v, Unit unit) {
     DateTime t = v;
     t.hour = t.minute = t.second = 0;
     switch (unit) {
-        case Unit::kYear: t.month = 1; t.day = 1; break;
-        case Unit::kQuarter: t.month = (v.month - 1) / 3 * 3 + 1; t.day = 1; break;
-        case Unit::kMonth: t.day = 1; break;
+        case Unit::kYear:
+            t.month = 1;
+            t.day = 1;
+            break;
+        case Unit::kQuarter:
+            t.month = (v.month - 1) / 3 * 3 + 1;
+            t.day = 1;
+            break;
+        case Unit::kMonth:
+            t.day = 1;
+            break;
         case Unit::kWeek:
             FromDayNumber(DayNumber(v.year, v.month, v.day) - DayOfWeek(v), &t);
             break;
-        case Unit::kHour: t.hour = v.hour; break;
-        case Unit::kMinute: t.hour = v.hour; t.minute = v.minute; break;
-        default: break;
+        case Unit::kHour:
+            t.hour = v.hour;
+            break;
+        case Unit::kMinute:
+            t.hour = v.hour;
+            t.minute = v.minute;
+            break;
+        default:
+            break;
     }
     return t;
 }
@@ -154,20 +168,37 @@ DateTime TruncateDate(const DateTime& v, Unit unit) {
 DateTime NextStart(const DateTime& start, Unit unit) {
     DateTime n = start;
     switch (unit) {
-        case Unit::kYear: n.year += 1; break;
+        case Unit::kYear:
+            n.year += 1;
+            break;
         case Unit::kQuarter:
             n.month += 3;
-            if (n.month > 12) { n.month -= 12; n.year += 1; }
+            if (n.month > 12) {
+                n.month -= 12;
+                n.year += 1;
+            }
             break;
         case Unit::kMonth:
             n.month += 1;
-            if (n.month > 12) { n.month = 1; n.year += 1; }
+            if (n.month > 12) {
+                n.month = 1;
+                n.year += 1;
+            }
             break;
-        case Unit::kWeek: FromSecondNumber(SecondNumber(start) + 7 * 86400, &n); break;
-        case Unit::kDay: FromSecondNumber(SecondNumber(start) + 86400, &n); break;
-        case Unit::kHour: FromSecondNumber(SecondNumber(start) + 3600, &n); break;
-        case Unit::kMinute: FromSecondNumber(SecondNumber(start) + 60, &n); break;
-        default: break;
+        case Unit::kWeek:
+            FromSecondNumber(SecondNumber(start) + 7 * 86400, &n);
+            break;
+        case Unit::kDay:
+            FromSecondNumber(SecondNumber(start) + 86400, &n);
+            break;
+        case Unit::kHour:
+            FromSecondNumber(SecondNumber(start) + 3600, &n);
+            break;
+        case Unit::kMinute:
+            FromSecondNumber(SecondNumber(start) + 60, &n);
+            break;
+        default:
+            break;
     }
     return n;
 }
@@ -177,17 +208,24 @@ DateTime NextStart(const DateTime& start, Unit unit) {
 // second, a week from its middle.
 bool RoundsUp(const DateTime& v, const DateTime& start, Unit unit) {
     switch (unit) {
-        case Unit::kYear: return v.month >= 7;
+        case Unit::kYear:
+            return v.month >= 7;
         case Unit::kQuarter: {
             int inQuarter = v.month - start.month;
             return inQuarter == 2 || (inQuarter == 1 && v.day >= 16);
         }
-        case Unit::kMonth: return v.day >= 16;
-        case Unit::kDay: return v.hour >= 12;
-        case Unit::kHour: return v.minute >= 30;
-        case Unit::kMinute: return v.second >= 30;
-        case Unit::kWeek: return SecondNumber(v) - SecondNumber(start) >= 7 * 86400 / 2;
-        default: return false;
+        case Unit::kMonth:
+            return v.day >= 16;
+        case Unit::kDay:
+            return v.hour >= 12;
+        case Unit::kHour:
+            return v.minute >= 30;
+        case Unit::kMinute:
+            return v.second >= 30;
+        case Unit::kWeek:
+            return SecondNumber(v) - SecondNumber(start) >= 7 * 86400 / 2;
+        default:
+            return false;
     }
 }
 
@@ -257,7 +295,8 @@ void AddMonths(sqlite3_context* context, int, sqlite3_value** argv) {
         return sqlite3_result_null(context);
     }
     bool lastDay = value.day == DaysInMonth(value.year, value.month);
-    long long total = value.year * 12LL + (value.month - 1) + static_cast<long long>(std::trunc(months));
+    long long total =
+        value.year * 12LL + (value.month - 1) + static_cast<long long>(std::trunc(months));
     value.year = static_cast<int>(total / 12);
     value.month = static_cast<int>(total % 12) + 1;
     if (value.year < 1 || value.year > 9999) return RaiseOracle(context, ora::kYearOutOfRange);

@@ -26,8 +26,8 @@ int DaysInMonth(int year, int month) {
 
 bool ValidDate(const DateTime& v) {
     return v.year >= 1 && v.year <= 9999 && v.month >= 1 && v.month <= 12 && v.day >= 1 &&
-           v.day <= DaysInMonth(v.year, v.month) && v.hour >= 0 && v.hour <= 23 &&
-           v.minute >= 0 && v.minute <= 59 && v.second >= 0 && v.second <= 59;
+           v.day <= DaysInMonth(v.year, v.month) && v.hour >= 0 && v.hour <= 23 && v.minute >= 0 &&
+           v.minute <= 59 && v.second >= 0 && v.second <= 59;
 }
 
 bool ParseStoredDate(std::string_view text, DateTime* out) {

@@ -118,7 +118,8 @@ void RewriteDdl(Nodes* nodes) {
     }
     if (level[first].IsWord("DROP") && level[second].IsWord("TABLE")) {
         size_t cascade = FindWord(level, second, level.size(), "CASCADE");
-        if (cascade != kNone) level.erase(level.begin() + static_cast<std::ptrdiff_t>(cascade), level.end());
+        if (cascade != kNone)
+            level.erase(level.begin() + static_cast<std::ptrdiff_t>(cascade), level.end());
         return;
     }
     if (level[first].IsWord("ALTER") && level[second].IsWord("TABLE")) {
@@ -129,7 +130,8 @@ void RewriteDdl(Nodes* nodes) {
         Nodes column = level[group].inner;
         RewriteColumn(&column, 0, column.size());
         level.erase(level.begin() + static_cast<std::ptrdiff_t>(group));
-        level.insert(level.begin() + static_cast<std::ptrdiff_t>(group), column.begin(), column.end());
+        level.insert(level.begin() + static_cast<std::ptrdiff_t>(group), column.begin(),
+                     column.end());
         level.insert(level.begin() + static_cast<std::ptrdiff_t>(group), MakeSpace("COLUMN "));
     }
 }

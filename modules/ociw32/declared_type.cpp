@@ -42,8 +42,8 @@ void Arguments(const std::string& text, int* first, int* second) {
 
 bool StartsWith(const std::string& text, std::string_view prefix) {
     return text.compare(0, prefix.size(), prefix) == 0 &&
-           (text.size() == prefix.size() || !std::isalnum(static_cast<unsigned char>(
-                                                text[prefix.size()])));
+           (text.size() == prefix.size() ||
+            !std::isalnum(static_cast<unsigned char>(text[prefix.size()])));
 }
 
 }  // namespace
@@ -83,8 +83,8 @@ void ShapeFromDeclaredType(std::string_view declared, ColumnShape* shape) {
     if (StartsWith(type, "CHAR") || StartsWith(type, "CHARACTER") || StartsWith(type, "NCHAR")) {
         return text(oratype::kChar, 1);
     }
-    if (StartsWith(type, "NUMBER") || StartsWith(type, "NUMERIC") ||
-        StartsWith(type, "DECIMAL") || StartsWith(type, "DEC")) {
+    if (StartsWith(type, "NUMBER") || StartsWith(type, "NUMERIC") || StartsWith(type, "DECIMAL") ||
+        StartsWith(type, "DEC")) {
         return number(first >= 0 ? first : 0, second >= 0 ? second : 0);
     }
     if (StartsWith(type, "INTEGER") || StartsWith(type, "INT") || StartsWith(type, "SMALLINT")) {
@@ -93,8 +93,7 @@ void ShapeFromDeclaredType(std::string_view declared, ColumnShape* shape) {
     if (StartsWith(type, "FLOAT")) return number(first >= 0 ? first : 126, -127);
     if (StartsWith(type, "REAL")) return number(63, -127);
     if (StartsWith(type, "DOUBLE")) return number(126, -127);
-    if (StartsWith(type, "DATE") || StartsWith(type, "DATETIME") ||
-        StartsWith(type, "TIMESTAMP")) {
+    if (StartsWith(type, "DATE") || StartsWith(type, "DATETIME") || StartsWith(type, "TIMESTAMP")) {
         return fixed(oratype::kDate, kDateSize);
     }
     if (StartsWith(type, "MLSLABEL") || StartsWith(type, "RAW MLSLABEL")) {

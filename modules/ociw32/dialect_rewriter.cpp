@@ -43,7 +43,8 @@ void OrderNulls(Nodes* block) {
         auto [begin, end] = Trim(*block, items[k].first, items[k].second);
         if (begin >= end || FindWord(*block, begin, end, "NULLS") != kNone) continue;
         bool descending = (*block)[end - 1].IsWord("DESC");
-        Nodes tail{MakeSpace(), MakeWord("NULLS"), MakeSpace(), MakeWord(descending ? "FIRST" : "LAST")};
+        Nodes tail{MakeSpace(), MakeWord("NULLS"), MakeSpace(),
+                   MakeWord(descending ? "FIRST" : "LAST")};
         block->insert(block->begin() + static_cast<std::ptrdiff_t>(end), tail.begin(), tail.end());
     }
 }

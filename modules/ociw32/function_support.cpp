@@ -31,12 +31,14 @@ std::string_view ValueBytes(sqlite3_value* value) {
 
 std::optional<std::string> ValueText(sqlite3_value* value) {
     switch (sqlite3_value_type(value)) {
-        case SQLITE_NULL: return std::nullopt;
+        case SQLITE_NULL:
+            return std::nullopt;
         case SQLITE_INTEGER: {
             char text[kNumberTextRoom];
             return std::string(text, FormatInteger(sqlite3_value_int64(value), text));
         }
-        case SQLITE_FLOAT: return NumberText(sqlite3_value_double(value));
+        case SQLITE_FLOAT:
+            return NumberText(sqlite3_value_double(value));
         case SQLITE_BLOB: {
             std::string_view bytes = ValueBytes(value);
             static constexpr char kHex[] = "0123456789ABCDEF";
@@ -48,18 +50,22 @@ std::optional<std::string> ValueText(sqlite3_value* value) {
             }
             return hex;
         }
-        default: return std::string(ValueBytes(value));
+        default:
+            return std::string(ValueBytes(value));
     }
 }
 
 bool ValueNumber(sqlite3_value* value, double* out, bool* invalid) {
     *invalid = false;
     switch (sqlite3_value_type(value)) {
-        case SQLITE_NULL: return false;
+        case SQLITE_NULL:
+            return false;
         case SQLITE_INTEGER:
             *out = static_cast<double>(sqlite3_value_int64(value));
             return true;
-        case SQLITE_FLOAT: *out = sqlite3_value_double(value); return true;
+        case SQLITE_FLOAT:
+            *out = sqlite3_value_double(value);
+            return true;
         default:
             if (!ParseNumber(ValueBytes(value), out)) {
                 *invalid = true;

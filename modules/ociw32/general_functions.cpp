@@ -139,10 +139,14 @@ void Raise(sqlite3_context* context, int, sqlite3_value** argv) {
 
 int RegisterGeneralFunctions(sqlite3* db, FunctionContext* context) {
     static constexpr FunctionEntry kEntries[] = {
-        {"NVL", 2, true, Nvl},           {"DECODE", -1, true, Decode},
-        {"TO_NUMBER", 1, true, ToNumber}, {"TO_NUMBER", 2, true, ToNumber},
-        {"MOD", 2, true, Mod},           {"GREATEST", -1, true, Greatest},
-        {"LEAST", -1, true, Least},      {"OCIW32_RAISE", 2, false, Raise},
+        {"NVL", 2, true, Nvl},
+        {"DECODE", -1, true, Decode},
+        {"TO_NUMBER", 1, true, ToNumber},
+        {"TO_NUMBER", 2, true, ToNumber},
+        {"MOD", 2, true, Mod},
+        {"GREATEST", -1, true, Greatest},
+        {"LEAST", -1, true, Least},
+        {"OCIW32_RAISE", 2, false, Raise},
     };
     return AddFunctions(db, context, std::begin(kEntries), std::end(kEntries));
 }

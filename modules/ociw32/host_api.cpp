@@ -27,32 +27,34 @@ extern "C" {
 OCIW32_EXPORTED int OCIW32_CALL OciLogOn(void* loginArea, const char* connectString) {
     if (loginArea == nullptr || connectString == nullptr) return ora::kMissingParameter;
     return Finish(loginArea, ociw32::Guarded([&]() -> ociw32::OraCode {
-        std::unique_ptr<ociw32::Session> session;
-        std::string detail;
-        ociw32::area::Write32(loginArea, ociw32::area::kTag, 0);
-        ociw32::OraCode code = ociw32::Session::Open(connectString, &session, &detail);
-        if (code != ora::kSuccess) return code;
-        return ociw32::RegisterLogin(loginArea, std::move(session));
-    }));
+                      std::unique_ptr<ociw32::Session> session;
+                      std::string detail;
+                      ociw32::area::Write32(loginArea, ociw32::area::kTag, 0);
+                      ociw32::OraCode code =
+                          ociw32::Session::Open(connectString, &session, &detail);
+                      if (code != ora::kSuccess) return code;
+                      return ociw32::RegisterLogin(loginArea, std::move(session));
+                  }));
 }
 
 OCIW32_EXPORTED int OCIW32_CALL OciLogOff(void* loginArea) {
     if (loginArea == nullptr) return ora::kNotLoggedOn;
     return Finish(loginArea, ociw32::Guarded([&]() -> ociw32::OraCode {
-        return ociw32::CloseLogin(loginArea) ? ora::kSuccess : ora::kNotLoggedOn;
-    }));
+                      return ociw32::CloseLogin(loginArea) ? ora::kSuccess : ora::kNotLoggedOn;
+                  }));
 }
 
 OCIW32_EXPORTED int OCIW32_CALL OciOpenCursor(void* cursorArea, void* loginArea) {
     if (cursorArea == nullptr) return ora::kMissingParameter;
-    return Finish(cursorArea, ociw32::Guarded([&] { return ociw32::OpenCursor(cursorArea, loginArea); }));
+    return Finish(cursorArea,
+                  ociw32::Guarded([&] { return ociw32::OpenCursor(cursorArea, loginArea); }));
 }
 
 OCIW32_EXPORTED int OCIW32_CALL OciCloseCursor(void* cursorArea) {
     if (cursorArea == nullptr) return ora::kInvalidCursor;
     return Finish(cursorArea, ociw32::Guarded([&]() -> ociw32::OraCode {
-        return ociw32::CloseCursor(cursorArea) ? ora::kSuccess : ora::kInvalidCursor;
-    }));
+                      return ociw32::CloseCursor(cursorArea) ? ora::kSuccess : ora::kInvalidCursor;
+                  }));
 }
 
 OCIW32_EXPORTED int OCIW32_CALL OciErrorDetail(void* loginArea, char* buffer, int bufferSize) {

@@ -23,8 +23,9 @@ bool IsUnary(const Nodes& level, size_t i) {
     if (before == kNone) return true;
     const Node& node = level[before];
     if (node.kind == NodeKind::kSymbol) return true;
-    if (node.kind == NodeKind::kWord) return IsReservedWord(node) && !node.IsWord("END") &&
-                                             !node.IsWord("NULL") && !node.IsWord("SYSDATE");
+    if (node.kind == NodeKind::kWord)
+        return IsReservedWord(node) && !node.IsWord("END") && !node.IsWord("NULL") &&
+               !node.IsWord("SYSDATE");
     return false;
 }
 
@@ -153,8 +154,9 @@ bool EscapeDate(const Node& escape, std::string* stored) {
     size_t word = 1;
     while (word < text.size() && std::isspace(static_cast<unsigned char>(text[word]))) ++word;
     char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(text[word])));
-    bool timeOnly = kind == 'T' && !(word + 1 < text.size() &&
-                                     std::toupper(static_cast<unsigned char>(text[word + 1])) == 'S');
+    bool timeOnly =
+        kind == 'T' && !(word + 1 < text.size() &&
+                         std::toupper(static_cast<unsigned char>(text[word + 1])) == 'S');
     DateTime v;
     std::string_view rest = value;
     auto number = [&](size_t count, int* out) {
@@ -243,7 +245,8 @@ OraCode RewriteLexical(Nodes* nodes) {
                 }
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     RewriteConcatenation(nodes);

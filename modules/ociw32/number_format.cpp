@@ -18,7 +18,7 @@ struct Model {
     std::string integerPart;  // '9', '0' and ','
     int fractionDigits = 0;
     bool point = false;
-    size_t width = 0;         // characters of the model, FM excluded
+    size_t width = 0;  // characters of the model, FM excluded
 };
 
 std::string Upper(std::string_view text) {

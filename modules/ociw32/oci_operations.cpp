@@ -27,7 +27,8 @@ int Finish(quex::oci::CursorArea* area, ClientCursor* cursor, OraCode code) {
     if (area != nullptr) {
         ociw32::area::WriteReturnCode(area->bytes, code);
         if (cursor != nullptr) {
-            ociw32::area::Write32(area->bytes, ociw32::area::kRowsProcessed, cursor->rowsProcessed());
+            ociw32::area::Write32(area->bytes, ociw32::area::kRowsProcessed,
+                                  cursor->rowsProcessed());
         }
     }
     return code;
@@ -48,19 +49,22 @@ int WithCursor(quex::oci::CursorArea* area, Operation operation) {
 extern "C" {
 
 OCIW32_EXPORTED int QUEX_STDCALL oparse(quex::oci::CursorArea* cursor, const char* statement,
-                        std::int32_t length, int deferred, std::uint32_t /*language*/) {
+                                        std::int32_t length, int deferred,
+                                        std::uint32_t /*language*/) {
     return WithCursor(cursor, [&](ClientCursor& c) -> OraCode {
         if (statement == nullptr) return ora::kMissingParameter;
-        std::string_view text = length < 0 ? std::string_view(statement)
-                                           : std::string_view(statement, static_cast<size_t>(length));
+        std::string_view text = length < 0
+                                    ? std::string_view(statement)
+                                    : std::string_view(statement, static_cast<size_t>(length));
         return c.Parse(text, deferred != 0);
     });
 }
 
-OCIW32_EXPORTED int QUEX_STDCALL odescr(quex::oci::CursorArea* cursor, int position, std::int32_t* maxSize,
-                        std::int16_t* oracleType, char* name, std::int32_t* nameLength,
-                        std::int32_t* displaySize, std::int16_t* precision,
-                        std::int16_t* scale, std::int16_t* nullOk) {
+OCIW32_EXPORTED int QUEX_STDCALL odescr(quex::oci::CursorArea* cursor, int position,
+                                        std::int32_t* maxSize, std::int16_t* oracleType, char* name,
+                                        std::int32_t* nameLength, std::int32_t* displaySize,
+                                        std::int16_t* precision, std::int16_t* scale,
+                                        std::int16_t* nullOk) {
     return WithCursor(cursor, [&](ClientCursor& c) -> OraCode {
         ociw32::ColumnShape shape;
         OraCode code = c.Describe(position, &shape);
@@ -69,17 +73,29 @@ OCIW32_EXPORTED int QUEX_STDCALL odescr(quex::oci::CursorArea* cursor, int posit
         if (oracleType != nullptr) *oracleType = shape.oracleType;
         if (nameLength != nullptr) {
             std::int32_t room = std::max<std::int32_t>(*nameLength, 0);
-            auto length = std::min<std::int32_t>(room, static_cast<std::int32_t>(shape.name.size()));
-            if (name != nullptr && length > 0) std::memcpy(name, shape.name.data(), static_cast<size_t>(length));
+            auto length =
+                std::min<std::int32_t>(room, static_cast<std::int32_t>(shape.name.size()));
+            if (name != nullptr && length > 0)
+                std::memcpy(name, shape.name.data(), static_cast<size_t>(length));
             *nameLength = length;
         }
         if (displaySize != nullptr) {
             switch (shape.oracleType) {
-                case ociw32::oratype::kNumber: *displaySize = shape.precision > 0 ? shape.precision + 2 : 40; break;
-                case ociw32::oratype::kDate: *displaySize = 9; break;
-                case ociw32::oratype::kRaw: *displaySize = shape.size * 2; break;
-                case ociw32::oratype::kRowid: *displaySize = 18; break;
-                default: *displaySize = shape.size; break;
+                case ociw32::oratype::kNumber:
+                    *displaySize = shape.precision > 0 ? shape.precision + 2 : 40;
+                    break;
+                case ociw32::oratype::kDate:
+                    *displaySize = 9;
+                    break;
+                case ociw32::oratype::kRaw:
+                    *displaySize = shape.size * 2;
+                    break;
+                case ociw32::oratype::kRowid:
+                    *displaySize = 18;
+                    break;
+                default:
+                    *displaySize = shape.size;
+                    break;
             }
         }
         if (precision != nullptr) *precision = shape.precision;
@@ -90,10 +106,10 @@ OCIW32_EXPORTED int QUEX_STDCALL odescr(quex::oci::CursorArea* cursor, int posit
 }
 
 OCIW32_EXPORTED int QUEX_STDCALL odefin(quex::oci::CursorArea* cursor, int position, void* buffer,
-                        int bufferLength, int externalType, int /*scale*/,
-                        std::int16_t* indicators, const char* /*format*/, int /*formatLength*/,
-                        int /*formatType*/, std::uint16_t* returnedLength,
-                        std::uint16_t* returnCodes) {
+                                        int bufferLength, int externalType, int /*scale*/,
+                                        std::int16_t* indicators, const char* /*format*/,
+                                        int /*formatLength*/, int /*formatType*/,
+                                        std::uint16_t* returnedLength, std::uint16_t* returnCodes) {
     return WithCursor(cursor, [&](ClientCursor& c) -> OraCode {
         ociw32::Define define;
         define.buffer = static_cast<std::uint8_t*>(buffer);
@@ -106,9 +122,10 @@ OCIW32_EXPORTED int QUEX_STDCALL odefin(quex::oci::CursorArea* cursor, int posit
     });
 }
 
-OCIW32_EXPORTED int QUEX_STDCALL oexfet(quex::oci::CursorArea* cursor, std::uint32_t rows, int cancel,
-                        int exact) {
-    return WithCursor(cursor, [&](ClientCursor& c) { return c.Execute(rows, cancel != 0, exact != 0); });
+OCIW32_EXPORTED int QUEX_STDCALL oexfet(quex::oci::CursorArea* cursor, std::uint32_t rows,
+                                        int cancel, int exact) {
+    return WithCursor(cursor,
+                      [&](ClientCursor& c) { return c.Execute(rows, cancel != 0, exact != 0); });
 }
 
 OCIW32_EXPORTED int QUEX_STDCALL ofen(quex::oci::CursorArea* cursor, int rows) {
@@ -118,15 +135,15 @@ OCIW32_EXPORTED int QUEX_STDCALL ofen(quex::oci::CursorArea* cursor, int rows) {
 }
 
 OCIW32_EXPORTED int QUEX_STDCALL oflng(quex::oci::CursorArea* cursor, int position, void* buffer,
-                       std::int32_t bufferLength, int dataType, std::uint32_t* returnedLength,
-                       std::int32_t offset) {
+                                       std::int32_t bufferLength, int dataType,
+                                       std::uint32_t* returnedLength, std::int32_t offset) {
     return WithCursor(cursor, [&](ClientCursor& c) {
         return c.ReadPiece(position, buffer, bufferLength, dataType, returnedLength, offset);
     });
 }
 
-OCIW32_EXPORTED int QUEX_STDCALL oerhms(quex::oci::LoginArea* /*login*/, std::int16_t returnCode, char* buffer,
-                        int bufferSize) {
+OCIW32_EXPORTED int QUEX_STDCALL oerhms(quex::oci::LoginArea* /*login*/, std::int16_t returnCode,
+                                        char* buffer, int bufferSize) {
     return ociw32::FormatMessage(static_cast<OraCode>(returnCode), buffer, bufferSize);
 }
 

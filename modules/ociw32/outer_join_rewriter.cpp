@@ -9,12 +9,12 @@ namespace {
 
 struct Conjunct {
     Nodes nodes;
-    int outer = -1;              // the FROM item its marks name
+    int outer = -1;  // the FROM item its marks name
     bool marked = false;
     bool unresolvedMark = false;  // a mark after something that is no column of a FROM table
     bool twoOuterTables = false;
     bool hasOr = false;
-    std::set<int> refs;          // FROM items whose columns it names
+    std::set<int> refs;  // FROM items whose columns it names
 };
 
 class Analyzer {

@@ -48,8 +48,10 @@ const std::vector<ColumnInfo>* SchemaLookup::Columns(std::string_view table,
         }
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             ColumnInfo info;
-            if (auto* name = sqlite3_column_text(stmt, 0)) info.name = reinterpret_cast<const char*>(name);
-            if (auto* type = sqlite3_column_text(stmt, 1)) info.declared = reinterpret_cast<const char*>(type);
+            if (auto* name = sqlite3_column_text(stmt, 0))
+                info.name = reinterpret_cast<const char*>(name);
+            if (auto* type = sqlite3_column_text(stmt, 1))
+                info.declared = reinterpret_cast<const char*>(type);
             info.notNull = sqlite3_column_int(stmt, 2) != 0;
             columns.push_back(std::move(info));
         }
@@ -75,8 +77,8 @@ bool SchemaLookup::IsDatabaseName(std::string_view name) {
     if (!databasesRead_) {
         databasesRead_ = true;
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db_, "SELECT name FROM pragma_database_list", -1, &stmt,
-                               nullptr) == SQLITE_OK) {
+        if (sqlite3_prepare_v2(db_, "SELECT name FROM pragma_database_list", -1, &stmt, nullptr) ==
+            SQLITE_OK) {
             while (sqlite3_step(stmt) == SQLITE_ROW) {
                 if (auto* text = sqlite3_column_text(stmt, 0)) {
                     databases_.emplace_back(reinterpret_cast<const char*>(text));

@@ -121,7 +121,8 @@ std::vector<FromItem> ReadFromItems(const Nodes& level, const SelectBlock& block
             }
             if (i < end && level[i].IsSymbol("@")) {
                 item.link = i;
-                item.linkName = DottedName(level, NextSignificant(level, i + 1), end, &item.linkEnd);
+                item.linkName =
+                    DottedName(level, NextSignificant(level, i + 1), end, &item.linkEnd);
                 if (item.linkEnd != kNone) i = NextSignificant(level, item.linkEnd);
             }
         }
@@ -136,8 +137,8 @@ std::vector<FromItem> ReadFromItems(const Nodes& level, const SelectBlock& block
     return items;
 }
 
-std::vector<std::pair<size_t, size_t>> SplitConjuncts(const Nodes& level, size_t begin,
-                                                      size_t end, bool* hasOr) {
+std::vector<std::pair<size_t, size_t>> SplitConjuncts(const Nodes& level, size_t begin, size_t end,
+                                                      bool* hasOr) {
     std::vector<std::pair<size_t, size_t>> parts;
     *hasOr = false;
     int caseDepth = 0;

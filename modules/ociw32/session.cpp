@@ -23,8 +23,8 @@ OraCode Session::Open(const char* connect, std::unique_ptr<Session>* out, std::s
     sqlite3* db = nullptr;
     // One thread at a time uses a login (the host's promise), so the connection needs no mutex
     // of its own around every call.
-    int rc = sqlite3_open_v2(connect, &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(
+        connect, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         *detail = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close_v2(db);

@@ -141,9 +141,8 @@ OraCode Tokenize(std::string_view text, Nodes* out) {
         } else if (IsWordStart(c)) {
             while (end < text.size() && IsWordPart(static_cast<unsigned char>(text[end]))) ++end;
             node.kind = NodeKind::kWord;
-        } else if (std::isdigit(c) ||
-                   (c == '.' && i + 1 < text.size() &&
-                    std::isdigit(static_cast<unsigned char>(text[i + 1])))) {
+        } else if (std::isdigit(c) || (c == '.' && i + 1 < text.size() &&
+                                       std::isdigit(static_cast<unsigned char>(text[i + 1])))) {
             end = NumberEnd(text, i);
             node.kind = NodeKind::kNumber;
         } else if (c == '{' && EscapeEnd(text, i) != std::string_view::npos) {
@@ -277,13 +276,13 @@ Node MakeGroup(Nodes inner) {
 
 bool IsReservedWord(const Node& node) {
     static constexpr std::string_view kReserved[] = {
-        "ALL",    "AND",   "ANY",    "AS",     "ASC",     "BETWEEN", "BY",      "CASE",
-        "DESC",   "DISTINCT", "ELSE", "END",   "ESCAPE",  "EXISTS",  "FROM",    "GROUP",
-        "HAVING", "IN",    "IS",     "LIKE",   "NOT",     "NULL",    "OR",      "ORDER",
-        "PRIOR",  "SELECT", "SOME",  "THEN",   "UNION",   "WHEN",    "WHERE",   "SYSDATE",
-        "ROWNUM", "USER",  "TRUE",   "FALSE",  "NULLS",   "FIRST",   "LAST",    "ON",
-        "JOIN",   "LEFT",  "RIGHT",  "INNER",  "OUTER",   "CROSS",   "INTERSECT", "MINUS",
-        "EXCEPT", "COLLATE", "GLOB", "REGEXP", "MATCH",   "CAST"};
+        "ALL",    "AND",      "ANY",   "AS",     "ASC",    "BETWEEN", "BY",        "CASE",
+        "DESC",   "DISTINCT", "ELSE",  "END",    "ESCAPE", "EXISTS",  "FROM",      "GROUP",
+        "HAVING", "IN",       "IS",    "LIKE",   "NOT",    "NULL",    "OR",        "ORDER",
+        "PRIOR",  "SELECT",   "SOME",  "THEN",   "UNION",  "WHEN",    "WHERE",     "SYSDATE",
+        "ROWNUM", "USER",     "TRUE",  "FALSE",  "NULLS",  "FIRST",   "LAST",      "ON",
+        "JOIN",   "LEFT",     "RIGHT", "INNER",  "OUTER",  "CROSS",   "INTERSECT", "MINUS",
+        "EXCEPT", "COLLATE",  "GLOB",  "REGEXP", "MATCH",  "CAST"};
     if (node.kind != NodeKind::kWord) return false;
     for (std::string_view word : kReserved) {
         if (node.IsWord(word)) return true;

@@ -19,15 +19,15 @@
 namespace ociw32 {
 
 enum class NodeKind : unsigned char {
-    kWord,     // identifier or keyword, unquoted
-    kQuoted,   // "identifier"
-    kString,   // 'literal'
+    kWord,    // identifier or keyword, unquoted
+    kQuoted,  // "identifier"
+    kString,  // 'literal'
     kNumber,
-    kSymbol,   // operator or punctuation, one to two characters
+    kSymbol,  // operator or punctuation, one to two characters
     kSpace,
     kComment,
-    kEscape,   // {ts '...'}, {d '...'}, {t '...'}
-    kGroup,    // ( inner )
+    kEscape,  // {ts '...'}, {d '...'}, {t '...'}
+    kGroup,   // ( inner )
 };
 
 struct Node {
@@ -82,7 +82,7 @@ Node MakeWord(std::string text);
 Node MakeSymbol(std::string text);
 Node MakeSpace(std::string text = " ");
 Node MakeString(std::string_view value);  // quotes added, inner quotes doubled
-Node MakeQuoted(std::string_view name);    // a quoted identifier, inner quotes doubled
+Node MakeQuoted(std::string_view name);   // a quoted identifier, inner quotes doubled
 Node MakeGroup(Nodes inner);
 
 // The words that can never be column names in a condition (reserved in Oracle 7).

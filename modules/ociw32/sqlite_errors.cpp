@@ -26,12 +26,15 @@ bool EndsOperand(const Node& node) {
         case NodeKind::kString:
         case NodeKind::kNumber:
         case NodeKind::kGroup:
-        case NodeKind::kEscape: return true;
+        case NodeKind::kEscape:
+            return true;
         case NodeKind::kWord:
             return !IsReservedWord(node) || node.IsWord("NULL") || node.IsWord("END") ||
                    node.IsWord("SYSDATE");
-        case NodeKind::kSymbol: return node.text == ")" || node.text == "*";
-        default: return false;
+        case NodeKind::kSymbol:
+            return node.text == ")" || node.text == "*";
+        default:
+            return false;
     }
 }
 
@@ -67,27 +70,42 @@ OraCode MapSqliteFailure(sqlite3* db, int rc, std::string_view sql) {
     int primary = rc & 0xFF;
     switch (rc) {
         case SQLITE_CONSTRAINT_UNIQUE:
-        case SQLITE_CONSTRAINT_PRIMARYKEY: return ora::kUniqueViolated;
-        case SQLITE_CONSTRAINT_NOTNULL: return ora::kNotNullViolated;
+        case SQLITE_CONSTRAINT_PRIMARYKEY:
+            return ora::kUniqueViolated;
+        case SQLITE_CONSTRAINT_NOTNULL:
+            return ora::kNotNullViolated;
         case SQLITE_CONSTRAINT_CHECK:
-            return Contains(message, kSizeCheckPrefix) ? ora::kValueTooLarge : 2290;  // check constraint violated
-        case SQLITE_CONSTRAINT_FOREIGNKEY: return 2291;  // parent key not found
-        default: break;
+            return Contains(message, kSizeCheckPrefix) ? ora::kValueTooLarge
+                                                       : 2290;  // check constraint violated
+        case SQLITE_CONSTRAINT_FOREIGNKEY:
+            return 2291;  // parent key not found
+        default:
+            break;
     }
     switch (primary) {
         case SQLITE_BUSY:
-        case SQLITE_LOCKED: return ora::kResourceBusy;
-        case SQLITE_NOMEM: return ora::kOutOfProcessMemory;
+        case SQLITE_LOCKED:
+            return ora::kResourceBusy;
+        case SQLITE_NOMEM:
+            return ora::kOutOfProcessMemory;
         case SQLITE_READONLY:
         case SQLITE_PERM:
-        case SQLITE_AUTH: return ora::kInsufficientPrivileges;
-        case SQLITE_INTERRUPT: return ora::kCancelled;
-        case SQLITE_CONSTRAINT: return ora::kUniqueViolated;
-        case SQLITE_TOOBIG: return ora::kValueTooLarge;
-        case SQLITE_MISMATCH: return ora::kInconsistentTypes;
-        case SQLITE_RANGE: return ora::kNotAllVariablesBound;
-        case SQLITE_ERROR: break;
-        default: return ora::kInternalError;
+        case SQLITE_AUTH:
+            return ora::kInsufficientPrivileges;
+        case SQLITE_INTERRUPT:
+            return ora::kCancelled;
+        case SQLITE_CONSTRAINT:
+            return ora::kUniqueViolated;
+        case SQLITE_TOOBIG:
+            return ora::kValueTooLarge;
+        case SQLITE_MISMATCH:
+            return ora::kInconsistentTypes;
+        case SQLITE_RANGE:
+            return ora::kNotAllVariablesBound;
+        case SQLITE_ERROR:
+            break;
+        default:
+            return ora::kInternalError;
     }
     if (StartsWith(message, "no such table") || StartsWith(message, "no such view")) {
         return ora::kTableNotFound;
@@ -98,18 +116,22 @@ OraCode MapSqliteFailure(sqlite3* db, int rc, std::string_view sql) {
     if (StartsWith(message, "ambiguous column name")) return ora::kColumnAmbiguous;
     if (Contains(message, "already exists")) return ora::kNameInUse;
     if (StartsWith(message, "wrong number of arguments")) return ora::kInvalidArgumentCount;
-    if (StartsWith(message, "misuse of aggregate") || Contains(message, "aggregate functions are not allowed")) {
+    if (StartsWith(message, "misuse of aggregate") ||
+        Contains(message, "aggregate functions are not allowed")) {
         return ora::kGroupFunctionNotAllowed;
     }
-    if (Contains(message, "GROUP BY") || Contains(message, "HAVING")) return 979;  // not a GROUP BY expression
+    if (Contains(message, "GROUP BY") || Contains(message, "HAVING"))
+        return 979;  // not a GROUP BY expression
     if (StartsWith(message, "unknown database")) return ora::kTableNotFound;
     if (Contains(message, "integer overflow")) return ora::kNumericOverflow;
     if (Contains(message, "unrecognized token")) return ora::kInvalidCharacter;
     if (Contains(message, "syntax error") || Contains(message, "incomplete input")) {
         return SyntaxError(db, message, sql);
     }
-    if (Contains(message, "ORDER BY term") || Contains(message, "1st ORDER BY")) return 1785;  // ORDER BY item must be the number of a SELECT-list expression
-    if (Contains(message, "SELECTs to the left and right")) return 1789;  // query block has incorrect number of result columns
+    if (Contains(message, "ORDER BY term") || Contains(message, "1st ORDER BY"))
+        return 1785;  // ORDER BY item must be the number of a SELECT-list expression
+    if (Contains(message, "SELECTs to the left and right"))
+        return 1789;  // query block has incorrect number of result columns
     return ora::kInvalidStatement;
 }
 

@@ -7,7 +7,8 @@ StatementKind ClassifyStatement(const Nodes& nodes) {
     size_t i = NextSignificant(nodes, 0);
     if (i >= nodes.size()) return StatementKind::kInvalid;
     const Node& first = nodes[i];
-    if (first.IsGroup()) return first.IsSubquery() ? StatementKind::kQuery : StatementKind::kInvalid;
+    if (first.IsGroup())
+        return first.IsSubquery() ? StatementKind::kQuery : StatementKind::kInvalid;
     if (first.IsWord("SELECT") || first.IsWord("WITH")) return StatementKind::kQuery;
     if (first.IsWord("INSERT") || first.IsWord("UPDATE") || first.IsWord("DELETE")) {
         return StatementKind::kDml;

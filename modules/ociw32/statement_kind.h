@@ -7,10 +7,10 @@
 namespace ociw32 {
 
 enum class StatementKind {
-    kQuery,     // SELECT, WITH: rows to fetch
-    kDml,       // INSERT, UPDATE, DELETE: opens a transaction
-    kDdl,       // CREATE, DROP, ALTER (not SESSION), TRUNCATE, RENAME: commits first
-    kSession,   // ALTER SESSION SET ...
+    kQuery,    // SELECT, WITH: rows to fetch
+    kDml,      // INSERT, UPDATE, DELETE: opens a transaction
+    kDdl,      // CREATE, DROP, ALTER (not SESSION), TRUNCATE, RENAME: commits first
+    kSession,  // ALTER SESSION SET ...
     kCommit,
     kRollback,
     kNoEffect,  // GRANT, REVOKE, COMMENT, AUDIT, NOAUDIT, ANALYZE: accepted, nothing to do

@@ -186,8 +186,12 @@ void Pad(sqlite3_context* context, int argc, sqlite3_value** argv, bool left) {
     ResultText(context, left ? fill + *text : *text + fill);
 }
 
-void Lpad(sqlite3_context* context, int argc, sqlite3_value** argv) { Pad(context, argc, argv, true); }
-void Rpad(sqlite3_context* context, int argc, sqlite3_value** argv) { Pad(context, argc, argv, false); }
+void Lpad(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    Pad(context, argc, argv, true);
+}
+void Rpad(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    Pad(context, argc, argv, false);
+}
 
 // REPLACE(text, search [, replacement]): a NULL or empty search leaves the text.
 void Replace(sqlite3_context* context, int argc, sqlite3_value** argv) {
@@ -319,15 +323,33 @@ void Like(sqlite3_context* context, int argc, sqlite3_value** argv) {
 
 int RegisterTextFunctions(sqlite3* db, FunctionContext* context) {
     static constexpr FunctionEntry kEntries[] = {
-        {"UPPER", 1, true, Upper}, {"LOWER", 1, true, Lower}, {"INITCAP", 1, true, Initcap},
-        {"LENGTH", 1, true, Length}, {"SUBSTR", 2, true, Substr}, {"SUBSTR", 3, true, Substr},
-        {"INSTR", 2, true, Instr}, {"INSTR", 3, true, Instr}, {"INSTR", 4, true, Instr},
-        {"LTRIM", 1, true, Ltrim}, {"LTRIM", 2, true, Ltrim}, {"RTRIM", 1, true, Rtrim},
-        {"RTRIM", 2, true, Rtrim}, {"LPAD", 2, true, Lpad}, {"LPAD", 3, true, Lpad},
-        {"RPAD", 2, true, Rpad}, {"RPAD", 3, true, Rpad}, {"REPLACE", 2, true, Replace},
-        {"REPLACE", 3, true, Replace}, {"CONCAT", 2, true, Concat}, {"OCIW32_CONCAT", -1, true, Concat},
-        {"CHR", 1, true, Chr}, {"ASCII", 1, true, Ascii}, {"HEXTORAW", 1, true, Hextoraw},
-        {"RAWTOHEX", 1, true, Rawtohex}, {"LIKE", 2, true, Like}, {"LIKE", 3, true, Like},
+        {"UPPER", 1, true, Upper},
+        {"LOWER", 1, true, Lower},
+        {"INITCAP", 1, true, Initcap},
+        {"LENGTH", 1, true, Length},
+        {"SUBSTR", 2, true, Substr},
+        {"SUBSTR", 3, true, Substr},
+        {"INSTR", 2, true, Instr},
+        {"INSTR", 3, true, Instr},
+        {"INSTR", 4, true, Instr},
+        {"LTRIM", 1, true, Ltrim},
+        {"LTRIM", 2, true, Ltrim},
+        {"RTRIM", 1, true, Rtrim},
+        {"RTRIM", 2, true, Rtrim},
+        {"LPAD", 2, true, Lpad},
+        {"LPAD", 3, true, Lpad},
+        {"RPAD", 2, true, Rpad},
+        {"RPAD", 3, true, Rpad},
+        {"REPLACE", 2, true, Replace},
+        {"REPLACE", 3, true, Replace},
+        {"CONCAT", 2, true, Concat},
+        {"OCIW32_CONCAT", -1, true, Concat},
+        {"CHR", 1, true, Chr},
+        {"ASCII", 1, true, Ascii},
+        {"HEXTORAW", 1, true, Hextoraw},
+        {"RAWTOHEX", 1, true, Rawtohex},
+        {"LIKE", 2, true, Like},
+        {"LIKE", 3, true, Like},
     };
     return AddFunctions(db, context, std::begin(kEntries), std::end(kEntries));
 }

@@ -27,7 +27,8 @@ Slot SlotOf(const Define& define, std::uint32_t row) {
                     ? nullptr
                     : define.buffer + static_cast<size_t>(row) * static_cast<size_t>(define.length);
     slot.indicator = define.indicators == nullptr ? nullptr : define.indicators + row;
-    slot.returnedLength = define.returnedLengths == nullptr ? nullptr : define.returnedLengths + row;
+    slot.returnedLength =
+        define.returnedLengths == nullptr ? nullptr : define.returnedLengths + row;
     slot.returnCode = define.returnCodes == nullptr ? nullptr : define.returnCodes + row;
     return slot;
 }
@@ -47,17 +48,18 @@ OraCode Null(const Slot& slot) {
 struct Characters {
     const char* data = nullptr;
     size_t length = 0;
-    size_t padded = 0;       // length with CHAR padding
+    size_t padded = 0;  // length with CHAR padding
     bool null = false;
     const std::uint8_t* hexOf = nullptr;  // a RAW value: its characters are hex of these bytes
 };
 
-Characters CharactersOf(sqlite3_value* value, int type,
-                        const ColumnConversion& conversion, const DateFormat& dateFormat,
-                        char* scratch, size_t scratchSize) {
+Characters CharactersOf(sqlite3_value* value, int type, const ColumnConversion& conversion,
+                        const DateFormat& dateFormat, char* scratch, size_t scratchSize) {
     Characters c;
     switch (type) {
-        case SQLITE_NULL: c.null = true; return c;
+        case SQLITE_NULL:
+            c.null = true;
+            return c;
         case SQLITE_INTEGER:
             c.data = scratch;
             c.length = FormatInteger(sqlite3_value_int64(value), scratch);
@@ -75,7 +77,8 @@ Characters CharactersOf(sqlite3_value* value, int type,
             c.length = static_cast<size_t>(sqlite3_value_bytes(value));
             DateTime date;
             if (conversion.oracleType == oratype::kDate && c.length <= kStoredDateLength &&
-                ParseStoredDate({c.data, c.length}, &date) && dateFormat.MaxLength() <= scratchSize) {
+                ParseStoredDate({c.data, c.length}, &date) &&
+                dateFormat.MaxLength() <= scratchSize) {
                 c.data = scratch;
                 c.length = dateFormat.Format(date, scratch);
             }
@@ -115,7 +118,8 @@ OraCode StoreCut(const Slot& slot, const Characters& c, size_t room, bool termin
         Finish(slot, 0, static_cast<std::uint16_t>(stored > 65535 ? 65535 : stored), ora::kSuccess);
         return ora::kSuccess;
     }
-    std::int16_t indicator = c.padded > 32767 ? std::int16_t{-2} : static_cast<std::int16_t>(c.padded);
+    std::int16_t indicator =
+        c.padded > 32767 ? std::int16_t{-2} : static_cast<std::int16_t>(c.padded);
     Finish(slot, indicator, static_cast<std::uint16_t>(stored > 65535 ? 65535 : stored),
            ora::kTruncated);
     return ora::kTruncated;
@@ -132,8 +136,8 @@ struct Number {
 OraCode CutBeforeTerminator(sqlite3_value* value, const ColumnConversion& conversion,
                             const DateFormat& dateFormat, const Slot& slot) {
     char scratch[kNumberTextRoom + 200];
-    Characters c = CharactersOf(value, sqlite3_value_type(value), conversion,
-                                dateFormat, scratch, sizeof scratch);
+    Characters c = CharactersOf(value, sqlite3_value_type(value), conversion, dateFormat, scratch,
+                                sizeof scratch);
     if (c.null) return Null(slot);
     Finish(slot, c.padded > 32767 ? std::int16_t{-2} : static_cast<std::int16_t>(c.padded), 0,
            ora::kTruncated);
@@ -143,14 +147,19 @@ OraCode CutBeforeTerminator(sqlite3_value* value, const ColumnConversion& conver
 // A number from the column for types 3 and 4.
 OraCode NumberOf(sqlite3_value* value, const ColumnConversion& conversion, Number* n) {
     switch (sqlite3_value_type(value)) {
-        case SQLITE_NULL: n->isNull = true; return ora::kSuccess;
+        case SQLITE_NULL:
+            n->isNull = true;
+            return ora::kSuccess;
         case SQLITE_INTEGER:
             n->integer = sqlite3_value_int64(value);
             n->real = static_cast<double>(n->integer);
             n->isInteger = true;
             return ora::kSuccess;
-        case SQLITE_FLOAT: n->real = sqlite3_value_double(value); return ora::kSuccess;
-        case SQLITE_BLOB: return ora::kInconsistentTypes;
+        case SQLITE_FLOAT:
+            n->real = sqlite3_value_double(value);
+            return ora::kSuccess;
+        case SQLITE_BLOB:
+            return ora::kInconsistentTypes;
         default: {
             if (conversion.oracleType == oratype::kDate) return ora::kInconsistentTypes;
             std::string_view text(reinterpret_cast<const char*>(sqlite3_value_text(value)),
@@ -159,7 +168,8 @@ OraCode NumberOf(sqlite3_value* value, const ColumnConversion& conversion, Numbe
                 n->isNull = true;
                 return ora::kSuccess;
             }
-            if (!ParseNumber(text, &n->real, &n->integer, &n->isInteger)) return ora::kInvalidNumber;
+            if (!ParseNumber(text, &n->real, &n->integer, &n->isInteger))
+                return ora::kInvalidNumber;
             return ora::kSuccess;
         }
     }
@@ -167,7 +177,8 @@ OraCode NumberOf(sqlite3_value* value, const ColumnConversion& conversion, Numbe
 
 template <typename T>
 bool StoreInteger(std::int64_t value, std::uint8_t* out) {
-    if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max()) return false;
+    if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max())
+        return false;
     T narrow = static_cast<T>(value);
     if (out != nullptr) std::memcpy(out, &narrow, sizeof narrow);
     return true;
@@ -184,11 +195,20 @@ OraCode WriteInteger(const Number& n, const Define& define, const Slot& slot) {
     }
     bool stored;
     switch (define.length) {
-        case 1: stored = StoreInteger<std::int8_t>(integer, slot.data); break;
-        case 2: stored = StoreInteger<std::int16_t>(integer, slot.data); break;
-        case 4: stored = StoreInteger<std::int32_t>(integer, slot.data); break;
-        case 8: stored = StoreInteger<std::int64_t>(integer, slot.data); break;
-        default: return ora::kUnreasonableConversion;
+        case 1:
+            stored = StoreInteger<std::int8_t>(integer, slot.data);
+            break;
+        case 2:
+            stored = StoreInteger<std::int16_t>(integer, slot.data);
+            break;
+        case 4:
+            stored = StoreInteger<std::int32_t>(integer, slot.data);
+            break;
+        case 8:
+            stored = StoreInteger<std::int64_t>(integer, slot.data);
+            break;
+        default:
+            return ora::kUnreasonableConversion;
     }
     if (!stored) return ora::kIntegerOverflow;
     Finish(slot, 0, static_cast<std::uint16_t>(define.length), ora::kSuccess);
@@ -208,12 +228,11 @@ OraCode WriteFloat(const Number& n, const Define& define, const Slot& slot) {
     return ora::kSuccess;
 }
 
-OraCode WriteRaw(sqlite3_value* value, const ColumnConversion& conversion,
-                 const Define& define, const Slot& slot) {
+OraCode WriteRaw(sqlite3_value* value, const ColumnConversion& conversion, const Define& define,
+                 const Slot& slot) {
     int type = sqlite3_value_type(value);
     if (type == SQLITE_NULL) return Null(slot);
-    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT ||
-        conversion.oracleType == oratype::kDate) {
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT || conversion.oracleType == oratype::kDate) {
         return ora::kInconsistentTypes;
     }
     Characters bytes;
@@ -233,8 +252,8 @@ bool SupportedExternalType(int type) {
     return type == 3 || type == 4 || type == 5 || type == 8 || type == 24;
 }
 
-OraCode WriteColumn(sqlite3_value* value, const ColumnConversion& conversion,
-                    const Define& define, std::uint32_t row, const DateFormat& dateFormat) {
+OraCode WriteColumn(sqlite3_value* value, const ColumnConversion& conversion, const Define& define,
+                    std::uint32_t row, const DateFormat& dateFormat) {
     Slot slot = SlotOf(define, row);
     switch (define.externalType) {
         case 3:
@@ -243,9 +262,11 @@ OraCode WriteColumn(sqlite3_value* value, const ColumnConversion& conversion,
             OraCode code = NumberOf(value, conversion, &n);
             if (code != ora::kSuccess) return code;
             if (n.isNull) return Null(slot);
-            return define.externalType == 3 ? WriteInteger(n, define, slot) : WriteFloat(n, define, slot);
+            return define.externalType == 3 ? WriteInteger(n, define, slot)
+                                            : WriteFloat(n, define, slot);
         }
-        case 24: return WriteRaw(value, conversion, define, slot);
+        case 24:
+            return WriteRaw(value, conversion, define, slot);
         case 5:
         case 8: {
             bool terminate = define.externalType == 5;
@@ -263,7 +284,9 @@ OraCode WriteColumn(sqlite3_value* value, const ColumnConversion& conversion,
                 DateTime date;
                 if (conversion.oracleType == oratype::kDate && dateFormat.MaxLength() <= room &&
                     ParseStoredDate({data, length}, &date)) {
-                    length = slot.data == nullptr ? 0 : dateFormat.Format(date, reinterpret_cast<char*>(slot.data));
+                    length = slot.data == nullptr
+                                 ? 0
+                                 : dateFormat.Format(date, reinterpret_cast<char*>(slot.data));
                     if (terminate && slot.data != nullptr) slot.data[length] = 0;
                     Finish(slot, 0, static_cast<std::uint16_t>(length), ora::kSuccess);
                     return ora::kSuccess;
@@ -276,11 +299,13 @@ OraCode WriteColumn(sqlite3_value* value, const ColumnConversion& conversion,
                 }
             }
             char scratch[kNumberTextRoom + 200];
-            Characters c = CharactersOf(value, type, conversion, dateFormat, scratch, sizeof scratch);
+            Characters c =
+                CharactersOf(value, type, conversion, dateFormat, scratch, sizeof scratch);
             if (c.null) return Null(slot);
             return StoreCut(slot, c, room, terminate);
         }
-        default: return ora::kUnreasonableConversion;
+        default:
+            return ora::kUnreasonableConversion;
     }
 }
 
@@ -298,9 +323,11 @@ bool ValueForPieces(sqlite3_value* value, const ColumnConversion& conversion, bo
             conversion.oracleType == oratype::kDate) {
             return false;
         }
-        const void* data = type == SQLITE_BLOB ? sqlite3_value_blob(value)
-                                               : static_cast<const void*>(sqlite3_value_text(value));
-        out->assign(static_cast<const char*>(data), static_cast<size_t>(sqlite3_value_bytes(value)));
+        const void* data = type == SQLITE_BLOB
+                               ? sqlite3_value_blob(value)
+                               : static_cast<const void*>(sqlite3_value_text(value));
+        out->assign(static_cast<const char*>(data),
+                    static_cast<size_t>(sqlite3_value_bytes(value)));
         return true;
     }
     switch (type) {
@@ -309,7 +336,9 @@ bool ValueForPieces(sqlite3_value* value, const ColumnConversion& conversion, bo
             out->assign(text, FormatInteger(sqlite3_value_int64(value), text));
             break;
         }
-        case SQLITE_FLOAT: *out = NumberText(sqlite3_value_double(value)); break;
+        case SQLITE_FLOAT:
+            *out = NumberText(sqlite3_value_double(value));
+            break;
         case SQLITE_BLOB: {
             const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_value_blob(value));
             size_t n = static_cast<size_t>(sqlite3_value_bytes(value));
@@ -332,7 +361,8 @@ bool ValueForPieces(sqlite3_value* value, const ColumnConversion& conversion, bo
             break;
         }
     }
-    if (conversion.oracleType == oratype::kChar && out->size() < static_cast<size_t>(conversion.charSize)) {
+    if (conversion.oracleType == oratype::kChar &&
+        out->size() < static_cast<size_t>(conversion.charSize)) {
         out->resize(static_cast<size_t>(conversion.charSize), ' ');
     }
     *isNull = out->empty();

@@ -29,7 +29,7 @@ namespace ociw32 {
 struct Define {
     bool present = false;
     std::uint8_t* buffer = nullptr;
-    int length = 0;            // bytes per row
+    int length = 0;  // bytes per row
     int externalType = 0;
     std::int16_t* indicators = nullptr;
     std::uint16_t* returnedLengths = nullptr;
@@ -49,8 +49,8 @@ bool SupportedExternalType(int type);
 // used by one thread only, which is what reading such a value needs) into row `row` of define.
 // Returns 0, 1405 (null) and 1406 (cut), which the indicators and column codes also carry, or a
 // conversion failure (1722, 932, 1455, 1460) that leaves the row's slot unchanged.
-OraCode WriteColumn(sqlite3_value* value, const ColumnConversion& conversion,
-                    const Define& define, std::uint32_t row, const DateFormat& dateFormat);
+OraCode WriteColumn(sqlite3_value* value, const ColumnConversion& conversion, const Define& define,
+                    std::uint32_t row, const DateFormat& dateFormat);
 
 // The value as characters (dates in dateFormat, CHAR padded, RAW as hex) or as bytes (raw:
 // blobs and texts as they are), for the long-piece fetch. False for a DATE or a number asked

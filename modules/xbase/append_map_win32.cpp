@@ -38,8 +38,8 @@ bool AppendMap::MapWindow(std::uint64_t start, std::size_t length, SystemError* 
     mapping_ = 0;
 
     if (length > 0 && !file_->Reserve(start + length, error)) return false;
-    HANDLE m = CreateFileMappingA(AsHandle(file_->Native()), nullptr, PAGE_READWRITE, 0, 0,
-                                  nullptr);
+    HANDLE m =
+        CreateFileMappingA(AsHandle(file_->Native()), nullptr, PAGE_READWRITE, 0, 0, nullptr);
     if (!m) {
         error->Capture();
         return false;

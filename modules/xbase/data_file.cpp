@@ -78,8 +78,8 @@ std::int32_t DataFile::Open(const char* path, bool writable) {
     recordLength_ = Load16(h + dbf::kRecordLengthAt);
     productionIndex_ = h[dbf::kProductionIndexAt] == 1;
     if (headerLength_ < dbf::HeaderLength(1) || headerLength_ > size) {
-        return FailFormat(kDamagedTable, path,
-                          "data file header length %u disagrees with the file", headerLength_);
+        return FailFormat(kDamagedTable, path, "data file header length %u disagrees with the file",
+                          headerLength_);
     }
 
     std::vector<std::uint8_t> descriptors(headerLength_ - dbf::kHeaderSize);
@@ -123,8 +123,7 @@ std::int32_t DataFile::Open(const char* path, bool writable) {
                           "data file record length %u disagrees with its fields (%u)",
                           recordLength_, offset);
     }
-    const std::uint64_t needed =
-        headerLength_ + static_cast<std::uint64_t>(count_) * recordLength_;
+    const std::uint64_t needed = headerLength_ + static_cast<std::uint64_t>(count_) * recordLength_;
     if (needed > size) {
         return FailFormat(kDamagedTable, path,
                           "data file record count %u disagrees with the file size", count_);

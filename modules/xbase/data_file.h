@@ -22,7 +22,7 @@ struct Field {
     char type = 'C';   // the letter as stored: 'C', 'N', 'F', 'M', 'B', 'D', 'L', ...
     int width = 1;
     int decimals = 0;
-    int offset = 0;    // where the field starts in a record (the deletion byte is at 0)
+    int offset = 0;  // where the field starts in a record (the deletion byte is at 0)
     bool indexed = false;
 };
 

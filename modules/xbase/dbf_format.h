@@ -20,7 +20,7 @@ namespace quex::xbase::dbf {
 
 // Version byte. The low three bits are 3 for every dBASE III and IV table.
 constexpr std::uint8_t kVersionNoMemo = 0x03;
-constexpr std::uint8_t kVersionWithMemo = 0x8B;  // dBASE IV with a .dbt memo file
+constexpr std::uint8_t kVersionWithMemo = 0x8B;    // dBASE IV with a .dbt memo file
 constexpr std::uint8_t kVersionDbase3Memo = 0x83;  // dBASE III with a .dbt memo file
 constexpr std::uint8_t kVersionFamilyMask = 0x07;
 constexpr std::uint8_t kVersionFamily = 0x03;

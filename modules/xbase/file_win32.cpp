@@ -39,8 +39,8 @@ void SystemError::Capture() {
 bool File::Open(const char* path, bool writable, SystemError* error) {
     Close();
     DWORD access = GENERIC_READ | (writable ? GENERIC_WRITE : 0);
-    HANDLE h = CreateFileA(path, access, kShare, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+    HANDLE h =
+        CreateFileA(path, access, kShare, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         error->Capture();
         return false;

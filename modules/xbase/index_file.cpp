@@ -97,7 +97,7 @@ std::int32_t IndexFile::Create(const char* path, const char* tableName, const ch
 }
 
 std::int32_t IndexFile::Open(const char* path, bool writable, const char* tagName,
-                            bool* tagMissing) {
+                             bool* tagMissing) {
     *tagMissing = false;
     path_ = path;
     writable_ = writable;

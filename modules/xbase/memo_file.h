@@ -1,10 +1,11 @@
 // memo_file.h: a memo file (.dbt): texts and bytes too long for a record.
 //
 // Write appends a memo at the end of the file (a dBASE IV memo, or a dBASE III one ended by
-// 0x1A 0x1A in a dBASE III memo file) and then records the new next free block in the header; the record that refers to the memo is appended only afterwards, so a
-// process that dies leaves at most blocks that nothing refers to. Read takes dBASE IV memos
-// (with their block header and length) and dBASE III memos (ended by 0x1A); a block outside
-// the file or a length that runs past it fails with kDamagedMemo.
+// 0x1A 0x1A in a dBASE III memo file) and then records the new next free block in the header; the
+// record that refers to the memo is appended only afterwards, so a process that dies leaves at most
+// blocks that nothing refers to. Read takes dBASE IV memos (with their block header and length) and
+// dBASE III memos (ended by 0x1A); a block outside the file or a length that runs past it fails
+// with kDamagedMemo.
 #ifndef QUEX_XBASE_MEMO_FILE_H
 #define QUEX_XBASE_MEMO_FILE_H
 

@@ -29,7 +29,7 @@ char* FormatScaled(double value, int decimals, char* text) {
     if (decimals < 0 || decimals > 15) return nullptr;
     const double scaled = value * kPowers[decimals];
     if (!(std::fabs(scaled) < 1e15)) return nullptr;
-    const auto whole = static_cast<long long>(scaled);          // toward zero
+    const auto whole = static_cast<long long>(scaled);            // toward zero
     const double fraction = scaled - static_cast<double>(whole);  // exact
     const double f = std::fabs(fraction);
     if (f > 0.4375 - 1e-9 && f < 0.5625 + 1e-9) return nullptr;  // too near a half

@@ -54,54 +54,55 @@ std::int32_t RecordBuilder::Put(std::uint32_t index, std::int32_t kind, const vo
     if (f.offset < 0) return kOk;  // the record number is the record's own
 
     switch (kind) {
-    case 'N': {
-        double v = 0;
-        std::memcpy(&v, value, sizeof v);
-        if (IsNumericType(f.type)) {
-            PutNumber(f, v, record_.data());
-        } else if (f.type == 'C') {
-            char text[32];
-            PutText(f, text, FormatShortest(v, text), record_.data());
-        } else {
-            return FailFormat(kBadValue, path_.c_str(),
-                              "a number cannot be put into field %s of type %c", name, f.type);
-        }
-        return kOk;
-    }
-    case 'C':
-    case 'M': {
-        const char* text = static_cast<const char*>(value);
-        const std::size_t n = std::strlen(text);
-        if (IsMemoType(f.type)) return PutMemo(f, text, n);
-        if (IsNumericType(f.type)) {
+        case 'N': {
             double v = 0;
-            if (IsBlank(text, n)) {
-                PutBlank(f, record_.data());
-            } else if (ParseNumber(text, n, &v)) {
+            std::memcpy(&v, value, sizeof v);
+            if (IsNumericType(f.type)) {
                 PutNumber(f, v, record_.data());
+            } else if (f.type == 'C') {
+                char text[32];
+                PutText(f, text, FormatShortest(v, text), record_.data());
             } else {
                 return FailFormat(kBadValue, path_.c_str(),
-                                  "\"%.40s\" is not a number for field %s", text, name);
+                                  "a number cannot be put into field %s of type %c", name, f.type);
             }
             return kOk;
         }
-        PutText(f, text, n, record_.data());
-        return kOk;
-    }
-    case 'B': {
-        std::size_t n = 0;
-        if (!ParseLength(length, &n)) {
-            return FailFormat(kBadArgument, path_.c_str(),
-                              "the byte length \"%.20s\" of the value for field %s is not a number",
-                              length ? length : "", name);
+        case 'C':
+        case 'M': {
+            const char* text = static_cast<const char*>(value);
+            const std::size_t n = std::strlen(text);
+            if (IsMemoType(f.type)) return PutMemo(f, text, n);
+            if (IsNumericType(f.type)) {
+                double v = 0;
+                if (IsBlank(text, n)) {
+                    PutBlank(f, record_.data());
+                } else if (ParseNumber(text, n, &v)) {
+                    PutNumber(f, v, record_.data());
+                } else {
+                    return FailFormat(kBadValue, path_.c_str(),
+                                      "\"%.40s\" is not a number for field %s", text, name);
+                }
+                return kOk;
+            }
+            PutText(f, text, n, record_.data());
+            return kOk;
         }
-        if (IsMemoType(f.type)) return PutMemo(f, value, n);
-        return FailFormat(kBadValue, path_.c_str(),
-                          "bytes cannot be put into field %s of type %c", name, f.type);
-    }
-    default:
-        return FailFormat(kBadArgument, path_.c_str(), "unknown value kind %d for field %s",
-                          static_cast<int>(kind), name);
+        case 'B': {
+            std::size_t n = 0;
+            if (!ParseLength(length, &n)) {
+                return FailFormat(
+                    kBadArgument, path_.c_str(),
+                    "the byte length \"%.20s\" of the value for field %s is not a number",
+                    length ? length : "", name);
+            }
+            if (IsMemoType(f.type)) return PutMemo(f, value, n);
+            return FailFormat(kBadValue, path_.c_str(),
+                              "bytes cannot be put into field %s of type %c", name, f.type);
+        }
+        default:
+            return FailFormat(kBadArgument, path_.c_str(), "unknown value kind %d for field %s",
+                              static_cast<int>(kind), name);
     }
 }
 

@@ -26,8 +26,7 @@ public:
     // without a memo file. path names the table in messages.
     void Reset(const std::vector<Field>* fields, MemoFile* memo, std::size_t recordLength,
                std::string path);
-    std::int32_t Put(std::uint32_t index, std::int32_t kind, const void* value,
-                     const char* length);
+    std::int32_t Put(std::uint32_t index, std::int32_t kind, const void* value, const char* length);
     const std::uint8_t* bytes() const { return record_.data(); }
     // Every field blank, the record live.
     void Clear();

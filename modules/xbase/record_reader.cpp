@@ -42,7 +42,8 @@ std::int32_t RecordReader::Read(DataFile& data, MemoFile* memo, const std::vecto
         if (position < 0 || position >= count || offset < 0 || slot <= 0 || offset >= areaSize) {
             continue;
         }
-        const auto room = static_cast<std::size_t>(slot < areaSize - offset ? slot : areaSize - offset);
+        const auto room =
+            static_cast<std::size_t>(slot < areaSize - offset ? slot : areaSize - offset);
         std::uint8_t* to = area + offset;
         const Field& f = fields[static_cast<std::size_t>(position)];
         const bool isRecordNumber = f.offset < 0;

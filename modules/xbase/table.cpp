@@ -56,8 +56,8 @@ std::string SiblingPath(const std::string& dataPath, const char* extension) {
     const std::size_t slash = dataPath.find_last_of(kSeparators);
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     const std::size_t dot = dataPath.find_last_of('.');
-    std::string base = dot != std::string::npos && dot >= nameStart ? dataPath.substr(0, dot)
-                                                                    : dataPath;
+    std::string base =
+        dot != std::string::npos && dot >= nameStart ? dataPath.substr(0, dot) : dataPath;
     return base + "." + extension;
 }
 
@@ -111,7 +111,8 @@ std::int32_t Table::Open(const char* dataPath, const char* memoPath, const char*
     }
     if (rc != kOk) return rc;
     shown_.clear();
-    if (!SameName(data_.fields().front().name, kRecordNumName)) shown_.push_back(RecordNumberField());
+    if (!SameName(data_.fields().front().name, kRecordNumName))
+        shown_.push_back(RecordNumberField());
     shown_.insert(shown_.end(), data_.fields().begin(), data_.fields().end());
     if ((rc = OpenMemo(memoPath)) != kOk) return rc;
     if (tagName && (rc = OpenIndex(indexPath, tagName)) != kOk) return rc;
@@ -123,7 +124,8 @@ std::int32_t Table::Open(const char* dataPath, const char* memoPath, const char*
 // derived by other rules); else the caller's, unless that names the data file itself.
 std::int32_t Table::OpenMemo(const char* memoPath) {
     const auto& fields = data_.fields();
-    if (std::none_of(fields.begin(), fields.end(), [](const Field& f) { return IsMemoType(f.type); })) {
+    if (std::none_of(fields.begin(), fields.end(),
+                     [](const Field& f) { return IsMemoType(f.type); })) {
         return kOk;  // a memo file without memo fields is never read
     }
     std::string path = ExistingSibling(dataPath_, "dbt", "DBT");
@@ -144,8 +146,8 @@ std::int32_t Table::OpenMemo(const char* memoPath) {
 
 std::int32_t Table::OpenIndex(const char* indexPath, const char* tagName) {
     if (!data_.ProductionIndex() && !indexPath) return kOk;
-    const std::string path = indexPath ? std::string(indexPath)
-                                       : ExistingSibling(dataPath_, "mdx", "MDX");
+    const std::string path =
+        indexPath ? std::string(indexPath) : ExistingSibling(dataPath_, "mdx", "MDX");
     const auto& fields = data_.fields();
     auto numericField = [&](const char* name) {
         for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -178,9 +180,10 @@ std::int32_t Table::OpenIndex(const char* indexPath, const char* tagName) {
     if (rc != kOk) return rc;
     keyField_ = numericField(index_.KeyExpression().c_str());
     if (keyField_ < 0) {
-        return FailFormat(kIndexMismatch, path.c_str(),
-                          "index tag %.20s keys on \"%.40s\", which is no numeric field of the table",
-                          tagName, index_.KeyExpression().c_str());
+        return FailFormat(
+            kIndexMismatch, path.c_str(),
+            "index tag %.20s keys on \"%.40s\", which is no numeric field of the table", tagName,
+            index_.KeyExpression().c_str());
     }
     if ((rc = index_.Reconcile(this)) != kOk) return rc;
     indexPath_ = path;
@@ -221,9 +224,10 @@ std::int32_t Table::Insert(std::uint32_t* record) {
         return Fail(kReadOnly, "table is open for reading only", dataPath_.c_str());
     }
     if (foreignIndex_ || (hasIndex_ && !index_.CanMaintain())) {
-        return Fail(kIndexMismatch,
-                    "records cannot be appended: the table's index has tags this driver does not keep",
-                    indexPath_.c_str());
+        return Fail(
+            kIndexMismatch,
+            "records cannot be appended: the table's index has tags this driver does not keep",
+            indexPath_.c_str());
     }
     NumericKey key;
     if (hasIndex_) {

@@ -45,8 +45,7 @@ public:
     // Closes the table and removes its data, memo and index files.
     std::int32_t Drop();
 
-    std::int32_t Put(std::uint32_t field, std::int32_t kind, const void* value,
-                     const char* length);
+    std::int32_t Put(std::uint32_t field, std::int32_t kind, const void* value, const char* length);
     std::int32_t Insert(std::uint32_t* record);
     // found is false (and nothing written) for a record past the last one.
     std::int32_t ReadInto(std::uint32_t record, std::uint8_t* area, std::int32_t areaSize,
@@ -75,9 +74,9 @@ private:
     IndexFile index_;
     bool hasMemo_ = false;
     bool hasIndex_ = false;
-    bool indexBroken_ = false;      // an insert could not update the index
-    bool foreignIndex_ = false;     // an index the driver does not keep up to date
-    int keyField_ = -1;             // the data file's field the tag keys on
+    bool indexBroken_ = false;   // an insert could not update the index
+    bool foreignIndex_ = false;  // an index the driver does not keep up to date
+    int keyField_ = -1;          // the data file's field the tag keys on
     std::vector<Field> shown_;
     RecordBuilder builder_;
     RecordReader reader_;

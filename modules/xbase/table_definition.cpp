@@ -27,31 +27,32 @@ std::int32_t CheckField(const char* path, int i, const XbaseFieldDef* def, Field
     f->decimals = def->decimals;
     const char* name = def->name;
     switch (f->type) {
-    case 'N':
-    case 'F':
-        if (f->width < 1 || f->width > dbf::kMaxNumericWidth || f->decimals < 0 ||
-            f->decimals > dbf::kMaxDecimals || (f->decimals > 0 && f->decimals > f->width - 2)) {
-            return FailFormat(kBadField, path,
-                              "numeric field %s cannot have width %d with %d decimals", name,
-                              f->width, f->decimals);
-        }
-        break;
-    case 'C':
-        if (f->width < 1 || f->width > dbf::kMaxCharWidth || f->decimals != 0) {
-            return FailFormat(kBadField, path, "character field %s cannot have width %d", name,
-                              f->width);
-        }
-        break;
-    case 'M':
-    case 'B':
-        if (f->width != dbf::kMemoWidth || f->decimals != 0) {
-            return FailFormat(kBadField, path, "memo field %s must have width %d, not %d", name,
-                              dbf::kMemoWidth, f->width);
-        }
-        break;
-    default:
-        return FailFormat(kBadField, path, "field %s has type %d, which cannot be created", name,
-                          static_cast<int>(def->type));
+        case 'N':
+        case 'F':
+            if (f->width < 1 || f->width > dbf::kMaxNumericWidth || f->decimals < 0 ||
+                f->decimals > dbf::kMaxDecimals ||
+                (f->decimals > 0 && f->decimals > f->width - 2)) {
+                return FailFormat(kBadField, path,
+                                  "numeric field %s cannot have width %d with %d decimals", name,
+                                  f->width, f->decimals);
+            }
+            break;
+        case 'C':
+            if (f->width < 1 || f->width > dbf::kMaxCharWidth || f->decimals != 0) {
+                return FailFormat(kBadField, path, "character field %s cannot have width %d", name,
+                                  f->width);
+            }
+            break;
+        case 'M':
+        case 'B':
+            if (f->width != dbf::kMemoWidth || f->decimals != 0) {
+                return FailFormat(kBadField, path, "memo field %s must have width %d, not %d", name,
+                                  dbf::kMemoWidth, f->width);
+            }
+            break;
+        default:
+            return FailFormat(kBadField, path, "field %s has type %d, which cannot be created",
+                              name, static_cast<int>(def->type));
     }
     return kOk;
 }
@@ -66,9 +67,9 @@ bool SameName(const std::string& a, const char* b) {
     return true;
 }
 
-std::int32_t ReadDefinition(const char* path, std::int32_t fieldCount,
-                            XbaseFieldDef* const* fields, std::int32_t tagCount,
-                            XbaseTagDef* const* tags, bool memoFlag, TableDefinition* out) {
+std::int32_t ReadDefinition(const char* path, std::int32_t fieldCount, XbaseFieldDef* const* fields,
+                            std::int32_t tagCount, XbaseTagDef* const* tags, bool memoFlag,
+                            TableDefinition* out) {
     if (fieldCount < 1 || fieldCount > dbf::kMaxFields || !fields) {
         return FailFormat(kBadField, path, "a table needs 1 to %d fields, not %d", dbf::kMaxFields,
                           fieldCount);
@@ -116,8 +117,8 @@ std::int32_t ReadDefinition(const char* path, std::int32_t fieldCount,
         }
     }
     if (out->keyField < 0) {
-        return FailFormat(kBadTag, path, "index tag %s keys on %.20s, which is no field",
-                          tag->name, keyName);
+        return FailFormat(kBadTag, path, "index tag %s keys on %.20s, which is no field", tag->name,
+                          keyName);
     }
     out->tagged = true;
     out->tagName = tag->name;

@@ -18,15 +18,15 @@ namespace quex::xbase {
 
 struct TableDefinition {
     std::vector<Field> fields;
-    bool memo = false;      // the table gets a memo file
-    bool tagged = false;    // the table gets an index with one tag
+    bool memo = false;    // the table gets a memo file
+    bool tagged = false;  // the table gets an index with one tag
     std::string tagName;
-    int keyField = -1;      // the field the tag keys on
+    int keyField = -1;  // the field the tag keys on
 };
 
-std::int32_t ReadDefinition(const char* path, std::int32_t fieldCount,
-                            XbaseFieldDef* const* fields, std::int32_t tagCount,
-                            XbaseTagDef* const* tags, bool memoFlag, TableDefinition* out);
+std::int32_t ReadDefinition(const char* path, std::int32_t fieldCount, XbaseFieldDef* const* fields,
+                            std::int32_t tagCount, XbaseTagDef* const* tags, bool memoFlag,
+                            TableDefinition* out);
 
 // Compares two names as dBASE does, without regard to case.
 bool SameName(const std::string& a, const char* b);

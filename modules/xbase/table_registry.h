@@ -40,8 +40,7 @@ public:
     // The open table of this data file, counted as opened once more.
     bool Join(const FileIdentity& identity, bool writable, Handles* handles);
     // Takes an open table and gives its handles.
-    std::int32_t Add(std::unique_ptr<Table> table, const FileIdentity& identity,
-                     Handles* handles);
+    std::int32_t Add(std::unique_ptr<Table> table, const FileIdentity& identity, Handles* handles);
     // Ends one opening of the table data names and closes it with the last one. A handle
     // that names no open table is no failure.
     std::int32_t Close(std::int32_t data);

@@ -183,7 +183,8 @@ std::int32_t TagTree::Build(const std::vector<TagEntry>& entries, std::uint32_t*
     for (std::size_t i = 0; i < entries.size(); i += keysPerBlock_) {
         const std::size_t end = std::min(entries.size(), i + keysPerBlock_);
         items.clear();
-        for (std::size_t j = i; j < end; ++j) items.push_back(Item{entries[j].record, entries[j].key});
+        for (std::size_t j = i; j < end; ++j)
+            items.push_back(Item{entries[j].record, entries[j].key});
         std::uint32_t page = 0;
         if ((rc = NewNode(items, 0, &page)) != kOk || (rc = cache_->Trim()) != kOk) return rc;
         level.push_back(Item{page, items.back().key});
@@ -220,8 +221,8 @@ std::int32_t TagTree::Walk(std::uint32_t root, const Visitor& visit, bool* stopp
         [&](std::uint32_t page, int depth, NumericKey* highest, bool* has) -> std::int32_t {
         if (depth > kMaxDepth) return Fail(kDamagedIndex, "index tree is too deep", path_.c_str());
         if (!seen.insert(page).second) {
-            return FailFormat(kDamagedIndex, path_.c_str(), "index node at page %u is reached twice",
-                              page);
+            return FailFormat(kDamagedIndex, path_.c_str(),
+                              "index node at page %u is reached twice", page);
         }
         std::uint8_t* node = nullptr;
         std::int32_t rc = cache_->Get(page, &node);
@@ -256,7 +257,8 @@ std::int32_t TagTree::Walk(std::uint32_t root, const Visitor& visit, bool* stopp
             bool childHas = false;
             rc = walk(items[i].pointer, depth + 1, &childHighest, &childHas);
             if (rc != kOk || *stopped) return rc;
-            if (i < count && (!childHas || CompareKeys(childHighest.bytes, items[i].key.bytes) != 0)) {
+            if (i < count &&
+                (!childHas || CompareKeys(childHighest.bytes, items[i].key.bytes) != 0)) {
                 return FailFormat(kDamagedIndex, path_.c_str(),
                                   "index node at page %u has a key that is not its child's highest",
                                   page);

@@ -66,8 +66,8 @@ XDB_EXPORT std::int32_t QUEX_STDCALL XDBGetMsgFromResource(std::int32_t code, ch
 }
 
 XDB_EXPORT std::int32_t QUEX_STDCALL XDBCreateTableNIndex(
-    const char* dataPath, std::int32_t fieldCount, XbaseFieldDef** fields,
-    std::int32_t reserved, std::int32_t tagCount, XbaseTagDef** tags, std::int16_t memoFlag) {
+    const char* dataPath, std::int32_t fieldCount, XbaseFieldDef** fields, std::int32_t reserved,
+    std::int32_t tagCount, XbaseTagDef** tags, std::int16_t memoFlag) {
     (void)reserved;
     return Guard([&]() -> std::int32_t {
         if (!dataPath || !*dataPath) return x::Fail(x::kBadArgument, "no data file path given");
@@ -81,14 +81,15 @@ XDB_EXPORT std::int32_t QUEX_STDCALL XDBCreateTableNIndex(
     });
 }
 
-XDB_EXPORT std::int32_t QUEX_STDCALL XDBOpenForWriteAndRead(
-    const char* dataPath, const char* memoPath, const char* indexPath, const char* tagName,
-    std::int32_t* data, std::int32_t* memo, std::int32_t* index, std::int32_t* tag,
-    std::int32_t mode, char* message) {
+XDB_EXPORT std::int32_t QUEX_STDCALL
+XDBOpenForWriteAndRead(const char* dataPath, const char* memoPath, const char* indexPath,
+                       const char* tagName, std::int32_t* data, std::int32_t* memo,
+                       std::int32_t* index, std::int32_t* tag, std::int32_t mode, char* message) {
     (void)message;
     return Guard([&]() -> std::int32_t {
         if (!dataPath || !*dataPath || !data || !memo || !index || !tag) {
-            return x::Fail(x::kBadArgument, "opening a table needs a data file path and four handle slots");
+            return x::Fail(x::kBadArgument,
+                           "opening a table needs a data file path and four handle slots");
         }
         if (mode != 0 && mode != 1) {
             return x::FailFormat(x::kBadArgument, dataPath,
@@ -153,11 +154,10 @@ XDB_EXPORT std::int32_t QUEX_STDCALL XDBPutFieldData(std::int32_t data, std::int
     });
 }
 
-XDB_EXPORT std::int32_t QUEX_STDCALL XDBInsertRecordAndTag(std::int32_t data,
-                                                           std::int32_t reserved,
+XDB_EXPORT std::int32_t QUEX_STDCALL XDBInsertRecordAndTag(std::int32_t data, std::int32_t reserved,
                                                            std::int32_t* recordOut,
-                                                           std::int16_t reserved2,
-                                                           std::int32_t tag, char* message) {
+                                                           std::int16_t reserved2, std::int32_t tag,
+                                                           char* message) {
     (void)reserved;
     (void)reserved2;
     (void)message;
@@ -184,19 +184,23 @@ XDB_EXPORT std::int32_t QUEX_STDCALL XDBFetchDataFileInfo(std::int32_t* data,
     (void)message;
     return Guard([&]() -> std::int32_t {
         if (!data || !fieldCount || !descriptors) {
-            return x::Fail(x::kBadArgument, "field information needs a handle, a count and a descriptor slot");
+            return x::Fail(x::kBadArgument,
+                           "field information needs a handle, a count and a descriptor slot");
         }
         x::Table* table = Tables().Find(*data, x::HandleKind::kData);
         if (!table) return NotOpen("data file", *data);
         const auto& fields = table->fields();
         XbaseFieldDef** out = x::HandedOut::Instance().NewDescriptors(fields.size());
-        if (!out) return x::Fail(x::kOutOfMemory, "out of memory describing fields", table->path().c_str());
+        if (!out)
+            return x::Fail(x::kOutOfMemory, "out of memory describing fields",
+                           table->path().c_str());
         for (std::size_t i = 0; i < fields.size(); ++i) {
             const x::Field& f = fields[i];
             out[i]->name = new (std::nothrow) char[f.name.size() + 1];
             if (!out[i]->name) {
                 x::HandedOut::Instance().FreeDescriptors(out);
-                return x::Fail(x::kOutOfMemory, "out of memory describing fields", table->path().c_str());
+                return x::Fail(x::kOutOfMemory, "out of memory describing fields",
+                               table->path().c_str());
             }
             std::memcpy(out[i]->name, f.name.c_str(), f.name.size() + 1);
             out[i]->type = static_cast<unsigned char>(f.type);
@@ -218,8 +222,9 @@ XDB_EXPORT std::int32_t QUEX_STDCALL XDBFreeSavedDataInfo(std::int32_t fieldCoun
     return Guard([&]() -> std::int32_t {
         if (!descriptors) return x::kOk;
         if (!x::HandedOut::Instance().FreeDescriptors(descriptors)) {
-            return x::Fail(x::kBadArgument,
-                           "field descriptors were not handed out by the driver, or were released before");
+            return x::Fail(
+                x::kBadArgument,
+                "field descriptors were not handed out by the driver, or were released before");
         }
         return x::kOk;
     });
@@ -238,10 +243,10 @@ XDB_EXPORT std::int32_t QUEX_STDCALL XDBNRecurringRecordsToRead(std::int32_t dat
     });
 }
 
-XDB_EXPORT std::int32_t QUEX_STDCALL XDBReadRecordByRecnoOrKey(
-    std::int32_t* data, std::int32_t* tag, void* key1, void* key2, void* key3,
-    std::int16_t* reserved, void* recordArea, FieldMapEntry** entries, std::int32_t areaSize,
-    std::int32_t* recordNumber, std::int16_t* flag) {
+XDB_EXPORT std::int32_t QUEX_STDCALL
+XDBReadRecordByRecnoOrKey(std::int32_t* data, std::int32_t* tag, void* key1, void* key2, void* key3,
+                          std::int16_t* reserved, void* recordArea, FieldMapEntry** entries,
+                          std::int32_t areaSize, std::int32_t* recordNumber, std::int16_t* flag) {
     (void)tag;  // records are read by number, which needs no index
     (void)reserved;
     return Guard([&]() -> std::int32_t {
@@ -249,7 +254,8 @@ XDB_EXPORT std::int32_t QUEX_STDCALL XDBReadRecordByRecnoOrKey(
             return x::Fail(x::kBadArgument, "reading a record needs a handle and a record number");
         }
         if (key1 || key2 || key3) {
-            return x::Fail(x::kBadArgument, "reading by key is not supported: give a record number");
+            return x::Fail(x::kBadArgument,
+                           "reading by key is not supported: give a record number");
         }
         x::Table* table = Tables().Find(*data, x::HandleKind::kData);
         if (!table) return NotOpen("data file", *data);
@@ -262,8 +268,8 @@ XDB_EXPORT std::int32_t QUEX_STDCALL XDBReadRecordByRecnoOrKey(
         bool found = record <= table->RecordCount();
         std::int32_t rc = x::kOk;
         if (recordArea && entries && areaSize > 0) {
-            rc = table->ReadInto(record, static_cast<std::uint8_t*>(recordArea), areaSize,
-                                 entries, &found);
+            rc = table->ReadInto(record, static_cast<std::uint8_t*>(recordArea), areaSize, entries,
+                                 &found);
         }
         if (rc == x::kOk && flag) *flag = found ? 1 : 0;
         return rc;
@@ -333,5 +339,6 @@ static_assert(std::is_same_v<decltype(&XDBFetchDataFileInfo), x::FetchDataFileIn
 static_assert(std::is_same_v<decltype(&XDBFreeSavedDataInfo), x::FreeSavedDataInfoFn>);
 static_assert(std::is_same_v<decltype(&XDBNRecurringRecordsToRead), x::NRecurringRecordsToReadFn>);
 static_assert(std::is_same_v<decltype(&XDBReadRecordByRecnoOrKey), x::ReadRecordByRecnoOrKeyFn>);
-static_assert(std::is_same_v<decltype(&XDBFetchPersistentMemoField), x::FetchPersistentMemoFieldFn>);
+static_assert(
+    std::is_same_v<decltype(&XDBFetchPersistentMemoField), x::FetchPersistentMemoFieldFn>);
 static_assert(std::is_same_v<decltype(&XDBFreePersistentMemoField), x::FreePersistentMemoFieldFn>);

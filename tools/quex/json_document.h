@@ -23,12 +23,13 @@ struct JsonDocument {
 };
 
 // Parses text into *document. On failure returns false and sets *error to one line: for
-// malformed JSON "malformed JSON at line L, column C: what is wrong", for a repeated key "PLACE: given twice".
-bool ParseJsonDocument(std::string_view text, JsonDocument *document, std::string *error);
+// malformed JSON "malformed JSON at line L, column C: what is wrong", for a repeated key "PLACE:
+// given twice".
+bool ParseJsonDocument(std::string_view text, JsonDocument* document, std::string* error);
 
 // The place of a member or an element, in the form the messages use: "fields[2].aggregate".
-std::string MemberPlace(const std::string &parent, const std::string &key);
-std::string ElementPlace(const std::string &parent, size_t index);
+std::string MemberPlace(const std::string& parent, const std::string& key);
+std::string ElementPlace(const std::string& parent, size_t index);
 
 }  // namespace quex::tool
 

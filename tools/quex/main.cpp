@@ -26,20 +26,21 @@ namespace {
 
 using namespace quex::tool;
 
-constexpr const char *kAbout =
+constexpr const char* kAbout =
     "quex runs report descriptions through the quex query library: it builds the Oracle\n"
     "statement, executes it on a SQLite database through the Oracle client, and keeps the\n"
     "rows as saved data (a dBASE IV table) that it can show again.";
 
-void AddRunOptions(CLI::App *command, RunOptions *options) {
+void AddRunOptions(CLI::App* command, RunOptions* options) {
     command->add_option("--db", options->databasePath,
                         "SQLite database file to log on to (default: the sample database)");
-    command->add_option("--out", options->outPath, "data file of the saved data, e.g. sales.dbf")->required();
+    command->add_option("--out", options->outPath, "data file of the saved data, e.g. sales.dbf")
+        ->required();
     command->add_flag("--replace", options->replace,
                       "replace saved data already at --out (its .dbf, .dbt and .mdx files)");
 }
 
-int Main(int argc, char **argv) {
+int Main(int argc, char** argv) {
     CLI::App app{kAbout, "quex"};
     // Paths like /data/report.json are arguments, not Windows-style "/option"s.
     app.allow_windows_style_options(false);
@@ -47,36 +48,41 @@ int Main(int argc, char **argv) {
     app.footer("Run \"quex COMMAND --help\" for the options of a command.");
 
     std::string reportPath;
-    CLI::App *sql = app.add_subcommand("sql", "print the statement the library builds for a report description");
+    CLI::App* sql = app.add_subcommand(
+        "sql", "print the statement the library builds for a report description");
     sql->add_option("REPORT", reportPath, "report description (JSON)")->required();
 
     RunOptions run;
-    CLI::App *runCommand = app.add_subcommand(
+    CLI::App* runCommand = app.add_subcommand(
         "run", "build and execute a report description and keep its rows as saved data");
     runCommand->add_option("REPORT", run.reportPath, "report description (JSON)")->required();
     AddRunOptions(runCommand, &run);
 
     RunOptions exec;
-    CLI::App *execCommand = app.add_subcommand("exec", "execute a SELECT statement and keep its rows as saved data");
+    CLI::App* execCommand =
+        app.add_subcommand("exec", "execute a SELECT statement and keep its rows as saved data");
     execCommand->add_option("STATEMENT", exec.statement, "the statement text")->required();
     AddRunOptions(execCommand, &exec);
 
     ShowOptions show;
-    CLI::App *showCommand = app.add_subcommand("show", "print the fields and records of saved data");
-    showCommand->add_option("FILE", show.dataPath, "data file of the saved data (.dbf)")->required();
+    CLI::App* showCommand =
+        app.add_subcommand("show", "print the fields and records of saved data");
+    showCommand->add_option("FILE", show.dataPath, "data file of the saved data (.dbf)")
+        ->required();
     const std::map<std::string, OutputFormat> formats = {
         {"table", OutputFormat::Table}, {"csv", OutputFormat::Csv}, {"json", OutputFormat::Json}};
     showCommand->add_option("--format", show.format, "table (default), csv or json")
         ->transform(CLI::CheckedTransformer(formats));
-    showCommand->add_option("--limit", show.limit, "show at most N records")->check(CLI::NonNegativeNumber);
+    showCommand->add_option("--limit", show.limit, "show at most N records")
+        ->check(CLI::NonNegativeNumber);
 
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp &e) {
+    } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
-    } catch (const CLI::CallForAllHelp &e) {
+    } catch (const CLI::CallForAllHelp& e) {
         return app.exit(e);
-    } catch (const CLI::ParseError &e) {
+    } catch (const CLI::ParseError& e) {
         std::string message = e.what();
         while (!message.empty() && message.back() == '\n') message.pop_back();
         std::fprintf(stderr, "quex: %s (see quex --help)\n", message.c_str());
@@ -88,7 +94,7 @@ int Main(int argc, char **argv) {
         if (runCommand->parsed()) return RunCommand(run);
         if (execCommand->parsed()) return RunCommand(exec);
         return ShowCommand(show);
-    } catch (const ToolFailure &failure) {
+    } catch (const ToolFailure& failure) {
         std::cout.flush();
         std::fprintf(stderr, "quex: %s\n", failure.message.c_str());
         return failure.status;
@@ -97,14 +103,14 @@ int Main(int argc, char **argv) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
 #if defined(_WIN32)
     // Statements and CSV carry their own CR LF line ends: no translation on the way out.
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     try {
         return Main(argc, argv);
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "quex: %s\n", e.what());
         return kExitEntryFailed;
     }

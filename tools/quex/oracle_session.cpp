@@ -10,7 +10,7 @@
 
 namespace quex::tool {
 
-void CheckDatabaseFile(const std::string &path) {
+void CheckDatabaseFile(const std::string& path) {
     std::error_code error;
     std::filesystem::file_status status = std::filesystem::status(path, error);
     if (!std::filesystem::exists(status)) FailInput("--db " + path + ": no such database file");
@@ -20,27 +20,30 @@ void CheckDatabaseFile(const std::string &path) {
     char header[16] = {};
     in.read(header, sizeof header);
     // An empty file is an empty database to SQLite; anything else must carry its header.
-    if (in.gcount() != 0 && (in.gcount() != sizeof header || std::memcmp(header, "SQLite format 3", 16) != 0)) {
+    if (in.gcount() != 0 &&
+        (in.gcount() != sizeof header || std::memcmp(header, "SQLite format 3", 16) != 0)) {
         FailInput("--db " + path + ": not a SQLite database");
     }
 }
 
-OracleSession::OracleSession(const std::string &databasePath) {
+OracleSession::OracleSession(const std::string& databasePath) {
     CheckDatabaseFile(databasePath);
     int code = OciLogOn(&login_, databasePath.c_str());
     if (code != 0) {
         char detail[256] = {};
         OciErrorDetail(&login_, detail, sizeof detail);
-        FailInput("--db " + databasePath + ": cannot be opened (Oracle code " + std::to_string(code) +
-                  (detail[0] ? std::string(", ") + detail : std::string()) + ")");
+        FailInput("--db " + databasePath + ": cannot be opened (Oracle code " +
+                  std::to_string(code) + (detail[0] ? std::string(", ") + detail : std::string()) +
+                  ")");
     }
     loggedOn_ = true;
-    HostCursorRecord &cursor = server_.cursor;
+    HostCursorRecord& cursor = server_.cursor;
     code = OciOpenCursor(cursor.cursorArea, &login_);
     if (code != 0) {
         // The destructor does not run for a session that was never made.
         OciLogOff(&login_);
-        FailEntry("cannot open a cursor on " + databasePath + " (Oracle code " + std::to_string(code) + ")");
+        FailEntry("cannot open a cursor on " + databasePath + " (Oracle code " +
+                  std::to_string(code) + ")");
     }
     cursorOpen_ = true;
     cursor.loginArea = &login_;

@@ -17,16 +17,16 @@ namespace quex::tool {
 
 // Refuses (exit status 2) a database path that names no readable SQLite database file: the
 // client would otherwise create an empty database there.
-void CheckDatabaseFile(const std::string &path);
+void CheckDatabaseFile(const std::string& path);
 
 class OracleSession {
 public:
-    explicit OracleSession(const std::string &databasePath);  // throws ToolFailure
+    explicit OracleSession(const std::string& databasePath);  // throws ToolFailure
     ~OracleSession();
-    OracleSession(const OracleSession &) = delete;
-    OracleSession &operator=(const OracleSession &) = delete;
+    OracleSession(const OracleSession&) = delete;
+    OracleSession& operator=(const OracleSession&) = delete;
 
-    ConnectionRecord *connection() { return &connection_; }
+    ConnectionRecord* connection() { return &connection_; }
 
 private:
     OciLoginArea login_{};

@@ -20,24 +20,26 @@ namespace quex::tool {
 
 class PackedQuery {
 public:
-    explicit PackedQuery(const Report &report);
-    PackedQuery(const PackedQuery &) = delete;
-    PackedQuery &operator=(const PackedQuery &) = delete;
+    explicit PackedQuery(const Report& report);
+    PackedQuery(const PackedQuery&) = delete;
+    PackedQuery& operator=(const PackedQuery&) = delete;
 
-    QueryDescription *description() { return top_; }
+    QueryDescription* description() { return top_; }
 
 private:
-    template <class Record> Record *New();
-    template <class Record> Record **NewArray(size_t count);
-    char *Text(const std::string &text);
-    FieldRef *Ref(const ReportColumn &column, uint16_t dataType);
-    FieldRef *ColumnRef(const std::string &name);
-    SelectionEntry *Selection(const ReportCondition &condition);
-    SelectionEntry *Marker(uint16_t marker);
+    template <class Record>
+    Record* New();
+    template <class Record>
+    Record** NewArray(size_t count);
+    char* Text(const std::string& text);
+    FieldRef* Ref(const ReportColumn& column, uint16_t dataType);
+    FieldRef* ColumnRef(const std::string& name);
+    SelectionEntry* Selection(const ReportCondition& condition);
+    SelectionEntry* Marker(uint16_t marker);
 
     // Every record, array and text lives in a block of its own, as a host allocates them.
     std::vector<std::shared_ptr<void>> blocks_;
-    QueryDescription *top_ = nullptr;
+    QueryDescription* top_ = nullptr;
 };
 
 }  // namespace quex::tool

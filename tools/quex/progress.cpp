@@ -9,7 +9,7 @@
 
 namespace quex::tool {
 
-bool IsTerminal(std::FILE *stream) {
+bool IsTerminal(std::FILE* stream) {
 #if defined(_WIN32)
     return _isatty(_fileno(stream)) != 0;
 #else
@@ -17,7 +17,7 @@ bool IsTerminal(std::FILE *stream) {
 #endif
 }
 
-Progress::Progress(std::FILE *stream, bool shown)
+Progress::Progress(std::FILE* stream, bool shown)
     : stream_(stream), shown_(shown), start_(Clock::now()), lastDraw_(start_) {}
 
 Progress::~Progress() { Finish(); }

@@ -13,17 +13,17 @@
 namespace quex::tool {
 
 // True when the stream is an interactive terminal.
-bool IsTerminal(std::FILE *stream);
+bool IsTerminal(std::FILE* stream);
 
 class Progress {
 public:
     using Clock = std::chrono::steady_clock;
 
     // stream: where the line goes when it is shown; shown: whether it is shown at all.
-    Progress(std::FILE *stream, bool shown);
+    Progress(std::FILE* stream, bool shown);
     ~Progress();
-    Progress(const Progress &) = delete;
-    Progress &operator=(const Progress &) = delete;
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
 
     void Update(uint64_t rows);
     // Clears the line, so that what is printed next starts on a clean line.
@@ -34,7 +34,7 @@ public:
 private:
     void Draw(uint64_t rows);
 
-    std::FILE *stream_;
+    std::FILE* stream_;
     bool shown_;
     bool drawn_ = false;
     int width_ = 0;

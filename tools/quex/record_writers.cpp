@@ -9,7 +9,8 @@
 namespace quex::tool {
 
 std::string NumberText(double number) {
-    if (!std::isfinite(number)) return std::isnan(number) ? "NaN" : (number > 0 ? "Infinity" : "-Infinity");
+    if (!std::isfinite(number))
+        return std::isnan(number) ? "NaN" : (number > 0 ? "Infinity" : "-Infinity");
     if (number == 0) return "0";  // also for -0
     // Fixed notation: a credit limit of 40000 reads "40000", never "4e+04".
     char text[400];
@@ -17,29 +18,42 @@ std::string NumberText(double number) {
     return std::string(text, result.ptr);
 }
 
-std::string CellText(const Cell &cell) {
+std::string CellText(const Cell& cell) {
     switch (cell.kind) {
-    case Cell::Kind::Text: return cell.text;
-    case Cell::Kind::Number: return NumberText(cell.number);
-    case Cell::Kind::Binary: return "[" + std::to_string(cell.bytes) + (cell.bytes == 1 ? " byte]" : " bytes]");
-    case Cell::Kind::Empty: break;
+        case Cell::Kind::Text:
+            return cell.text;
+        case Cell::Kind::Number:
+            return NumberText(cell.number);
+        case Cell::Kind::Binary:
+            return "[" + std::to_string(cell.bytes) + (cell.bytes == 1 ? " byte]" : " bytes]");
+        case Cell::Kind::Empty:
+            break;
     }
     return "";
 }
 
 namespace {
 
-const char *TypeName(int16_t valueType) {
+const char* TypeName(int16_t valueType) {
     switch (valueType) {
-    case 0: return "logical";
-    case 4: return "integer";
-    case 6: return "number";
-    case 9: return "date";
-    case 10: return "datetime";
-    case 11: return "text";
-    case 13: return "memo";
-    case 14: return "binary";
-    default: return "other";
+        case 0:
+            return "logical";
+        case 4:
+            return "integer";
+        case 6:
+            return "number";
+        case 9:
+            return "date";
+        case 10:
+            return "datetime";
+        case 11:
+            return "text";
+        case 13:
+            return "memo";
+        case 14:
+            return "binary";
+        default:
+            return "other";
     }
 }
 
@@ -47,25 +61,25 @@ const char *TypeName(int16_t valueType) {
 
 class CsvWriter : public RecordWriter {
 public:
-    explicit CsvWriter(std::ostream &out) : out_(out) {}
+    explicit CsvWriter(std::ostream& out) : out_(out) {}
 
-    void Begin(const std::vector<ShownField> &fields) override {
+    void Begin(const std::vector<ShownField>& fields) override {
         std::vector<std::string> names;
-        for (const ShownField &field : fields) names.push_back(field.name);
+        for (const ShownField& field : fields) names.push_back(field.name);
         Line(names);
     }
-    void Record(const std::vector<Cell> &cells) override {
+    void Record(const std::vector<Cell>& cells) override {
         std::vector<std::string> texts;
-        for (const Cell &cell : cells) texts.push_back(CellText(cell));
+        for (const Cell& cell : cells) texts.push_back(CellText(cell));
         Line(texts);
     }
     void End() override { out_.flush(); }
 
 private:
-    void Line(const std::vector<std::string> &texts) {
+    void Line(const std::vector<std::string>& texts) {
         for (size_t i = 0; i < texts.size(); ++i) {
             if (i) out_ << ',';
-            const std::string &text = texts[i];
+            const std::string& text = texts[i];
             if (text.find_first_of(",\"\r\n") == std::string::npos) {
                 out_ << text;
                 continue;
@@ -80,30 +94,40 @@ private:
         out_ << "\r\n";
     }
 
-    std::ostream &out_;
+    std::ostream& out_;
 };
 
 // ---- JSON: {"fields": [...], "records": [{name: value, ...}, ...]} ---------------------------
 
-void JsonString(std::ostream &out, const std::string &text) {
+void JsonString(std::ostream& out, const std::string& text) {
     out << '"';
     for (unsigned char c : text) {
         switch (c) {
-        case '"': out << "\\\""; break;
-        case '\\': out << "\\\\"; break;
-        case '\n': out << "\\n"; break;
-        case '\r': out << "\\r"; break;
-        case '\t': out << "\\t"; break;
-        default:
-            if (c < 0x20 || c >= 0x7f) {
-                // Saved data holds single-byte texts; bytes past ASCII are shown as the
-                // code points of the same number, so the output stays valid JSON.
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                out << escaped;
-            } else {
-                out << static_cast<char>(c);
-            }
+            case '"':
+                out << "\\\"";
+                break;
+            case '\\':
+                out << "\\\\";
+                break;
+            case '\n':
+                out << "\\n";
+                break;
+            case '\r':
+                out << "\\r";
+                break;
+            case '\t':
+                out << "\\t";
+                break;
+            default:
+                if (c < 0x20 || c >= 0x7f) {
+                    // Saved data holds single-byte texts; bytes past ASCII are shown as the
+                    // code points of the same number, so the output stays valid JSON.
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                    out << escaped;
+                } else {
+                    out << static_cast<char>(c);
+                }
         }
     }
     out << '"';
@@ -111,9 +135,9 @@ void JsonString(std::ostream &out, const std::string &text) {
 
 class JsonWriter : public RecordWriter {
 public:
-    explicit JsonWriter(std::ostream &out) : out_(out) {}
+    explicit JsonWriter(std::ostream& out) : out_(out) {}
 
-    void Begin(const std::vector<ShownField> &fields) override {
+    void Begin(const std::vector<ShownField>& fields) override {
         names_.clear();
         out_ << "{\n  \"fields\": [";
         for (size_t i = 0; i < fields.size(); ++i) {
@@ -124,21 +148,29 @@ public:
         }
         out_ << "\n  ],\n  \"records\": [";
     }
-    void Record(const std::vector<Cell> &cells) override {
+    void Record(const std::vector<Cell>& cells) override {
         out_ << (records_++ ? ",\n    {" : "\n    {");
         for (size_t i = 0; i < cells.size() && i < names_.size(); ++i) {
             if (i) out_ << ", ";
             JsonString(out_, names_[i]);
             out_ << ": ";
-            const Cell &cell = cells[i];
+            const Cell& cell = cells[i];
             switch (cell.kind) {
-            case Cell::Kind::Empty: out_ << "null"; break;
-            case Cell::Kind::Text: JsonString(out_, cell.text); break;
-            case Cell::Kind::Number:
-                if (std::isfinite(cell.number)) out_ << NumberText(cell.number);
-                else out_ << "null";
-                break;
-            case Cell::Kind::Binary: out_ << "{\"bytes\": " << cell.bytes << "}"; break;
+                case Cell::Kind::Empty:
+                    out_ << "null";
+                    break;
+                case Cell::Kind::Text:
+                    JsonString(out_, cell.text);
+                    break;
+                case Cell::Kind::Number:
+                    if (std::isfinite(cell.number))
+                        out_ << NumberText(cell.number);
+                    else
+                        out_ << "null";
+                    break;
+                case Cell::Kind::Binary:
+                    out_ << "{\"bytes\": " << cell.bytes << "}";
+                    break;
             }
         }
         out_ << "}";
@@ -149,7 +181,7 @@ public:
     }
 
 private:
-    std::ostream &out_;
+    std::ostream& out_;
     std::vector<std::string> names_;
     size_t records_ = 0;
 };
@@ -158,13 +190,13 @@ private:
 
 class TableWriter : public RecordWriter {
 public:
-    explicit TableWriter(std::ostream &out) : out_(out) {}
+    explicit TableWriter(std::ostream& out) : out_(out) {}
 
-    void Begin(const std::vector<ShownField> &fields) override { fields_ = fields; }
+    void Begin(const std::vector<ShownField>& fields) override { fields_ = fields; }
     void SetTotal(uint64_t total) override { total_ = total; }
-    void Record(const std::vector<Cell> &cells) override {
+    void Record(const std::vector<Cell>& cells) override {
         std::vector<std::string> texts;
-        for (const Cell &cell : cells) texts.push_back(CellText(cell));
+        for (const Cell& cell : cells) texts.push_back(CellText(cell));
         rows_.push_back(std::move(texts));
     }
     void End() override {
@@ -172,20 +204,24 @@ public:
         std::vector<size_t> widths(columns);
         for (size_t c = 0; c < columns; ++c) {
             widths[c] = std::min(std::max<size_t>(fields_[c].name.size(), 1), kWrapWidth);
-            for (const auto &row : rows_) {
+            for (const auto& row : rows_) {
                 if (c >= row.size()) continue;
-                for (const std::string &line : Lines(row[c])) widths[c] = std::max(widths[c], std::min(line.size(), kWrapWidth));
+                for (const std::string& line : Lines(row[c]))
+                    widths[c] = std::max(widths[c], std::min(line.size(), kWrapWidth));
             }
         }
         std::vector<std::string> header;
-        for (const ShownField &field : fields_) header.push_back(field.name);
+        for (const ShownField& field : fields_) header.push_back(field.name);
         Row(header, widths, false);
-        for (size_t c = 0; c < columns; ++c) out_ << (c ? "-+-" : "") << std::string(widths[c], '-');
+        for (size_t c = 0; c < columns; ++c)
+            out_ << (c ? "-+-" : "") << std::string(widths[c], '-');
         out_ << '\n';
-        for (const auto &row : rows_) Row(row, widths, true);
+        for (const auto& row : rows_) Row(row, widths, true);
         out_ << '(' << rows_.size();
         if (total_ > rows_.size()) out_ << " of " << total_;
-        out_ << (total_ == 1 || (total_ <= rows_.size() && rows_.size() == 1) ? " record" : " records") << ")\n";
+        out_ << (total_ == 1 || (total_ <= rows_.size() && rows_.size() == 1) ? " record"
+                                                                              : " records")
+             << ")\n";
         out_.flush();
     }
 
@@ -193,18 +229,21 @@ private:
     static constexpr size_t kWrapWidth = 60;
 
     // A cell's text cut into lines: at its own line breaks, and every kWrapWidth characters.
-    static std::vector<std::string> Lines(const std::string &text) {
+    static std::vector<std::string> Lines(const std::string& text) {
         std::vector<std::string> lines;
         size_t start = 0;
         while (true) {
             size_t end = text.find('\n', start);
-            std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            std::string line =
+                text.substr(start, end == std::string::npos ? std::string::npos : end - start);
             if (!line.empty() && line.back() == '\r') line.pop_back();
             do {
                 // Break after the last blank that fits, else at the width; nothing is dropped.
-                size_t cut = line.size() <= kWrapWidth ? line.size() : line.rfind(' ', kWrapWidth - 1);
-                cut = cut == std::string::npos || cut == 0 || cut >= line.size() ? std::min(line.size(), kWrapWidth)
-                                                                                     : cut + (line.size() > kWrapWidth);
+                size_t cut =
+                    line.size() <= kWrapWidth ? line.size() : line.rfind(' ', kWrapWidth - 1);
+                cut = cut == std::string::npos || cut == 0 || cut >= line.size()
+                          ? std::min(line.size(), kWrapWidth)
+                          : cut + (line.size() > kWrapWidth);
                 lines.push_back(line.substr(0, cut));
                 line = line.substr(cut);
             } while (!line.empty());
@@ -214,7 +253,8 @@ private:
         return lines;
     }
 
-    void Row(const std::vector<std::string> &texts, const std::vector<size_t> &widths, bool alignNumbers) {
+    void Row(const std::vector<std::string>& texts, const std::vector<size_t>& widths,
+             bool alignNumbers) {
         std::vector<std::vector<std::string>> cells;
         size_t height = 1;
         for (size_t c = 0; c < widths.size(); ++c) {
@@ -241,7 +281,7 @@ private:
 
     static bool IsNumeric(int16_t valueType) { return valueType == 4 || valueType == 6; }
 
-    std::ostream &out_;
+    std::ostream& out_;
     std::vector<ShownField> fields_;
     std::vector<std::vector<std::string>> rows_;
     uint64_t total_ = 0;
@@ -249,11 +289,14 @@ private:
 
 }  // namespace
 
-std::unique_ptr<RecordWriter> MakeRecordWriter(OutputFormat format, std::ostream &out) {
+std::unique_ptr<RecordWriter> MakeRecordWriter(OutputFormat format, std::ostream& out) {
     switch (format) {
-    case OutputFormat::Csv: return std::make_unique<CsvWriter>(out);
-    case OutputFormat::Json: return std::make_unique<JsonWriter>(out);
-    case OutputFormat::Table: break;
+        case OutputFormat::Csv:
+            return std::make_unique<CsvWriter>(out);
+        case OutputFormat::Json:
+            return std::make_unique<JsonWriter>(out);
+        case OutputFormat::Table:
+            break;
     }
     return std::make_unique<TableWriter>(out);
 }

@@ -23,9 +23,9 @@ struct ReportTable {
 
 // What fields, conditions and sorts share: a column of an aliased table or an expression.
 struct ReportColumn {
-    std::string table;      // alias; empty for an expression given without one
-    std::string text;       // the column name or the expression
-    int16_t expression = 0; // 1 when text is an expression
+    std::string table;       // alias; empty for an expression given without one
+    std::string text;        // the column name or the expression
+    int16_t expression = 0;  // 1 when text is an expression
     uint16_t aggregate = 0;
     int16_t distinct = 0;
 };
@@ -36,7 +36,7 @@ struct ReportField {
 };
 
 struct ReportLink {
-    size_t from = 0;        // index into Report::tables
+    size_t from = 0;  // index into Report::tables
     size_t to = 0;
     std::vector<std::string> fromColumns;
     std::vector<std::string> toColumns;

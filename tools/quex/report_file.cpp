@@ -11,7 +11,7 @@
 
 namespace quex::tool {
 
-Report ReadReportFile(const std::string &path) {
+Report ReadReportFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) FailInput(path + ": cannot be read: " + std::strerror(errno));
     std::ostringstream text;

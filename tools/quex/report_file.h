@@ -10,7 +10,7 @@ namespace quex::tool {
 
 // Reads and checks the description at path; throws ToolFailure (exit status 2) naming the
 // file, and the place in it, when it cannot be read or is refused.
-Report ReadReportFile(const std::string &path);
+Report ReadReportFile(const std::string& path);
 
 }  // namespace quex::tool
 

@@ -17,7 +17,7 @@
 namespace quex::tool {
 
 // Reads text into *report. Returns false with the refusal in *error; *report is then unusable.
-bool ReadReport(std::string_view text, Report *report, std::string *error);
+bool ReadReport(std::string_view text, Report* report, std::string* error);
 
 }  // namespace quex::tool
 

@@ -25,15 +25,15 @@ namespace {
 class QueryHandleGuard {
 public:
     ~QueryHandleGuard() { Close(); }
-    QueryHandle **slot() { return &handle_; }
-    QueryHandle *get() const { return handle_; }
+    QueryHandle** slot() { return &handle_; }
+    QueryHandle* get() const { return handle_; }
     void Close() {
         MessageBuffer message;
         CloseSQLQuery(&handle_, message.get());
     }
 
 private:
-    QueryHandle *handle_ = nullptr;
+    QueryHandle* handle_ = nullptr;
 };
 
 // The saved-data handle, disconnected (table closed, files kept) on every way out.
@@ -45,11 +45,11 @@ public:
             DisconnectDataSource(handle_, message.get());
         }
     }
-    SavedDataHandle **slot() { return &handle_; }
-    SavedDataHandle *get() const { return handle_; }
+    SavedDataHandle** slot() { return &handle_; }
+    SavedDataHandle* get() const { return handle_; }
     // Disconnects now; throws ToolFailure when the driver cannot close the table.
     void Disconnect() {
-        SavedDataHandle *handle = handle_;
+        SavedDataHandle* handle = handle_;
         handle_ = nullptr;
         if (!handle) return;
         MessageBuffer message;
@@ -58,7 +58,7 @@ public:
     }
 
 private:
-    SavedDataHandle *handle_ = nullptr;
+    SavedDataHandle* handle_ = nullptr;
 };
 
 std::string RecordCount(int64_t records) {
@@ -67,11 +67,12 @@ std::string RecordCount(int64_t records) {
 
 }  // namespace
 
-int RunCommand(const RunOptions &options) {
+int RunCommand(const RunOptions& options) {
     // Everything the user gave is checked before the library is started.
     std::optional<PackedQuery> packed;
     if (!options.reportPath.empty()) packed.emplace(ReadReportFile(options.reportPath));
-    const std::string database = options.databasePath.empty() ? SampleDatabasePath() : options.databasePath;
+    const std::string database =
+        options.databasePath.empty() ? SampleDatabasePath() : options.databasePath;
     CheckDatabaseFile(database);
     SavedFiles files(options.outPath);
     files.PrepareForWriting(options.replace);
@@ -85,10 +86,12 @@ int RunCommand(const RunOptions &options) {
     QueryHandleGuard query;
     QuexStatus status;
     if (packed) {
-        status = BuildAndExecuteSQLQuery(session.connection(), packed->description(), query.slot(), message.get());
+        status = BuildAndExecuteSQLQuery(session.connection(), packed->description(), query.slot(),
+                                         message.get());
         if (status != QUEX_OK) FailEntry(EntryFailure("BuildAndExecuteSQLQuery", status, message));
     } else {
-        status = QueryExecuteSQL(session.connection(), query.slot(), options.statement.c_str(), message.get());
+        status = QueryExecuteSQL(session.connection(), query.slot(), options.statement.c_str(),
+                                 message.get());
         if (status != QUEX_OK) FailEntry(EntryFailure("QueryExecuteSQL", status, message));
     }
 
@@ -108,15 +111,15 @@ int RunCommand(const RunOptions &options) {
             int32_t count = 0;
             MessageBuffer countMessage;
             GetNRecordsInSavedData(nullptr, saved.get(), &count, countMessage.get());
-            FailEntry(failure + "; the saved data at " + files.data() + " holds " + RecordCount(count) +
-                      " and is kept");
+            FailEntry(failure + "; the saved data at " + files.data() + " holds " +
+                      RecordCount(count) + " and is kept");
         }
         if (!appended) break;
         progress.Update(++rows);
     }
     progress.Finish();
 
-    FieldMap *map = nullptr;
+    FieldMap* map = nullptr;
     message.Clear();
     status = FetchSavedDataInfo(&descriptor, saved.get(), &map, message.get());
     if (status != QUEX_OK) FailEntry(EntryFailure("FetchSavedDataInfo", status, message));
@@ -127,9 +130,10 @@ int RunCommand(const RunOptions &options) {
     library.Stop();
 
     double seconds = progress.Seconds();
-    std::printf("%s of %u fields saved in %.2f s (%.0f rows/s):\n", RecordCount(static_cast<int64_t>(rows)).c_str(),
-                fields, seconds, seconds > 0 ? rows / seconds : 0.0);
-    for (const std::string &file : files.Existing()) std::printf("  %s\n", file.c_str());
+    std::printf("%s of %u fields saved in %.2f s (%.0f rows/s):\n",
+                RecordCount(static_cast<int64_t>(rows)).c_str(), fields, seconds,
+                seconds > 0 ? rows / seconds : 0.0);
+    for (const std::string& file : files.Existing()) std::printf("  %s\n", file.c_str());
     std::fflush(stdout);
     return kExitOk;
 }

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 SavedFiles::SavedFiles(std::string dataPath) : data_(std::move(dataPath)) {}
 
-std::string SavedFiles::WithExtension(const char *extension) const {
+std::string SavedFiles::WithExtension(const char* extension) const {
     size_t dot = data_.rfind('.');
     return dot == std::string::npos ? data_ : data_.substr(0, dot + 1) + extension;
 }
@@ -21,7 +21,7 @@ std::string SavedFiles::WithExtension(const char *extension) const {
 std::vector<std::string> SavedFiles::Existing() const {
     std::vector<std::string> files;
     std::error_code error;
-    for (const std::string &path : {data_, memo(), index()}) {
+    for (const std::string& path : {data_, memo(), index()}) {
         if (fs::is_regular_file(path, error)) files.push_back(path);
     }
     return files;
@@ -38,26 +38,30 @@ void SavedFiles::PrepareForWriting(bool replace) const {
     fs::path path(data_);
     std::string name = path.filename().string();
     if (name.empty() || name.find('.') == std::string::npos || name.back() == '.') {
-        FailInput(where + ": give the data file an extension, for example " + (name.empty() ? "sales" : name) + ".dbf");
+        FailInput(where + ": give the data file an extension, for example " +
+                  (name.empty() ? "sales" : name) + ".dbf");
     }
     // The library builds the index path in a buffer of 260 characters.
     if (data_.size() > 256) FailInput(where + ": the path is longer than 256 characters");
     std::error_code error;
     fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-    if (!fs::is_directory(folder, error)) FailInput(where + ": the folder " + folder.string() + " does not exist");
+    if (!fs::is_directory(folder, error))
+        FailInput(where + ": the folder " + folder.string() + " does not exist");
     if (fs::is_directory(path, error)) FailInput(where + ": is a folder");
 
     std::vector<std::string> existing = Existing();
     if (!existing.empty() && !replace) {
-        FailInput(where + ": saved data is already there (" + existing.front() + "); give --replace to replace it");
+        FailInput(where + ": saved data is already there (" + existing.front() +
+                  "); give --replace to replace it");
     }
-    for (const std::string &file : existing) {
-        if (!fs::remove(file, error)) FailInput(where + ": cannot replace " + file + ": " + error.message());
+    for (const std::string& file : existing) {
+        if (!fs::remove(file, error))
+            FailInput(where + ": cannot replace " + file + ": " + error.message());
     }
 
     // Whether the folder takes new files is only known by making one.
     std::string probe = (folder / (name + ".quex-probe")).string();
-    std::FILE *file = std::fopen(probe.c_str(), "wb");
+    std::FILE* file = std::fopen(probe.c_str(), "wb");
     if (!file) FailInput(where + ": cannot be written: " + std::strerror(errno));
     std::fclose(file);
     std::remove(probe.c_str());

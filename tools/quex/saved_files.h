@@ -17,7 +17,7 @@ class SavedFiles {
 public:
     explicit SavedFiles(std::string dataPath);
 
-    const std::string &data() const { return data_; }
+    const std::string& data() const { return data_; }
     std::string memo() const { return WithExtension("dbt"); }
     std::string index() const { return WithExtension("mdx"); }
 
@@ -35,7 +35,7 @@ public:
     SavedDataDescriptor Descriptor() const;
 
 private:
-    std::string WithExtension(const char *extension) const;
+    std::string WithExtension(const char* extension) const;
 
     std::string data_;
 };

@@ -21,7 +21,7 @@
 #if !defined(_WIN32)
 // The library exports the Windows global-memory functions on POSIX, so that hosts release the
 // bitmap blocks they receive as they do on Windows.
-extern "C" void *GlobalFree(void *handle);
+extern "C" void* GlobalFree(void* handle);
 #endif
 
 namespace quex::tool {
@@ -29,7 +29,7 @@ namespace {
 
 class OpenedSavedData {
 public:
-    explicit OpenedSavedData(const SavedDataDescriptor &descriptor) {
+    explicit OpenedSavedData(const SavedDataDescriptor& descriptor) {
         MessageBuffer message;
         QuexStatus status = OpenSavedData(&descriptor, &handle_, message.get());
         if (status != QUEX_OK) {
@@ -39,10 +39,10 @@ public:
         }
     }
     ~OpenedSavedData() { Disconnect(); }
-    OpenedSavedData(const OpenedSavedData &) = delete;
-    OpenedSavedData &operator=(const OpenedSavedData &) = delete;
+    OpenedSavedData(const OpenedSavedData&) = delete;
+    OpenedSavedData& operator=(const OpenedSavedData&) = delete;
 
-    SavedDataHandle *get() const { return handle_; }
+    SavedDataHandle* get() const { return handle_; }
 
     void Disconnect() {
         if (!handle_) return;
@@ -52,18 +52,18 @@ public:
     }
 
 private:
-    SavedDataHandle *handle_ = nullptr;
+    SavedDataHandle* handle_ = nullptr;
 };
 
 // One memo field's content as a cell: a text memo in full, a bitmap by its size.
-Cell MemoCell(SavedDataHandle *saved, int32_t reference) {
+Cell MemoCell(SavedDataHandle* saved, int32_t reference) {
     if (reference == 0) return Cell{};
-    void *data = nullptr;
+    void* data = nullptr;
     MessageBuffer message;
     QuexStatus status = FetchSDPersistentMemoField(saved, &reference, &data, message.get());
     if (status != QUEX_OK) FailEntry(EntryFailure("FetchSDPersistentMemoField", status, message));
     if (reference > 0) {
-        Cell cell = data ? Cell::Of(std::string(static_cast<const char *>(data))) : Cell{};
+        Cell cell = data ? Cell::Of(std::string(static_cast<const char*>(data))) : Cell{};
         FreeSDPersistentMemoField(nullptr, &data, nullptr);
         return cell;
     }
@@ -76,7 +76,7 @@ Cell MemoCell(SavedDataHandle *saved, int32_t reference) {
 
 }  // namespace
 
-int ShowCommand(const ShowOptions &options) {
+int ShowCommand(const ShowOptions& options) {
     SavedFiles files(options.dataPath);
     files.CheckForReading();
     const SavedDataDescriptor descriptor = files.Descriptor();
@@ -85,15 +85,17 @@ int ShowCommand(const ShowOptions &options) {
     OpenedSavedData saved(descriptor);
     MessageBuffer message;
 
-    FieldMap *map = nullptr;
+    FieldMap* map = nullptr;
     QuexStatus status = FetchSavedDataInfo(&descriptor, saved.get(), &map, message.get());
     if (status != QUEX_OK) FailEntry(EntryFailure("FetchSavedDataInfo", status, message));
-    if (!map || !map->entries) FailEntry("FetchSavedDataInfo gave no field layout for " + files.data());
+    if (!map || !map->entries)
+        FailEntry("FetchSavedDataInfo gave no field layout for " + files.data());
 
     std::vector<ShownField> fields;
     for (unsigned i = 0; i < map->count; ++i) {
-        const FieldMapEntry *entry = map->entries[i];
-        fields.push_back(ShownField{entry && entry->name ? entry->name : "", entry ? entry->valueType : int16_t{11}});
+        const FieldMapEntry* entry = map->entries[i];
+        fields.push_back(ShownField{entry && entry->name ? entry->name : "",
+                                    entry ? entry->valueType : int16_t{11}});
     }
 
     int32_t count = 0;
@@ -111,45 +113,48 @@ int ShowCommand(const ShowOptions &options) {
         std::fill(area.begin(), area.end(), 0);
         int16_t more = 0;
         message.Clear();
-        status = ReadSavedData(nullptr, saved.get(), number, area.data(), static_cast<int32_t>(map->recordSize), &more,
-                               message.get());
-        if (status != QUEX_OK) FailEntry(EntryFailure("ReadSavedData", status, message) + " (record " + std::to_string(number) + ")");
+        status = ReadSavedData(nullptr, saved.get(), number, area.data(),
+                               static_cast<int32_t>(map->recordSize), &more, message.get());
+        if (status != QUEX_OK)
+            FailEntry(EntryFailure("ReadSavedData", status, message) + " (record " +
+                      std::to_string(number) + ")");
         if (!more) break;
         std::vector<Cell> cells;
         for (unsigned i = 0; i < map->count; ++i) {
-            const FieldMapEntry *entry = map->entries[i];
-            if (!entry || entry->offset < 0 || entry->slotSize <= 0 || entry->offset + entry->slotSize > map->recordSize) {
+            const FieldMapEntry* entry = map->entries[i];
+            if (!entry || entry->offset < 0 || entry->slotSize <= 0 ||
+                entry->offset + entry->slotSize > map->recordSize) {
                 cells.push_back(Cell{});
                 continue;
             }
-            const unsigned char *slot = area.data() + entry->offset;
+            const unsigned char* slot = area.data() + entry->offset;
             switch (entry->valueType) {
-            case QUEX_VALUE_INTEGER: {
-                int32_t value = 0;
-                std::memcpy(&value, slot, sizeof value);
-                cells.push_back(Cell::Of(static_cast<double>(value)));
-                break;
-            }
-            case QUEX_VALUE_DOUBLE: {
-                double value = 0;
-                std::memcpy(&value, slot, sizeof value);
-                cells.push_back(Cell::Of(value));
-                break;
-            }
-            case QUEX_VALUE_MEMO:
-            case QUEX_VALUE_BINARY: {
-                int32_t reference = 0;
-                std::memcpy(&reference, slot, sizeof reference);
-                cells.push_back(MemoCell(saved.get(), reference));
-                break;
-            }
-            default: {
-                // A text fills its slot at most; a full slot has no terminator.
-                const char *text = reinterpret_cast<const char *>(slot);
-                size_t length = 0;
-                while (length < static_cast<size_t>(entry->slotSize) && text[length]) ++length;
-                cells.push_back(Cell::Of(std::string(text, length)));
-            }
+                case QUEX_VALUE_INTEGER: {
+                    int32_t value = 0;
+                    std::memcpy(&value, slot, sizeof value);
+                    cells.push_back(Cell::Of(static_cast<double>(value)));
+                    break;
+                }
+                case QUEX_VALUE_DOUBLE: {
+                    double value = 0;
+                    std::memcpy(&value, slot, sizeof value);
+                    cells.push_back(Cell::Of(value));
+                    break;
+                }
+                case QUEX_VALUE_MEMO:
+                case QUEX_VALUE_BINARY: {
+                    int32_t reference = 0;
+                    std::memcpy(&reference, slot, sizeof reference);
+                    cells.push_back(MemoCell(saved.get(), reference));
+                    break;
+                }
+                default: {
+                    // A text fills its slot at most; a full slot has no terminator.
+                    const char* text = reinterpret_cast<const char*>(slot);
+                    size_t length = 0;
+                    while (length < static_cast<size_t>(entry->slotSize) && text[length]) ++length;
+                    cells.push_back(Cell::Of(std::string(text, length)));
+                }
             }
         }
         writer->Record(cells);

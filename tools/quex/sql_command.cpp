@@ -10,7 +10,7 @@
 
 namespace quex::tool {
 
-int SqlCommand(const std::string &reportPath) {
+int SqlCommand(const std::string& reportPath) {
     Report report = ReadReportFile(reportPath);
     PackedQuery packed(report);
     QuexLibrary library;
@@ -19,7 +19,7 @@ int SqlCommand(const std::string &reportPath) {
     OptionBlock options{};
     ConnectionRecord connection{};
     connection.options = &options;
-    char *text = nullptr;
+    char* text = nullptr;
     MessageBuffer message;
     QuexStatus status = BuildSQLQuery(&connection, packed.description(), &text, message.get());
     if (status != QUEX_OK) FailEntry(EntryFailure("BuildSQLQuery", status, message));

@@ -12,8 +12,8 @@ namespace quex::tool {
 
 enum ExitStatus {
     kExitOk = 0,
-    kExitEntryFailed = 1,   // an entry point of the library reported a failure
-    kExitBadInput = 2,      // bad arguments, a bad description, a missing or unusable file
+    kExitEntryFailed = 1,  // an entry point of the library reported a failure
+    kExitBadInput = 2,     // bad arguments, a bad description, a missing or unusable file
 };
 
 struct ToolFailure {
@@ -21,8 +21,12 @@ struct ToolFailure {
     std::string message;
 };
 
-[[noreturn]] inline void FailInput(std::string message) { throw ToolFailure{kExitBadInput, std::move(message)}; }
-[[noreturn]] inline void FailEntry(std::string message) { throw ToolFailure{kExitEntryFailed, std::move(message)}; }
+[[noreturn]] inline void FailInput(std::string message) {
+    throw ToolFailure{kExitBadInput, std::move(message)};
+}
+[[noreturn]] inline void FailEntry(std::string message) {
+    throw ToolFailure{kExitEntryFailed, std::move(message)};
+}
 
 }  // namespace quex::tool
 
