@@ -5,9 +5,9 @@
 #include <cctype>
 #include <cstring>
 
-#include "column_typer.h"
-#include "declared_type.h"
-#include "dialect_rewriter.h"
+#include "sql/column_typer.h"
+#include "sql/declared_type.h"
+#include "sql/dialect_rewriter.h"
 #include "session.h"
 #include "sqlite_errors.h"
 

@@ -21,8 +21,8 @@
 #include "column_shape.h"
 #include "oracle_errors.h"
 #include "session_settings.h"
-#include "sql_tokens.h"
-#include "statement_kind.h"
+#include "sql/sql_tokens.h"
+#include "sql/statement_kind.h"
 #include "value_writer.h"
 
 namespace ociw32 {

@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "date_format.h"
+#include "format/date_format.h"
 #include "oracle_errors.h"
-#include "schema_lookup.h"
-#include "sql_functions.h"
+#include "sql/schema_lookup.h"
+#include "functions/sql_functions.h"
 
 struct sqlite3;
 

@@ -8,9 +8,9 @@
 
 #include <optional>
 
-#include "date_format.h"
+#include "format/date_format.h"
 #include "oracle_errors.h"
-#include "sql_tokens.h"
+#include "sql/sql_tokens.h"
 
 namespace ociw32 {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "ddl_rewriter.h"
-#include "sql_tokens.h"
+#include "sql/ddl_rewriter.h"
+#include "sql/sql_tokens.h"
 
 namespace ociw32 {
 namespace {

@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "column_shape.h"
-#include "date_time.h"
-#include "oracle_number.h"
+#include "format/date_time.h"
+#include "format/oracle_number.h"
 
 namespace ociw32 {
 namespace {

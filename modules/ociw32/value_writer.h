@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <string>
 
-#include "date_format.h"
+#include "format/date_format.h"
 #include "oracle_errors.h"
 
 namespace ociw32 {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "date_time.h"
+#include "format/date_time.h"
 #include "oracle_errors.h"
 
 namespace ociw32 {

@@ -11,11 +11,11 @@
 #include <iterator>
 #include <string>
 
-#include "date_format.h"
-#include "function_support.h"
-#include "number_format.h"
-#include "oracle_number.h"
-#include "sql_functions.h"
+#include "format/date_format.h"
+#include "functions/function_support.h"
+#include "format/number_format.h"
+#include "format/oracle_number.h"
+#include "functions/sql_functions.h"
 
 namespace ociw32 {
 namespace {

@@ -1,5 +1,5 @@
 // declared_type.cpp: declared column types to Oracle internal types.
-#include "declared_type.h"
+#include "sql/declared_type.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "date_time.h"
+#include "format/date_time.h"
 #include "oracle_errors.h"
 
 namespace ociw32 {

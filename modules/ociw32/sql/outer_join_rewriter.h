@@ -16,9 +16,9 @@
 #define OCIW32_OUTER_JOIN_REWRITER_H
 
 #include "oracle_errors.h"
-#include "schema_lookup.h"
-#include "select_block.h"
-#include "sql_tokens.h"
+#include "sql/schema_lookup.h"
+#include "sql/select_block.h"
+#include "sql/sql_tokens.h"
 
 namespace ociw32 {
 

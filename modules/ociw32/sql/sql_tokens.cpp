@@ -1,5 +1,5 @@
 // sql_tokens.cpp: the tokenizer and the node helpers.
-#include "sql_tokens.h"
+#include "sql/sql_tokens.h"
 
 #include <algorithm>
 #include <array>

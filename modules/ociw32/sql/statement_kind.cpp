@@ -1,5 +1,5 @@
 // statement_kind.cpp: classifying statements by their leading words.
-#include "statement_kind.h"
+#include "sql/statement_kind.h"
 
 namespace ociw32 {
 

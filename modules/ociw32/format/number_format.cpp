@@ -1,5 +1,5 @@
 // number_format.cpp: writing numbers by an Oracle number format model.
-#include "number_format.h"
+#include "format/number_format.h"
 
 #include <cctype>
 #include <cmath>

@@ -11,7 +11,7 @@
 #define OCIW32_LEXICAL_REWRITER_H
 
 #include "oracle_errors.h"
-#include "sql_tokens.h"
+#include "sql/sql_tokens.h"
 
 namespace ociw32 {
 

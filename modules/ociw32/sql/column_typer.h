@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "column_shape.h"
-#include "date_format.h"
-#include "schema_lookup.h"
-#include "sql_tokens.h"
+#include "format/date_format.h"
+#include "sql/schema_lookup.h"
+#include "sql/sql_tokens.h"
 
 namespace ociw32 {
 

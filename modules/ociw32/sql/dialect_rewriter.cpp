@@ -1,10 +1,10 @@
 // dialect_rewriter.cpp: the order of the rewrites and the block-level ones.
-#include "dialect_rewriter.h"
+#include "sql/dialect_rewriter.h"
 
-#include "ddl_rewriter.h"
-#include "lexical_rewriter.h"
-#include "outer_join_rewriter.h"
-#include "select_block.h"
+#include "sql/ddl_rewriter.h"
+#include "sql/lexical_rewriter.h"
+#include "sql/outer_join_rewriter.h"
+#include "sql/select_block.h"
 
 namespace ociw32 {
 namespace {

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "function_support.h"
+#include "functions/function_support.h"
 #include "oracle_errors.h"
 
 namespace ociw32 {

@@ -1,11 +1,11 @@
 // function_support.cpp: value conversions shared by the Oracle SQL functions.
-#include "function_support.h"
+#include "functions/function_support.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "oracle_number.h"
-#include "sql_functions.h"
+#include "format/oracle_number.h"
+#include "functions/sql_functions.h"
 
 namespace ociw32 {
 

@@ -1,9 +1,9 @@
 // ddl_rewriter.cpp: column types, size checks and Oracle-only DDL forms.
-#include "ddl_rewriter.h"
+#include "sql/ddl_rewriter.h"
 
 #include <string>
 
-#include "select_block.h"
+#include "sql/select_block.h"
 
 namespace ociw32 {
 namespace {

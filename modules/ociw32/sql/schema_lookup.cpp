@@ -1,5 +1,5 @@
 // schema_lookup.cpp: table columns from SQLite's pragmas, cached per statement.
-#include "schema_lookup.h"
+#include "sql/schema_lookup.h"
 
 #include <sqlite3.h>
 

@@ -1,5 +1,5 @@
 // oracle_number.cpp: Oracle's text form of numbers.
-#include "oracle_number.h"
+#include "format/oracle_number.h"
 
 #include <cctype>
 #include <cmath>

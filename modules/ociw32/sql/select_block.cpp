@@ -1,5 +1,5 @@
 // select_block.cpp: finding clauses, FROM items and conjuncts.
-#include "select_block.h"
+#include "sql/select_block.h"
 
 namespace ociw32 {
 namespace {

@@ -1,5 +1,5 @@
 // date_time.cpp: calendar arithmetic and the stored date form.
-#include "date_time.h"
+#include "format/date_time.h"
 
 #include <cctype>
 #include <ctime>

@@ -19,9 +19,9 @@
 #include <string>
 
 #include "oracle_errors.h"
-#include "schema_lookup.h"
-#include "sql_tokens.h"
-#include "statement_kind.h"
+#include "sql/schema_lookup.h"
+#include "sql/sql_tokens.h"
+#include "sql/statement_kind.h"
 
 namespace ociw32 {
 

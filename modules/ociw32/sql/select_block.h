@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "sql_tokens.h"
+#include "sql/sql_tokens.h"
 
 namespace ociw32 {
 

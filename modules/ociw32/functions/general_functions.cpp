@@ -4,8 +4,8 @@
 #include <iterator>
 #include <string>
 
-#include "function_support.h"
-#include "oracle_number.h"
+#include "functions/function_support.h"
+#include "format/oracle_number.h"
 
 namespace ociw32 {
 namespace {

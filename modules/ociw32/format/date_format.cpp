@@ -1,5 +1,5 @@
 // date_format.cpp: compiling, writing and reading date format models.
-#include "date_format.h"
+#include "format/date_format.h"
 
 #include <cctype>
 #include <cstring>

@@ -1,15 +1,15 @@
 // column_typer.cpp: typing select items the way Oracle describes them.
-#include "column_typer.h"
+#include "sql/column_typer.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <string>
 
-#include "date_time.h"
-#include "declared_type.h"
-#include "number_format.h"
-#include "select_block.h"
+#include "format/date_time.h"
+#include "sql/declared_type.h"
+#include "format/number_format.h"
+#include "sql/select_block.h"
 
 namespace ociw32 {
 namespace {

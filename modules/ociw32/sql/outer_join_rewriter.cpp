@@ -1,5 +1,5 @@
 // outer_join_rewriter.cpp: from "(+)" conditions to LEFT JOIN ... ON.
-#include "outer_join_rewriter.h"
+#include "sql/outer_join_rewriter.h"
 
 #include <set>
 #include <vector>

@@ -2,7 +2,7 @@
 #ifndef OCIW32_STATEMENT_KIND_H
 #define OCIW32_STATEMENT_KIND_H
 
-#include "sql_tokens.h"
+#include "sql/sql_tokens.h"
 
 namespace ociw32 {
 

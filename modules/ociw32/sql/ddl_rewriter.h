@@ -15,7 +15,7 @@
 #define OCIW32_DDL_REWRITER_H
 
 #include "oracle_errors.h"
-#include "sql_tokens.h"
+#include "sql/sql_tokens.h"
 
 namespace ociw32 {
 

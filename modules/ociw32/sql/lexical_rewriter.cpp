@@ -1,9 +1,9 @@
 // lexical_rewriter.cpp: escapes, SYSDATE, empty texts, operators and concatenation.
-#include "lexical_rewriter.h"
+#include "sql/lexical_rewriter.h"
 
 #include <cctype>
 
-#include "date_time.h"
+#include "format/date_time.h"
 
 namespace ociw32 {
 namespace {
