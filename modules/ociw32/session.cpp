@@ -3,14 +3,32 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <new>
 
 #include "sqlite_errors.h"
 
 namespace ociw32 {
+namespace {
+
+// The operating system's account name in capitals; PUBLIC when the environment names none.
+std::string AccountName() {
+    for (const char* variable : {"USERNAME", "USER", "LOGNAME"}) {
+        const char* value = std::getenv(variable);
+        if (value == nullptr || *value == '\0') continue;
+        std::string name(value);
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return name;
+    }
+    return "PUBLIC";
+}
+
+}  // namespace
 
 Session::Session(sqlite3* db) : db_(db), schema_(db) {
     functions_.sessionDateFormat = &dateFormat_;
+    functions_.userName = AccountName();
 }
 
 Session::~Session() {

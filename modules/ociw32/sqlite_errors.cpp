@@ -75,10 +75,9 @@ OraCode MapSqliteFailure(sqlite3* db, int rc, std::string_view sql) {
         case SQLITE_CONSTRAINT_NOTNULL:
             return ora::kNotNullViolated;
         case SQLITE_CONSTRAINT_CHECK:
-            return Contains(message, kSizeCheckPrefix) ? ora::kValueTooLarge
-                                                       : 2290;  // check constraint violated
+            return Contains(message, kSizeCheckPrefix) ? ora::kValueTooLarge : ora::kCheckViolated;
         case SQLITE_CONSTRAINT_FOREIGNKEY:
-            return 2291;  // parent key not found
+            return ora::kParentKeyNotFound;
         default:
             break;
     }
@@ -121,7 +120,7 @@ OraCode MapSqliteFailure(sqlite3* db, int rc, std::string_view sql) {
         return ora::kGroupFunctionNotAllowed;
     }
     if (Contains(message, "GROUP BY") || Contains(message, "HAVING"))
-        return 979;  // not a GROUP BY expression
+        return ora::kNotGroupByExpression;
     if (StartsWith(message, "unknown database")) return ora::kTableNotFound;
     if (Contains(message, "integer overflow")) return ora::kNumericOverflow;
     if (Contains(message, "unrecognized token")) return ora::kInvalidCharacter;
@@ -129,9 +128,8 @@ OraCode MapSqliteFailure(sqlite3* db, int rc, std::string_view sql) {
         return SyntaxError(db, message, sql);
     }
     if (Contains(message, "ORDER BY term") || Contains(message, "1st ORDER BY"))
-        return 1785;  // ORDER BY item must be the number of a SELECT-list expression
-    if (Contains(message, "SELECTs to the left and right"))
-        return 1789;  // query block has incorrect number of result columns
+        return ora::kOrderByItemNumber;
+    if (Contains(message, "SELECTs to the left and right")) return ora::kResultColumnCount;
     return ora::kInvalidStatement;
 }
 

@@ -129,7 +129,7 @@ TEST_F(DatesTest, BadDatesFailWithOracleCodes) {
         {"TO_DATE('1995-02-01 10:61', 'YYYY-MM-DD HH24:MI')", 1851},
         {"TO_DATE('1995-02-01 extra', 'YYYY-MM-DD')", 1830},
         {"TO_DATE('JUNK', 'YYYY')", 1858},
-        {"TO_DATE('1995', 'YYYY-QQ')", 1821},
+        {"TO_DATE('1995', 'YYYY-ZZ')", 1821},
         {"TO_DATE('01-XYZ-95', 'DD-MON-YY')", 1843},
         {"TRUNC(HIRED, 'XX')", 1821},
     };

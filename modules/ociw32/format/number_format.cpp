@@ -9,8 +9,6 @@
 namespace ociw32 {
 namespace {
 
-constexpr OraCode kInvalidNumberModel = 1481;
-
 struct Model {
     bool fill = false;
     bool dollar = false;
@@ -82,7 +80,7 @@ size_t NumberModelWidth(std::string_view model) {
 
 OraCode FormatNumberByModel(double value, std::string_view text, std::string* out) {
     Model model;
-    if (!ReadModel(text, &model)) return kInvalidNumberModel;
+    if (!ReadModel(text, &model)) return ora::kInvalidNumberModel;
     bool negative = value < 0;
     double magnitude = std::fabs(value);
     // Rounded on the 15 significant digits the client keeps (2.675 gives 2.68).

@@ -1,4 +1,4 @@
-// date_functions.cpp: TO_DATE, TO_CHAR, SYSDATE, TRUNC, ROUND, ADD_MONTHS and LAST_DAY.
+// date_functions.cpp: TO_DATE, TO_CHAR, SYSDATE, TRUNC and ROUND.
 //
 // A date is a text in the stored form; TRUNC, ROUND and TO_CHAR treat such a text as a date
 // and any other value as a number, as Oracle's overloads do. A compiled format argument is kept
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "format/date_format.h"
+#include "format/date_units.h"
 #include "functions/function_support.h"
 #include "format/number_format.h"
 #include "format/oracle_number.h"
@@ -109,126 +110,6 @@ void Sysdate(sqlite3_context* context, int, sqlite3_value**) {
     ResultDate(context, CurrentDateTime());
 }
 
-enum class Unit { kYear, kQuarter, kMonth, kWeek, kDay, kHour, kMinute, kInvalid };
-
-Unit UnitOf(std::string_view model) {
-    std::string m(model);
-    for (char& c : m) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (const char* y : {"SYYYY", "YYYY", "YEAR", "SYEAR", "YYY", "YY", "Y", "RRRR", "RR"}) {
-        if (m == y) return Unit::kYear;
-    }
-    if (m == "Q") return Unit::kQuarter;
-    for (const char* x : {"MONTH", "MON", "MM", "RM"}) {
-        if (m == x) return Unit::kMonth;
-    }
-    for (const char* x : {"DAY", "DY", "D"}) {
-        if (m == x) return Unit::kWeek;
-    }
-    for (const char* x : {"DDD", "DD", "J"}) {
-        if (m == x) return Unit::kDay;
-    }
-    for (const char* x : {"HH", "HH12", "HH24"}) {
-        if (m == x) return Unit::kHour;
-    }
-    if (m == "MI") return Unit::kMinute;
-    return Unit::kInvalid;
-}
-
-DateTime TruncateDate(const DateTime& v, Unit unit) {
-    DateTime t = v;
-    t.hour = t.minute = t.second = 0;
-    switch (unit) {
-        case Unit::kYear:
-            t.month = 1;
-            t.day = 1;
-            break;
-        case Unit::kQuarter:
-            t.month = (v.month - 1) / 3 * 3 + 1;
-            t.day = 1;
-            break;
-        case Unit::kMonth:
-            t.day = 1;
-            break;
-        case Unit::kWeek:
-            FromDayNumber(DayNumber(v.year, v.month, v.day) - DayOfWeek(v), &t);
-            break;
-        case Unit::kHour:
-            t.hour = v.hour;
-            break;
-        case Unit::kMinute:
-            t.hour = v.hour;
-            t.minute = v.minute;
-            break;
-        default:
-            break;
-    }
-    return t;
-}
-
-DateTime NextStart(const DateTime& start, Unit unit) {
-    DateTime n = start;
-    switch (unit) {
-        case Unit::kYear:
-            n.year += 1;
-            break;
-        case Unit::kQuarter:
-            n.month += 3;
-            if (n.month > 12) {
-                n.month -= 12;
-                n.year += 1;
-            }
-            break;
-        case Unit::kMonth:
-            n.month += 1;
-            if (n.month > 12) {
-                n.month = 1;
-                n.year += 1;
-            }
-            break;
-        case Unit::kWeek:
-            FromSecondNumber(SecondNumber(start) + 7 * 86400, &n);
-            break;
-        case Unit::kDay:
-            FromSecondNumber(SecondNumber(start) + 86400, &n);
-            break;
-        case Unit::kHour:
-            FromSecondNumber(SecondNumber(start) + 3600, &n);
-            break;
-        case Unit::kMinute:
-            FromSecondNumber(SecondNumber(start) + 60, &n);
-            break;
-        default:
-            break;
-    }
-    return n;
-}
-
-// Oracle's rounding points: a year from July, a quarter from the 16th of its second month, a
-// month from its 16th, a day from noon, an hour from its 30th minute, a minute from its 30th
-// second, a week from its middle.
-bool RoundsUp(const DateTime& v, const DateTime& start, Unit unit) {
-    switch (unit) {
-        case Unit::kYear:
-            return v.month >= 7;
-        case Unit::kQuarter: {
-            int inQuarter = v.month - start.month;
-            return inQuarter == 2 || (inQuarter == 1 && v.day >= 16);
-        }
-        case Unit::kMonth:
-            return v.day >= 16;
-        case Unit::kDay:
-            return v.hour >= 12;
-        case Unit::kHour:
-            return v.minute >= 30;
-        case Unit::kMinute:
-            return v.second >= 30;
-        case Unit::kWeek:
-            return SecondNumber(v) - SecondNumber(start) >= 7 * 86400 / 2;
-        default:
-            return false;
-    }
-}
-
 void DateTruncOrRound(sqlite3_context* context, int argc, sqlite3_value** argv,
                       const DateTime& value, bool round) {
     Unit unit = Unit::kDay;
@@ -238,9 +119,9 @@ void DateTruncOrRound(sqlite3_context* context, int argc, sqlite3_value** argv,
         unit = UnitOf(*model);
         if (unit == Unit::kInvalid) return RaiseOracle(context, ora::kDateFormatNotRecognized);
     }
-    DateTime start = TruncateDate(value, unit);
-    if (round && RoundsUp(value, start, unit)) start = NextStart(start, unit);
-    ResultDate(context, start);
+    DateTime result = round ? RoundDate(value, unit) : TruncateDate(value, unit);
+    if (!ValidDate(result)) return RaiseOracle(context, ora::kYearOutOfRange);
+    ResultDate(context, result);
 }
 
 double DecimalDigits(double value) {
@@ -286,32 +167,6 @@ void Round(sqlite3_context* context, int argc, sqlite3_value** argv) {
     NumberTruncOrRound(context, argc, argv, true);
 }
 
-void AddMonths(sqlite3_context* context, int, sqlite3_value** argv) {
-    DateTime value;
-    double months;
-    bool invalid;
-    if (!ValueDate(argv[0], &value) || !ValueNumber(argv[1], &months, &invalid)) {
-        if (invalid) return RaiseOracle(context, ora::kInvalidNumber);
-        return sqlite3_result_null(context);
-    }
-    bool lastDay = value.day == DaysInMonth(value.year, value.month);
-    long long total =
-        value.year * 12LL + (value.month - 1) + static_cast<long long>(std::trunc(months));
-    value.year = static_cast<int>(total / 12);
-    value.month = static_cast<int>(total % 12) + 1;
-    if (value.year < 1 || value.year > 9999) return RaiseOracle(context, ora::kYearOutOfRange);
-    int days = DaysInMonth(value.year, value.month);
-    if (lastDay || value.day > days) value.day = days;
-    ResultDate(context, value);
-}
-
-void LastDay(sqlite3_context* context, int, sqlite3_value** argv) {
-    DateTime value;
-    if (!ValueDate(argv[0], &value)) return sqlite3_result_null(context);
-    value.day = DaysInMonth(value.year, value.month);
-    ResultDate(context, value);
-}
-
 }  // namespace
 
 int RegisterDateFunctions(sqlite3* db, FunctionContext* context) {
@@ -320,8 +175,7 @@ int RegisterDateFunctions(sqlite3* db, FunctionContext* context) {
         {"TO_CHAR", 1, false, ToChar},  {"TO_CHAR", 2, false, ToChar},
         {"SYSDATE", 0, false, Sysdate}, {"TRUNC", 1, true, Trunc},
         {"TRUNC", 2, true, Trunc},      {"ROUND", 1, true, Round},
-        {"ROUND", 2, true, Round},      {"ADD_MONTHS", 2, true, AddMonths},
-        {"LAST_DAY", 1, true, LastDay},
+        {"ROUND", 2, true, Round},
     };
     return AddFunctions(db, context, std::begin(kEntries), std::end(kEntries));
 }

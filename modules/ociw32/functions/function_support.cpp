@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "format/date_format.h"
 #include "format/oracle_number.h"
 #include "functions/sql_functions.h"
 
@@ -80,6 +81,19 @@ bool ValueDate(sqlite3_value* value, DateTime* out) {
     return ParseStoredDate(ValueBytes(value), out);
 }
 
+bool DateArgument(sqlite3_context* context, sqlite3_value* value, DateTime* out) {
+    if (sqlite3_value_type(value) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return false;
+    }
+    if (ValueDate(value, out)) return true;
+    auto text = ValueText(value);
+    OraCode code = ContextOf(context).sessionDateFormat->Parse(*text, out);
+    if (code == ora::kSuccess) return true;
+    RaiseOracle(context, code);
+    return false;
+}
+
 void ResultText(sqlite3_context* context, std::string_view text) {
     if (text.empty()) {
         sqlite3_result_null(context);
@@ -121,6 +135,9 @@ int RegisterOracleFunctions(sqlite3* db, FunctionContext* context) {
     int rc = RegisterTextFunctions(db, context);
     if (rc == SQLITE_OK) rc = RegisterDateFunctions(db, context);
     if (rc == SQLITE_OK) rc = RegisterGeneralFunctions(db, context);
+    if (rc == SQLITE_OK) rc = RegisterNumberFunctions(db, context);
+    if (rc == SQLITE_OK) rc = RegisterCalendarFunctions(db, context);
+    if (rc == SQLITE_OK) rc = RegisterCharacterFunctions(db, context);
     return rc;
 }
 

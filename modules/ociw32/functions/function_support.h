@@ -29,6 +29,10 @@ std::string_view ValueBytes(sqlite3_value* value);
 bool ValueNumber(sqlite3_value* value, double* out, bool* invalid);
 // Reads a stored date from a text value.
 bool ValueDate(sqlite3_value* value, DateTime* out);
+// A DATE argument as Oracle converts one: the stored form, or any other text (a number too) read
+// through the session's date format. False when the function is done: the argument is NULL (the
+// result is set to NULL) or the text is no date in that format (the error is raised).
+bool DateArgument(sqlite3_context* context, sqlite3_value* value, DateTime* out);
 
 // Sets a text result; the empty text becomes NULL as in Oracle.
 void ResultText(sqlite3_context* context, std::string_view text);
@@ -42,6 +46,9 @@ const FunctionContext& ContextOf(sqlite3_context* context);
 int RegisterTextFunctions(sqlite3* db, FunctionContext* context);
 int RegisterDateFunctions(sqlite3* db, FunctionContext* context);
 int RegisterGeneralFunctions(sqlite3* db, FunctionContext* context);
+int RegisterNumberFunctions(sqlite3* db, FunctionContext* context);
+int RegisterCalendarFunctions(sqlite3* db, FunctionContext* context);
+int RegisterCharacterFunctions(sqlite3* db, FunctionContext* context);
 
 // One scalar function; deterministic ones may be folded by SQLite. -1 arguments: any number.
 struct FunctionEntry {

@@ -1,4 +1,5 @@
-// general_functions.cpp: NVL, DECODE, TO_NUMBER, MOD, GREATEST, LEAST and OCIW32_RAISE.
+// general_functions.cpp: NVL, DECODE, TO_NUMBER, MOD, GREATEST, LEAST, USER, UID and
+// OCIW32_RAISE.
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -6,6 +7,7 @@
 
 #include "functions/function_support.h"
 #include "format/oracle_number.h"
+#include "functions/sql_functions.h"
 
 namespace ociw32 {
 namespace {
@@ -102,13 +104,30 @@ void Mod(sqlite3_context* context, int, sqlite3_value** argv) {
     ResultNumber(context, n == 0 ? m : m - n * std::trunc(m / n));
 }
 
+// GREATEST and LEAST compare in the type of their first argument: a DATE turns the others into
+// dates (a text through the session's date format) and gives a DATE; a number turns them into
+// numbers; a text compares the others as texts. Any NULL gives NULL.
+void ExtremeDate(sqlite3_context* context, int argc, sqlite3_value** argv, int wanted) {
+    DateTime best;
+    ValueDate(argv[0], &best);
+    for (int i = 1; i < argc; ++i) {
+        DateTime other;
+        if (!DateArgument(context, argv[i], &other)) return;
+        std::int64_t difference = SecondNumber(other) - SecondNumber(best);
+        if ((difference > 0 ? 1 : (difference < 0 ? -1 : 0)) == wanted) best = other;
+    }
+    ResultDate(context, best);
+}
+
 void Extreme(sqlite3_context* context, int argc, sqlite3_value** argv, int wanted) {
     if (argc < 1) return RaiseOracle(context, ora::kInvalidArgumentCount);
-    bool numeric = IsNumeric(argv[0]);
-    int best = 0;
     for (int i = 0; i < argc; ++i) {
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return sqlite3_result_null(context);
     }
+    DateTime first;
+    if (ValueDate(argv[0], &first)) return ExtremeDate(context, argc, argv, wanted);
+    bool numeric = IsNumeric(argv[0]);
+    int best = 0;
     for (int i = 1; i < argc; ++i) {
         int c = Compare(argv[i], argv[best], numeric);
         if (c == -2) return RaiseOracle(context, ora::kInvalidNumber);
@@ -122,6 +141,15 @@ void Greatest(sqlite3_context* context, int argc, sqlite3_value** argv) {
 }
 void Least(sqlite3_context* context, int argc, sqlite3_value** argv) {
     Extreme(context, argc, argv, -1);
+}
+
+// USER and UID: the account the session is logged on as (see FunctionContext).
+void User(sqlite3_context* context, int, sqlite3_value**) {
+    ResultText(context, ContextOf(context).userName);
+}
+
+void Uid(sqlite3_context* context, int, sqlite3_value**) {
+    sqlite3_result_int(context, ContextOf(context).userId);
 }
 
 // OCIW32_RAISE(condition, code): 0 while condition is false or NULL; when it is true the
@@ -144,8 +172,10 @@ int RegisterGeneralFunctions(sqlite3* db, FunctionContext* context) {
         {"TO_NUMBER", 1, true, ToNumber},
         {"TO_NUMBER", 2, true, ToNumber},
         {"MOD", 2, true, Mod},
-        {"GREATEST", -1, true, Greatest},
-        {"LEAST", -1, true, Least},
+        {"GREATEST", -1, false, Greatest},
+        {"LEAST", -1, false, Least},
+        {"USER", 0, true, User},
+        {"UID", 0, true, Uid},
         {"OCIW32_RAISE", 2, false, Raise},
     };
     return AddFunctions(db, context, std::begin(kEntries), std::end(kEntries));

@@ -7,8 +7,13 @@
 // LIKE respects case, dates are stored 'YYYY-MM-DD HH:MM:SS' texts. A function fails with a text
 // "ORA-nnnnn" that the client turns back into the code. Two functions serve the rewrite and
 // the tests: OCIW32_CONCAT (the || operator) and OCIW32_RAISE(condition, code).
+//
+// Oracle's pseudo-columns without parentheses (SYSDATE, USER, UID) are functions of no argument
+// here: the translation writes SYSDATE(), USER() and UID() for them.
 #ifndef OCIW32_SQL_FUNCTIONS_H
 #define OCIW32_SQL_FUNCTIONS_H
+
+#include <string>
 
 struct sqlite3;
 
@@ -20,6 +25,11 @@ class DateFormat;
 // keeps it alive as long as the connection.
 struct FunctionContext {
     const DateFormat* sessionDateFormat = nullptr;
+    // USER: the account of the operating system that runs the client, in capitals, as Oracle
+    // names an account that the system identifies; an embedded database has that one user,
+    // whose UID is 1.
+    std::string userName;
+    int userId = 1;
 };
 
 // Adds every function to db. Returns SQLite's result code (SQLITE_OK on success).

@@ -115,7 +115,7 @@ void Instr(sqlite3_context* context, int argc, sqlite3_value** argv) {
     if (argc >= 4 && !IntegerArgument(context, argv[3], &occurrence)) {
         return sqlite3_result_null(context);
     }
-    if (occurrence < 1) return RaiseOracle(context, 1428);  // argument out of range
+    if (occurrence < 1) return RaiseOracle(context, ora::kArgumentOutOfRange);
     std::int64_t size = static_cast<std::int64_t>(text->size());
     if (position == 0 || text->empty()) return sqlite3_result_int(context, 0);
     std::int64_t found = 0;
@@ -310,7 +310,7 @@ void Like(sqlite3_context* context, int argc, sqlite3_value** argv) {
     if (argc == 3) {
         auto given = ValueText(argv[2]);
         if (!given) return sqlite3_result_null(context);
-        if (given->size() != 1) return RaiseOracle(context, 1425);  // escape of length 1
+        if (given->size() != 1) return RaiseOracle(context, ora::kInvalidEscapeCharacter);
         escape = static_cast<unsigned char>((*given)[0]);
     }
     if (!pattern || !text || pattern->empty() || text->empty()) {
@@ -323,15 +323,29 @@ void Like(sqlite3_context* context, int argc, sqlite3_value** argv) {
 
 int RegisterTextFunctions(sqlite3* db, FunctionContext* context) {
     static constexpr FunctionEntry kEntries[] = {
+        // Texts are single-byte, so the byte forms (LENGTHB, SUBSTRB, INSTRB) and the NLS_
+        // forms (whose sort or language argument changes nothing here) are the same functions.
         {"UPPER", 1, true, Upper},
+        {"NLS_UPPER", 1, true, Upper},
+        {"NLS_UPPER", 2, true, Upper},
         {"LOWER", 1, true, Lower},
+        {"NLS_LOWER", 1, true, Lower},
+        {"NLS_LOWER", 2, true, Lower},
         {"INITCAP", 1, true, Initcap},
+        {"NLS_INITCAP", 1, true, Initcap},
+        {"NLS_INITCAP", 2, true, Initcap},
         {"LENGTH", 1, true, Length},
+        {"LENGTHB", 1, true, Length},
         {"SUBSTR", 2, true, Substr},
         {"SUBSTR", 3, true, Substr},
+        {"SUBSTRB", 2, true, Substr},
+        {"SUBSTRB", 3, true, Substr},
         {"INSTR", 2, true, Instr},
         {"INSTR", 3, true, Instr},
         {"INSTR", 4, true, Instr},
+        {"INSTRB", 2, true, Instr},
+        {"INSTRB", 3, true, Instr},
+        {"INSTRB", 4, true, Instr},
         {"LTRIM", 1, true, Ltrim},
         {"LTRIM", 2, true, Ltrim},
         {"RTRIM", 1, true, Rtrim},
