@@ -162,7 +162,10 @@ std::int32_t Table::OpenIndex(const char* indexPath, const char* tagName) {
         // A lost index of this driver's own kind is written anew and filled below.
         const int field = numericField(tagName);
         if (!data_.writable() || field < 0) {
-            return Fail(kCannotOpen, "production index of the table is missing", path.c_str());
+            // The data is intact without it: read, but never appended to.
+            missingIndex_ = true;
+            indexPath_ = path;
+            return kOk;
         }
         rc = IndexFile::Create(path.c_str(), TableName(dataPath_).c_str(), tagName,
                                fields[static_cast<std::size_t>(field)].name.c_str());
@@ -223,6 +226,9 @@ std::int32_t Table::Insert(std::uint32_t* record) {
     if (!data_.writable()) {
         return Fail(kReadOnly, "table is open for reading only", dataPath_.c_str());
     }
+    if (missingIndex_) {
+        return Fail(kCannotOpen, "production index of the table is missing", indexPath_.c_str());
+    }
     if (foreignIndex_ || (hasIndex_ && !index_.CanMaintain())) {
         return Fail(
             kIndexMismatch,
@@ -238,6 +244,7 @@ std::int32_t Table::Insert(std::uint32_t* record) {
     std::int32_t rc = data_.Append(builder_.bytes(), record);
     builder_.Clear();
     if (rc != kOk) return rc;
+    live_.Appended(*record);
     runCount_ = 0;  // a run read before may end where the new record starts
     if (hasIndex_ && !indexBroken_) {
         rc = index_.Insert(key, *record);
@@ -253,9 +260,11 @@ std::int32_t Table::ReadInto(std::uint32_t record, std::uint8_t* area, std::int3
     if (record == 0) {
         return Fail(kBadRecordNumber, "record numbers start at 1", dataPath_.c_str());
     }
-    if (record > data_.RecordCount()) return kOk;
+    std::uint32_t inFile = 0;
+    std::int32_t rc = live_.Find(data_, record, &inFile);
+    if (rc != kOk || inFile == 0) return rc;
     *found = true;
-    return reader_.Read(data_, hasMemo_ ? &memo_ : nullptr, shown_, record, area, areaSize,
+    return reader_.Read(data_, hasMemo_ ? &memo_ : nullptr, shown_, inFile, record, area, areaSize,
                         entries);
 }
 

@@ -128,15 +128,24 @@ int ShowCommand(const ShowOptions& options) {
                 continue;
             }
             const unsigned char* slot = area.data() + entry->offset;
+            const auto slotSize = static_cast<size_t>(entry->slotSize);
             switch (entry->valueType) {
                 case QUEX_VALUE_INTEGER: {
                     int32_t value = 0;
+                    if (slotSize < sizeof value) {
+                        cells.push_back(Cell{});  // a slot that cannot hold the value
+                        break;
+                    }
                     std::memcpy(&value, slot, sizeof value);
                     cells.push_back(Cell::Of(static_cast<double>(value)));
                     break;
                 }
                 case QUEX_VALUE_DOUBLE: {
                     double value = 0;
+                    if (slotSize < sizeof value) {
+                        cells.push_back(Cell{});
+                        break;
+                    }
                     std::memcpy(&value, slot, sizeof value);
                     cells.push_back(Cell::Of(value));
                     break;
@@ -144,6 +153,10 @@ int ShowCommand(const ShowOptions& options) {
                 case QUEX_VALUE_MEMO:
                 case QUEX_VALUE_BINARY: {
                     int32_t reference = 0;
+                    if (slotSize < sizeof reference) {
+                        cells.push_back(Cell{});
+                        break;
+                    }
                     std::memcpy(&reference, slot, sizeof reference);
                     cells.push_back(MemoCell(saved.get(), reference));
                     break;
