@@ -48,6 +48,21 @@ std::int32_t RecordReader::Read(DataFile& data, MemoFile* memo, const std::vecto
         const Field& f = fields[static_cast<std::size_t>(position)];
         const bool isRecordNumber = f.offset < 0;
         const std::int16_t type = e->valueType;
+        // A null value reads as a blank field would: 0, no memo, an empty text.
+        if (!isRecordNumber && FieldIsNull(f, record_.data())) {
+            const bool binary =
+                type == QUEX_VALUE_INTEGER || type == QUEX_VALUE_MEMO || type == QUEX_VALUE_BINARY;
+            if (type == QUEX_VALUE_DOUBLE) {
+                const double zero = 0;
+                if (room >= sizeof zero) std::memcpy(to, &zero, sizeof zero);
+            } else if (binary) {
+                const std::int32_t zero = 0;
+                if (room >= sizeof zero) std::memcpy(to, &zero, sizeof zero);
+            } else {
+                StoreText(to, room, "", 0);
+            }
+            continue;
+        }
 
         if (type == QUEX_VALUE_INTEGER) {
             const std::int32_t v = isRecordNumber ? static_cast<std::int32_t>(number)
@@ -79,6 +94,10 @@ std::int32_t RecordReader::Read(DataFile& data, MemoFile* memo, const std::vecto
                 if (rc != kOk) return rc;
             }
             StoreText(to, room, content.bytes.get(), content.size);
+        } else if (f.storage != Storage::kText) {
+            char text[32];
+            const std::size_t n = BinaryFieldText(f, record_.data(), text);
+            StoreText(to, room, text, n);
         } else {
             std::size_t n = 0;
             const char* text = FieldText(f, record_.data(), &n);

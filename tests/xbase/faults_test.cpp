@@ -79,8 +79,15 @@ TEST_F(FaultsTest, DamagedOrForeignFilesDoNotOpen) {
     const DamageCase cases[] = {
         {"empty data file", "dbf", [](std::string* b) { b->clear(); }, "too short"},
         {"truncated header", "dbf", [](std::string* b) { b->resize(40); }, "too short"},
-        {"FoxPro version byte", "dbf", [](std::string* b) { SetByte(b, 0, 0x30); },
-         "not a dBASE III or IV table"},
+        {"dBASE 7 version byte", "dbf", [](std::string* b) { SetByte(b, 0, 0x04); },
+         "not a dBASE III or IV, FoxPro or Visual FoxPro table (version byte 0x04)"},
+        {"Visual FoxPro table with a text memo block of 8 bytes", "dbf",
+         [](std::string* b) {
+             SetByte(b, 0, 0x30);
+             SetByte(b, 32 + 2 * 32 + 16, 8);  // NOTES M 8
+             Set16(b, 10, 21);
+         },
+         "field NOTES of type M has width 8"},
         {"header longer than the file", "dbf", [](std::string* b) { Set16(b, 8, 0xFFFF); },
          "header length"},
         {"field list without its end", "dbf",
