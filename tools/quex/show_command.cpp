@@ -85,9 +85,10 @@ bool AllDigits(const std::string& text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// A date as YYYY-MM-DD, a date and time as YYYY-MM-DD HH:MM:SS; nothing for a blank one.
+// A date as YYYY-MM-DD, a date and time as YYYY-MM-DD HH:MM:SS; nothing for none.
 Cell DateCell(const std::string& text) {
-    if (text.find_first_not_of(' ') == std::string::npos) return Cell{};
+    // Blank, or all zeros as some programs write a date they do not know.
+    if (text.find_first_not_of(' ') == std::string::npos || text == "00000000") return Cell{};
     if (AllDigits(text) && text.size() == 8) {
         return Cell::Of(text.substr(0, 4) + "-" + text.substr(4, 2) + "-" + text.substr(6, 2));
     }
