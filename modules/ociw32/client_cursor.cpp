@@ -7,7 +7,10 @@
 
 #include "sql/column_typer.h"
 #include "sql/declared_type.h"
+#include "plsql_block.h"
+#include "sql/ddl_statement.h"
 #include "sql/dialect_rewriter.h"
+#include "sql/sequence_references.h"
 #include "session.h"
 #include "sqlite_errors.h"
 
@@ -60,7 +63,6 @@ OraCode ClientCursor::Prepare() {
     switch (kind_) {
         case StatementKind::kQuery:
         case StatementKind::kDml:
-        case StatementKind::kDdl:
             code = PrepareSql();
             break;
         case StatementKind::kSession:
@@ -81,6 +83,7 @@ OraCode ClientCursor::PrepareSql() {
     Session& session = *session_;
     session.schema().Forget();
     Nodes work = nodes_;
+    RewriteSequenceReferences(&work);
     OraCode code = RewriteDialect(&work, kind_, &session.schema(), &sql_);
     if (code != ora::kSuccess) {
         session.SetDetail("the statement could not be rewritten for SQLite");
@@ -162,7 +165,10 @@ OraCode ClientCursor::Measure() {
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v2(session_->db(), sql.c_str(), -1, &raw, nullptr);
     Statement scan(raw);
+    // Measuring must not move a sequence on (NEXTVAL in the select list).
+    session_->functions().measuring = true;
     if (rc == SQLITE_OK) rc = sqlite3_step(scan.get());
+    session_->functions().measuring = false;
     if (rc != SQLITE_ROW) {
         session_->NoteSqliteFailure();
         return MapSqliteFailure(session_->db(), rc, sql);
@@ -234,9 +240,16 @@ OraCode ClientCursor::Run() {
     Session& session = *session_;
     OraCode code = ora::kSuccess;
     switch (kind_) {
-        case StatementKind::kDml:
-        case StatementKind::kDdl: {
-            code = kind_ == StatementKind::kDml ? session.BeginWork() : session.Commit();
+        case StatementKind::kDdl:
+            // A DDL statement may take several SQLite statements (ddl_statement.h).
+            code = session.Commit();
+            if (code == ora::kSuccess) code = RunDdl(&session, nodes_);
+            session.schema().Forget();
+            return code;
+        case StatementKind::kBlock:
+            return RunBlock(&session, nodes_);
+        case StatementKind::kDml: {
+            code = session.BeginWork();
             if (code != ora::kSuccess) return code;
             sqlite3_reset(stmt_.get());
             int rc;
@@ -247,11 +260,8 @@ OraCode ClientCursor::Run() {
                 sqlite3_reset(stmt_.get());
                 return code;
             }
-            rowsProcessed_ = kind_ == StatementKind::kDml
-                                 ? static_cast<std::uint32_t>(sqlite3_changes(session.db()))
-                                 : 0;
+            rowsProcessed_ = static_cast<std::uint32_t>(sqlite3_changes(session.db()));
             sqlite3_reset(stmt_.get());
-            if (kind_ == StatementKind::kDdl) session.schema().Forget();
             return ora::kSuccess;
         }
         case StatementKind::kSession:

@@ -33,6 +33,7 @@ public:
     SchemaLookup& schema() { return schema_; }
 
     const DateFormat& dateFormat() const { return dateFormat_; }
+    FunctionContext& functions() { return functions_; }
     void SetDateFormat(DateFormat format) { dateFormat_ = std::move(format); }
 
     // Before DML: opens a transaction when none is open.

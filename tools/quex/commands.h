@@ -1,4 +1,4 @@
-// commands.h: the four commands of the host tool, each run from main() after its arguments
+// commands.h: the five commands of the host tool, each run from main() after its arguments
 // were parsed. Each returns the exit status, or throws ToolFailure.
 #ifndef QUEX_TOOL_COMMANDS_H
 #define QUEX_TOOL_COMMANDS_H
@@ -33,6 +33,14 @@ struct ShowOptions {
 
 // quex show FILE.dbf: prints the fields and records of saved data.
 int ShowCommand(const ShowOptions& options);
+
+struct LoadOptions {
+    std::string scriptPath;
+    std::string databasePath;  // empty: the sample database; created when missing
+};
+
+// quex load SCRIPT.sql: runs a SQL*Plus script statement by statement; 1 when any failed.
+int LoadCommand(const LoadOptions& options);
 
 }  // namespace quex::tool
 

@@ -4,6 +4,7 @@
 //   quex run REPORT.json [--db DB] --out FILE.dbf [--replace]
 //   quex exec "SELECT ..." [--db DB] --out FILE.dbf [--replace]
 //   quex show FILE.dbf [--format table|csv|json] [--limit N] [--encoding CODEPAGE]
+//   quex load SCRIPT.sql [--db DB]
 //
 // Exit status: 0 success; 1 an entry point of the library failed; 2 bad arguments, a bad
 // description, or a file that is missing or cannot be used. Every failure is one line on
@@ -79,6 +80,14 @@ int Main(int argc, char** argv) {
                             "code page of the texts (cp437, cp850, cp866, cp1251, ...) instead "
                             "of the one the table names");
 
+    LoadOptions load;
+    CLI::App* loadCommand = app.add_subcommand(
+        "load", "run a SQL*Plus script (schema and data) statement by statement");
+    loadCommand->add_option("SCRIPT", load.scriptPath, "the script (.sql)")->required();
+    loadCommand->add_option("--db", load.databasePath,
+                            "SQLite database file to load into, created when missing (default: "
+                            "the sample database)");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -96,6 +105,7 @@ int Main(int argc, char** argv) {
         if (sql->parsed()) return SqlCommand(reportPath);
         if (runCommand->parsed()) return RunCommand(run);
         if (execCommand->parsed()) return RunCommand(exec);
+        if (loadCommand->parsed()) return LoadCommand(load);
         return ShowCommand(show);
     } catch (const ToolFailure& failure) {
         std::cout.flush();

@@ -138,6 +138,7 @@ int RegisterOracleFunctions(sqlite3* db, FunctionContext* context) {
     if (rc == SQLITE_OK) rc = RegisterNumberFunctions(db, context);
     if (rc == SQLITE_OK) rc = RegisterCalendarFunctions(db, context);
     if (rc == SQLITE_OK) rc = RegisterCharacterFunctions(db, context);
+    if (rc == SQLITE_OK) rc = RegisterSequenceFunctions(db, context);
     return rc;
 }
 

@@ -49,6 +49,7 @@ int RegisterGeneralFunctions(sqlite3* db, FunctionContext* context);
 int RegisterNumberFunctions(sqlite3* db, FunctionContext* context);
 int RegisterCalendarFunctions(sqlite3* db, FunctionContext* context);
 int RegisterCharacterFunctions(sqlite3* db, FunctionContext* context);
+int RegisterSequenceFunctions(sqlite3* db, FunctionContext* context);
 
 // One scalar function; deterministic ones may be folded by SQLite. -1 arguments: any number.
 struct FunctionEntry {

@@ -9,10 +9,14 @@
 // the tests: OCIW32_CONCAT (the || operator) and OCIW32_RAISE(condition, code).
 //
 // Oracle's pseudo-columns without parentheses (SYSDATE, USER, UID) are functions of no argument
-// here: the translation writes SYSDATE(), USER() and UID() for them.
+// here: the translation writes SYSDATE(), USER() and UID() for them. A sequence's NAME.NEXTVAL
+// and NAME.CURRVAL are OCIW32_NEXTVAL('NAME') and OCIW32_CURRVAL('NAME') (sequence_store.h;
+// sql/sequence_references.h writes them).
 #ifndef OCIW32_SQL_FUNCTIONS_H
 #define OCIW32_SQL_FUNCTIONS_H
 
+#include <cstdint>
+#include <map>
 #include <string>
 
 struct sqlite3;
@@ -30,6 +34,11 @@ struct FunctionContext {
     // whose UID is 1.
     std::string userName;
     int userId = 1;
+    // CURRVAL: the value the session's last NEXTVAL of each sequence gave.
+    std::map<std::string, std::int64_t> currentValues;
+    // Set while the client runs a statement only to measure its values (describe): NEXTVAL
+    // then gives the value it would give without moving the sequence on.
+    bool measuring = false;
 };
 
 // Adds every function to db. Returns SQLite's result code (SQLITE_OK on success).

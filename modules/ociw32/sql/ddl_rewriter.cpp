@@ -2,8 +2,10 @@
 #include "sql/ddl_rewriter.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "sql/select_block.h"
+#include "sql/physical_clauses.h"
 
 namespace ociw32 {
 namespace {
@@ -22,9 +24,66 @@ std::string FirstNumber(const Node& group) {
     return {};
 }
 
+// The items of a list at one level: [begin, end) ranges between top-level commas.
+std::vector<std::pair<size_t, size_t>> SplitItems(const Nodes& nodes, size_t begin, size_t end) {
+    std::vector<std::pair<size_t, size_t>> items;
+    size_t start = begin;
+    for (size_t i = begin; i < end; ++i) {
+        if (nodes[i].IsSymbol(",")) {
+            items.emplace_back(start, i);
+            start = i + 1;
+        }
+    }
+    items.emplace_back(start, end);
+    return items;
+}
+
+bool IsAnyWord(const Node& node, std::initializer_list<std::string_view> words) {
+    for (std::string_view word : words) {
+        if (node.IsWord(word)) return true;
+    }
+    return false;
+}
+
+// DEFAULT followed by anything but a literal: SQLite takes an expression there only in
+// parentheses. SYSDATE is written in SQLite's own terms (the stored date form, local time), so
+// that the default holds for any program that writes the table.
+size_t WrapDefault(Nodes* level, size_t begin, size_t end) {
+    Nodes& nodes = *level;
+    size_t at = FindWord(nodes, begin, end, "DEFAULT");
+    if (at == kNone) return end;
+    size_t first = NextSignificant(nodes, at + 1);
+    if (first >= end) return end;
+    size_t stop = first;
+    // The expression runs to the next constraint keyword of the column.
+    while (stop < end && !IsAnyWord(nodes[stop], {"NOT", "NULL", "CONSTRAINT", "PRIMARY", "UNIQUE",
+                                                  "CHECK", "REFERENCES", "COLLATE"})) {
+        stop = NextSignificant(nodes, stop + 1);
+    }
+    size_t last = PreviousSignificant(nodes, stop);
+    bool literal = last == first && (nodes[first].kind == NodeKind::kNumber ||
+                                     nodes[first].kind == NodeKind::kString ||
+                                     nodes[first].IsWord("NULL") || nodes[first].IsGroup());
+    if (literal) return end;
+    Nodes expression;
+    if (last == first && nodes[first].IsWord("SYSDATE")) {
+        Tokenize("strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')", &expression);
+    } else {
+        expression.assign(nodes.begin() + static_cast<std::ptrdiff_t>(first),
+                          nodes.begin() + static_cast<std::ptrdiff_t>(last + 1));
+    }
+    nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(first),
+                nodes.begin() + static_cast<std::ptrdiff_t>(last + 1));
+    nodes.insert(nodes.begin() + static_cast<std::ptrdiff_t>(first),
+                 MakeGroup(std::move(expression)));
+    return end - (last + 1 - first) + 1;
+}
+
 // Rewrites one column definition [begin, end) of a CREATE TABLE or ALTER TABLE ADD.
 void RewriteColumn(Nodes* level, size_t begin, size_t end) {
     Nodes& nodes = *level;
+    end = StripConstraintStates(level, begin, end);
+    end = WrapDefault(level, begin, end);
     size_t name = NextSignificant(nodes, begin);
     if (name >= end || !nodes[name].IsName() || IsTableConstraint(nodes[name])) return;
     size_t type = NextSignificant(nodes, name + 1);
@@ -50,8 +109,100 @@ void RewriteColumn(Nodes* level, size_t begin, size_t end) {
 
 void RewriteColumnList(Node* group) {
     Nodes& inner = group->inner;
-    auto parts = SplitList(inner, 0, inner.size(), ",");
+    auto parts = SplitItems(inner, 0, inner.size());
     for (size_t k = parts.size(); k-- > 0;) RewriteColumn(&inner, parts[k].first, parts[k].second);
+}
+
+// Drops "OWNER." before the object name at nodes[i], unless the owner names an attached
+// database.
+void StripOwner(Nodes* level, size_t i, const OwnerTest& isDatabase) {
+    Nodes& nodes = *level;
+    if (i >= nodes.size() || !nodes[i].IsName() || isDatabase(nodes[i].Identifier())) return;
+    size_t dot = NextSignificant(nodes, i + 1);
+    if (dot >= nodes.size() || !nodes[dot].IsSymbol(".")) return;
+    size_t name = NextSignificant(nodes, dot + 1);
+    if (name >= nodes.size() || !nodes[name].IsName()) return;
+    nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(i),
+                nodes.begin() + static_cast<std::ptrdiff_t>(name));
+}
+
+// Owners of the names after the words that introduce an object, at every level.
+void StripOwnersAt(Nodes* level, const OwnerTest& isDatabase, bool top) {
+    for (size_t i = 0; i < level->size(); ++i) {
+        Node& node = (*level)[i];
+        // The query of a view or of CREATE TABLE ... AS names its tables as any query does.
+        if (top && (node.IsWord("AS") || node.IsWord("SELECT"))) return;
+        if (node.IsGroup() && !node.IsSubquery()) StripOwnersAt(&node.inner, isDatabase, false);
+        bool introduces =
+            node.IsWord("REFERENCES") ||
+            (top && (node.IsWord("TABLE") || node.IsWord("INDEX") || node.IsWord("VIEW") ||
+                     node.IsWord("ON") || node.IsWord("SEQUENCE") || node.IsWord("SYNONYM") ||
+                     node.IsWord("FOR") || node.IsWord("COLUMN")));
+        if (introduces) StripOwner(level, NextSignificant(*level, i + 1), isDatabase);
+    }
+}
+
+// The first group of the level at or after i, or kNone.
+size_t FindGroup(const Nodes& nodes, size_t i) {
+    for (; i < nodes.size(); ++i) {
+        if (nodes[i].IsGroup()) return i;
+        if (nodes[i].IsWord("AS")) return kNone;  // CREATE TABLE ... AS SELECT
+    }
+    return kNone;
+}
+
+void RewriteCreateTable(Nodes* level, size_t second) {
+    Nodes& nodes = *level;
+    size_t name = NextSignificant(nodes, second + 1);
+    size_t group = FindGroup(nodes, name);
+    size_t as = FindWord(nodes, name, nodes.size(), "AS");
+    if (group != kNone && (as == kNone || group < as)) {
+        RewriteColumnList(&nodes[group]);
+        as = FindWord(nodes, group, nodes.size(), "AS");
+        StripPhysicalClauses(level, group + 1, as == kNone ? nodes.size() : as);
+    } else if (as != kNone) {
+        StripPhysicalClauses(level, name + 1, as);
+    }
+}
+
+// CREATE [UNIQUE | BITMAP] INDEX [owner.]name ON [owner.]table (columns) physical clauses.
+void RewriteCreateIndex(Nodes* level, size_t second) {
+    Nodes& nodes = *level;
+    if (nodes[second].IsWord("BITMAP")) {
+        nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(second));
+        second = NextSignificant(nodes, second);
+    } else if (nodes[second].IsWord("UNIQUE")) {
+        second = NextSignificant(nodes, second + 1);
+    }
+    size_t on = FindWord(nodes, second, nodes.size(), "ON");
+    if (on == kNone) return;
+    size_t group = FindGroup(nodes, on);
+    if (group != kNone) StripPhysicalClauses(level, group + 1, nodes.size());
+}
+
+// CREATE [OR REPLACE] [FORCE | NOFORCE] VIEW name [(columns)] AS query
+// [WITH READ ONLY | WITH CHECK OPTION [CONSTRAINT name]]: the replacing is done by the caller
+// (it drops the view first); a view in SQLite is read-only and checks nothing.
+void RewriteCreateView(Nodes* level, size_t second) {
+    Nodes& nodes = *level;
+    size_t view = FindWord(nodes, second, nodes.size(), "VIEW");
+    if (view == kNone) return;
+    nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(second),
+                nodes.begin() + static_cast<std::ptrdiff_t>(view));
+    size_t last = PreviousSignificant(nodes, nodes.size());
+    size_t with = kNone;
+    for (size_t i = last; i != kNone && i > second; i = PreviousSignificant(nodes, i)) {
+        if (nodes[i].IsWord("WITH")) {
+            size_t next = NextSignificant(nodes, i + 1);
+            if (next < nodes.size() &&
+                (nodes[next].IsWord("READ") || nodes[next].IsWord("CHECK"))) {
+                with = i;
+            }
+            break;
+        }
+        if (nodes[i].IsWord("SELECT") || nodes[i].IsGroup()) break;
+    }
+    if (with != kNone) nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(with), nodes.end());
 }
 
 // The name of the link that starts at nodes[i]: its parts joined by dots; *end is one past it.
@@ -90,6 +241,10 @@ bool RewriteDatabaseLink(Nodes* nodes, size_t first) {
 
 }  // namespace
 
+void StripDdlOwners(Nodes* nodes, const OwnerTest& isDatabase) {
+    StripOwnersAt(nodes, isDatabase, true);
+}
+
 void RewriteDdl(Nodes* nodes) {
     Nodes& level = *nodes;
     size_t first = NextSignificant(level, 0);
@@ -101,23 +256,44 @@ void RewriteDdl(Nodes* nodes) {
         return;
     }
 
-    if (level[first].IsWord("CREATE") && level[second].IsWord("TABLE")) {
-        for (Node& node : level) {
-            if (node.IsGroup()) {
-                RewriteColumnList(&node);
-                break;
-            }
-            if (node.IsWord("AS")) break;  // CREATE TABLE ... AS SELECT
+    if (level[first].IsWord("CREATE") && level[second].IsWord("GLOBAL")) {
+        size_t temporary = NextSignificant(level, second + 1);
+        if (temporary < level.size() && level[temporary].IsWord("TEMPORARY")) {
+            level.erase(level.begin() + static_cast<std::ptrdiff_t>(second),
+                        level.begin() + static_cast<std::ptrdiff_t>(temporary));
+            level[second].text = "TEMP";
+            second = NextSignificant(level, second + 1);
         }
-        return;
+    }
+    if (level[first].IsWord("CREATE") && level[second].IsWord("TABLE")) {
+        return RewriteCreateTable(nodes, second);
+    }
+    if (level[first].IsWord("CREATE") &&
+        (level[second].IsWord("INDEX") || level[second].IsWord("UNIQUE") ||
+         level[second].IsWord("BITMAP"))) {
+        return RewriteCreateIndex(nodes, second);
+    }
+    if (level[first].IsWord("CREATE") &&
+        (level[second].IsWord("OR") || level[second].IsWord("VIEW") ||
+         level[second].IsWord("FORCE") || level[second].IsWord("NOFORCE"))) {
+        return RewriteCreateView(nodes, second);
     }
     if (level[first].IsWord("TRUNCATE") && level[second].IsWord("TABLE")) {
         level[first].text = "DELETE";
         level[second].text = "FROM";
+        size_t name = NextSignificant(level, second + 1);
+        size_t storage = FindWord(level, name, level.size(), "STORAGE");
+        if (storage != kNone) {
+            size_t mode = PreviousSignificant(level, storage);
+            level.erase(level.begin() + static_cast<std::ptrdiff_t>(mode), level.end());
+        }
         return;
     }
-    if (level[first].IsWord("DROP") && level[second].IsWord("TABLE")) {
+    if (level[first].IsWord("DROP") &&
+        (level[second].IsWord("TABLE") || level[second].IsWord("VIEW") ||
+         level[second].IsWord("INDEX"))) {
         size_t cascade = FindWord(level, second, level.size(), "CASCADE");
+        if (cascade == kNone) cascade = FindWord(level, second, level.size(), "PURGE");
         if (cascade != kNone)
             level.erase(level.begin() + static_cast<std::ptrdiff_t>(cascade), level.end());
         return;

@@ -22,6 +22,7 @@ StatementKind ClassifyStatement(const Nodes& nodes) {
         first.IsWord("RENAME")) {
         return StatementKind::kDdl;
     }
+    if (first.IsWord("BEGIN") || first.IsWord("DECLARE")) return StatementKind::kBlock;
     if (first.IsWord("COMMIT")) return StatementKind::kCommit;
     if (first.IsWord("ROLLBACK")) return StatementKind::kRollback;
     if (first.IsWord("GRANT") || first.IsWord("REVOKE") || first.IsWord("COMMENT") ||

@@ -13,6 +13,7 @@ enum class StatementKind {
     kSession,  // ALTER SESSION SET ...
     kCommit,
     kRollback,
+    kBlock,     // BEGIN ... END; (plsql_block.h), DECLARE ...: ORA-06550 there
     kNoEffect,  // GRANT, REVOKE, COMMENT, AUDIT, NOAUDIT, ANALYZE: accepted, nothing to do
     kInvalid,   // anything else: ORA-00900
 };
