@@ -33,6 +33,8 @@ public:
     // Appends n bytes as a memo and gives its first block.
     std::int32_t Write(const void* data, std::size_t n, std::uint32_t* block);
     std::int32_t Read(std::uint32_t block, MemoData* memo);
+    // Writes the memos written since the last flush to the device.
+    std::int32_t Flush();
     void Close();
 
     const std::string& path() const { return path_; }
@@ -43,6 +45,7 @@ private:
     File file_;
     std::string path_;
     bool writable_ = false;
+    bool written_ = false;  // memos written since the last flush
     bool dbase3_ = false;
     std::uint32_t blockSize_ = 512;
     std::uint32_t nextBlock_ = 1;

@@ -8,6 +8,10 @@
 // The index is kept up to date by every Insert and brought back in line with the data file
 // when the table is opened for writing (see index_file.h). A table whose index has tags the
 // driver cannot keep (another program's index) is read, but not appended to.
+//
+// Opened for writing, a table holds the writer lock of its data file until it closes; one that
+// another writer holds is opened for reading only (without the index that writer keeps), and
+// every write to it fails with kInUse. Close writes the files to the device before it returns.
 #ifndef QUEX_XBASE_TABLE_H
 #define QUEX_XBASE_TABLE_H
 
@@ -65,6 +69,7 @@ private:
     std::int32_t OpenIndex(const char* indexPath, const char* tagName);
     std::int32_t KeyOf(std::uint32_t record, NumericKey* key) override;
     std::int32_t CloseFiles();
+    std::int32_t RefuseWrite() const;
 
     std::string dataPath_;
     std::string memoPath_;
@@ -76,6 +81,7 @@ private:
     bool hasIndex_ = false;
     bool indexBroken_ = false;   // an insert could not update the index
     bool foreignIndex_ = false;  // an index the driver does not keep up to date
+    bool inUse_ = false;         // opened for writing, but another writer holds the table
     int keyField_ = -1;          // the data file's field the tag keys on
     std::vector<Field> shown_;
     RecordBuilder builder_;
