@@ -73,7 +73,8 @@ XDB_EXPORT std::int32_t XDB_CALL XDBCreateTableNIndex(const char* dataPath, std:
         x::FileIdentity identity;
         if (x::FileExists(dataPath) && x::Table::Identify(dataPath, &identity) == x::kOk &&
             Tables().IsOpen(identity)) {
-            return x::Fail(x::kBadArgument, "the table is open; close it before creating it anew",
+            return x::Fail(x::kBadArgument,
+                           "the table is open and in use; close it before creating it anew",
                            dataPath);
         }
         return x::Table::Create(dataPath, fieldCount, fields, tagCount, tags, memoFlag != 0);
