@@ -124,9 +124,9 @@ public:
     }
     // The arguments of XDBCreateTableNIndex, for tests that reach the driver's parts directly.
     std::int32_t FieldCount() const { return static_cast<std::int32_t>(defs_.size()); }
-    xbase::XbaseFieldDef** Fields() { return pointers_.data(); }
+    XbaseFieldDef** Fields() { return pointers_.data(); }
     std::int32_t TagCount() const { return tagged_ ? 1 : 0; }
-    xbase::XbaseTagDef** Tags() { return tagged_ ? &tagPointer_ : nullptr; }
+    XbaseTagDef** Tags() { return tagged_ ? &tagPointer_ : nullptr; }
     const std::vector<FieldSpec>& fields() const { return specs_; }
 
 private:
