@@ -74,7 +74,8 @@ XDB_EXPORT std::int32_t QUEX_STDCALL XDBCreateTableNIndex(
         x::FileIdentity identity;
         if (x::FileExists(dataPath) && x::Table::Identify(dataPath, &identity) == x::kOk &&
             Tables().IsOpen(identity)) {
-            return x::Fail(x::kBadArgument, "the table is open; close it before creating it anew",
+            return x::Fail(x::kBadArgument,
+                           "the table is open and in use; close it before creating it anew",
                            dataPath);
         }
         return x::Table::Create(dataPath, fieldCount, fields, tagCount, tags, memoFlag != 0);
