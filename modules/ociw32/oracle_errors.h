@@ -34,6 +34,7 @@ constexpr OraCode kGroupFunctionNotAllowed = 934;
 constexpr OraCode kMissingExpression = 936;
 constexpr OraCode kTableNotFound = 942;
 constexpr OraCode kNameInUse = 955;
+constexpr OraCode kDatePlusDate = 975;
 constexpr OraCode kNotGroupByExpression = 979;
 constexpr OraCode kInvalidCursor = 1001;
 constexpr OraCode kFetchOutOfSequence = 1002;

@@ -33,7 +33,7 @@ public:
             FailInput("--db " + path + ": cannot be opened (Oracle code " + std::to_string(code) +
                       (detail[0] ? std::string(", ") + detail : std::string()) + ")");
         }
-        code = OciOpenCursor(cursor_, &login_);
+        code = OciOpenCursor(&cursor_, &login_);
         if (code != 0) {
             OciLogOff(&login_);
             FailEntry("cannot open a cursor on " + path + " (Oracle code " + std::to_string(code) +
@@ -41,7 +41,7 @@ public:
         }
     }
     ~ScriptSession() {
-        OciCloseCursor(cursor_);
+        OciCloseCursor(&cursor_);
         OciLogOff(&login_);
     }
     ScriptSession(const ScriptSession&) = delete;
@@ -49,14 +49,12 @@ public:
 
     // Runs one statement; 0 or the Oracle code, with its message in *message.
     int Run(const std::string& text, std::string* message) {
-        auto* area = reinterpret_cast<quex::oci::CursorArea*>(cursor_);
-        int code = oparse(area, text.c_str(), -1, 0, 2);
-        if (code == 0) code = oexfet(area, 1, 0, 0);
+        int code = oparse(&cursor_, text.c_str(), -1, 0, 2);
+        if (code == 0) code = oexfet(&cursor_, 1, 0, 0);
         // A query fetches nothing here; its end of rows is no failure.
         if (code == 0 || code == 1403) return 0;
         char words[512] = {};
-        oerhms(reinterpret_cast<quex::oci::LoginArea*>(&login_), static_cast<std::int16_t>(code),
-               words, sizeof words);
+        oerhms(&login_, static_cast<std::int16_t>(code), words, sizeof words);
         char detail[512] = {};
         OciErrorDetail(&login_, detail, sizeof detail);
         *message = words;
@@ -66,7 +64,7 @@ public:
 
 private:
     OciLoginArea login_{};
-    alignas(8) unsigned char cursor_[64]{};
+    OciCursorArea cursor_{};
 };
 
 }  // namespace

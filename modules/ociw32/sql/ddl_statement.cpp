@@ -68,7 +68,7 @@ OraCode Atomically(Session* session, const std::function<OraCode()>& work) {
 
 // The statement as ddl_rewriter.h and the dialect rewrite write it for SQLite.
 OraCode Translate(Session* session, Nodes nodes, std::string* sql) {
-    OraCode code = RewriteDialect(&nodes, StatementKind::kDdl, &session->schema(), sql);
+    OraCode code = RewriteDialect(&nodes, StatementKind::kDdl, &session->schema(), session->dateFormat(), sql);
     if (code != ora::kSuccess) return Fail(session, code, "the statement could not be rewritten");
     while (!sql->empty() &&
            (sql->back() == ';' || std::isspace(static_cast<unsigned char>(sql->back())))) {

@@ -330,7 +330,7 @@ OraCode ColumnListItemSql(Session* session, const std::string& oracle, std::stri
     OraCode code = Tokenize("CREATE TABLE OCIW32_X (" + oracle + ")", &nodes);
     if (code != ora::kSuccess) return code;
     std::string sql;
-    code = RewriteDialect(&nodes, StatementKind::kDdl, &session->schema(), &sql);
+    code = RewriteDialect(&nodes, StatementKind::kDdl, &session->schema(), session->dateFormat(), &sql);
     if (code != ora::kSuccess) return code;
     size_t open = sql.find('(');
     size_t close = sql.rfind(')');
