@@ -101,6 +101,7 @@ constexpr Message kMessages[] = {
     {1857, "not a valid time zone"},
     {1858, "a non-numeric character was found where a numeric was expected"},
     {1861, "literal does not match format string"},
+    {1862, "the numeric value does not match the length of the format item"},
     {2019, "connection description for remote database not found"},
     {2248, "invalid option for ALTER SESSION"},
     {2260, "table can have only one primary key"},

@@ -94,6 +94,7 @@ constexpr OraCode kEraRequired = 1856;
 constexpr OraCode kNotValidTimeZone = 1857;
 constexpr OraCode kNonNumericCharacter = 1858;
 constexpr OraCode kLiteralDoesNotMatchFormat = 1861;
+constexpr OraCode kNumberLengthMismatch = 1862;
 constexpr OraCode kRemoteDatabaseNotFound = 2019;
 constexpr OraCode kInvalidSessionOption = 2248;
 constexpr OraCode kOnePrimaryKey = 2260;
