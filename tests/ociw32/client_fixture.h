@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -132,6 +133,19 @@ protected:
             EXPECT_EQ(last, 0) << sql << "\n" << MessageText(last) << "\n" << Detail();
         }
         return rows;
+    }
+
+    // The one value a query gives as text: "~" for NULL, "ORA-nnnnn" when it fails.
+    std::string Value(const std::string& sql) {
+        int code = 0;
+        Rows rows = Query(sql, &code);
+        if (code != 0) {
+            char text[16];
+            std::snprintf(text, sizeof text, "ORA-%05d", code);
+            return text;
+        }
+        if (rows.size() != 1 || rows[0].size() != 1) return "<no single value>";
+        return rows[0][0] ? *rows[0][0] : "~";
     }
 
     OciLoginArea login_{};

@@ -21,15 +21,7 @@ protected:
     }
 
     std::string Eval(const std::string& expression) {
-        int code = 0;
-        Rows rows = Query("SELECT " + expression + " FROM E", &code);
-        if (code != 0) {
-            char text[16];
-            std::snprintf(text, sizeof text, "ORA-%05d", code);
-            return text;
-        }
-        if (rows.size() != 1 || rows[0].size() != 1) return "<no row>";
-        return rows[0][0] ? *rows[0][0] : "~";
+        return Value("SELECT " + expression + " FROM E");
     }
 
     void Check(const Case* begin, const Case* end) {
