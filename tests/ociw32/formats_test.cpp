@@ -110,5 +110,47 @@ TEST_F(FormatsTest, DatesReadByElement) {
     Check(std::begin(cases), std::end(cases));
 }
 
+TEST_F(FormatsTest, EveryNumberElementWritesAndReads) {
+    const Case cases[] = {
+        {"TO_CHAR(1234.5, '9,999.99')", " 1,234.50"},
+        {"TO_CHAR(1234.5, '9G999D99')", " 1,234.50"},
+        {"TO_CHAR(0.5, '0.99')", " 0.50"},
+        {"TO_CHAR(0.5, '9.99')", "  .50"},
+        {"TO_CHAR(-1, 'FM990.00')", "-1.00"},
+        {"TO_CHAR(0, 'B999')", "    "},
+        {"TO_CHAR(12, 'B999')", "  12"},
+        {"TO_CHAR(-123, '999PR')", "<123>"},
+        {"TO_CHAR(123, '999PR')", " 123 "},
+        {"TO_CHAR(-5, '999MI')", "  5-"},
+        {"TO_CHAR(5, 'S999')", "  +5"},
+        {"TO_CHAR(-5, '999S')", "  5-"},
+        {"TO_CHAR(12.3, '99V99')", " 1230"},
+        {"TO_CHAR(12345, '9.9EEEE')", " 1.2E+04"},
+        {"TO_CHAR(-0.00012, '9.99EEEE')", "-1.20E-04"},
+        {"TO_CHAR(1995, 'RN')", "         MCMXCV"},
+        {"TO_CHAR(1995, 'FMrn')", "mcmxcv"},
+        {"TO_CHAR(4000, 'RN')", "###############"},
+        {"TO_CHAR(1234.5, 'L9,999.99')", " $1,234.50"},
+        {"TO_CHAR(1234.5, '$9,999.99')", " $1,234.50"},
+        {"TO_CHAR(1234.5, 'C9,999.99')", " USD1,234.50"},
+        {"TO_CHAR(1234.5, '9,999.99C')", " 1,234.50USD"},
+        {"TO_CHAR(12345, '999')", "####"},
+        {"TO_CHAR(5, 'XX9')", "ORA-01481"},
+        {"TO_NUMBER('$1,234.50', '$9,999.99')", "1234.5"},
+        {"TO_NUMBER('<123>', '999PR')", "-123"},
+        {"TO_NUMBER('123-', '999MI')", "-123"},
+        {"TO_NUMBER('1,234', '9,999')", "1234"},
+        {"TO_NUMBER('USD12.00', 'C99.99')", "12"},
+        {"TO_NUMBER('1.2E+04', '9.9EEEE')", "12000"},
+        {"TO_NUMBER('1230', '99V99')", "12.3"},
+        {"TO_NUMBER('12345', '999')", "ORA-01722"},   // more digits than places
+        {"TO_NUMBER('12.345', '99.99')", "ORA-01722"},
+        {"TO_NUMBER('abc', '999')", "ORA-01722"},
+        {"TO_NUMBER('12', 'XX')", "ORA-01481"},
+        {"TO_NUMBER(NULL, '999')", "~"},
+    };
+    Check(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace ociw32_test

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "functions/function_support.h"
+#include "format/number_format.h"
 #include "format/oracle_number.h"
 #include "functions/sql_functions.h"
 
@@ -62,22 +63,22 @@ void Decode(sqlite3_context* context, int argc, sqlite3_value** argv) {
 void ToNumber(sqlite3_context* context, int argc, sqlite3_value** argv) {
     int type = sqlite3_value_type(argv[0]);
     if (type == SQLITE_NULL) return sqlite3_result_null(context);
-    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+    if (argc == 1 && (type == SQLITE_INTEGER || type == SQLITE_FLOAT)) {
         return sqlite3_result_value(context, argv[0]);
     }
-    std::string text(ValueBytes(argv[0]));
+    std::string text = *ValueText(argv[0]);
+    if (text.empty()) return sqlite3_result_null(context);
     if (argc == 2) {
-        // Group separators and currency signs of a format model are not part of the number.
-        std::string plain;
-        for (char c : text) {
-            if (c != ',' && c != '$') plain += c;
-        }
-        text = plain;
+        auto model = ValueText(argv[1]);
+        if (!model) return sqlite3_result_null(context);
+        double value;
+        OraCode code = ParseNumberByModel(text, *model, &value);
+        if (code != ora::kSuccess) return RaiseOracle(context, code);
+        return ResultNumber(context, value);
     }
     double value;
     std::int64_t integer;
     bool isInteger;
-    if (text.empty()) return sqlite3_result_null(context);
     if (!ParseNumber(text, &value, &integer, &isInteger)) {
         return RaiseOracle(context, ora::kInvalidNumber);
     }
