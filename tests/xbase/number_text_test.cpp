@@ -41,6 +41,32 @@ TEST(NumberTextTest, AgreesWithPrintfOnRandomValues) {
     }
 }
 
+TEST(NumberTextTest, FillsFieldsExactlyAsWideAsTheirText) {
+    // Digits are written straight into the field from its right end: a text as long as the
+    // field, or one or two characters shorter, must neither lose a character nor leave one
+    // from before.
+    std::mt19937_64 random(13);
+    std::uniform_int_distribution<int> decimals(0, 9);
+    std::uniform_int_distribution<int> exponent(-6, 14);
+    std::uniform_real_distribution<double> mantissa(-10, 10);
+    for (int i = 0; i < 50000; ++i) {
+        const int d = decimals(random);
+        const double v = mantissa(random) * std::pow(10.0, exponent(random));
+        const auto length = static_cast<int>(Expected(v, 40, d).find_first_not_of(' '));
+        for (int slack : {0, 1, 2}) {
+            const int width = 40 - length + slack;
+            ASSERT_EQ(Formatted(v, width, d), Expected(v, width, d))
+                << v << " with " << d << " decimals in " << width;
+        }
+    }
+    for (double v : {0.0, -0.0, -0.004, 0.5, 9.995, -9.995, 99.0, 100.0, 1e14 - 1}) {
+        for (int d : {0, 1, 2, 3}) {
+            const auto length = static_cast<int>(Expected(v, 40, d).find_first_not_of(' '));
+            EXPECT_EQ(Formatted(v, 40 - length, d), Expected(v, 40 - length, d)) << v;
+        }
+    }
+}
+
 TEST(NumberTextTest, AgreesWithPrintfNearHalves) {
     // Values whose scaled fraction is a half or lies next to one, where a quick rounding
     // would go the wrong way.
