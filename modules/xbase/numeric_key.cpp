@@ -79,6 +79,23 @@ NumericKey KeyFromText(const char* text, std::size_t n) {
     return key;
 }
 
+NumericKey KeyFromWholeNumber(std::uint64_t value) {
+    if (value == 0) return ZeroKey();
+    std::uint8_t digits[kMaxDigits];
+    int count = 0;
+    for (std::uint64_t v = value; v != 0; v /= 10)
+        digits[count++] = static_cast<std::uint8_t>(v % 10);
+    // Every digit of a whole number is significant, the zeros at its end too.
+    NumericKey key;
+    key.bytes[0] = static_cast<std::uint8_t>(kExponentBase + count);
+    key.bytes[1] = static_cast<std::uint8_t>((count << 2) | 0x01);
+    for (int d = 0; d < count; ++d) {
+        const std::uint8_t nibble = digits[count - 1 - d];
+        key.bytes[2 + d / 2] |= (d % 2 == 0) ? static_cast<std::uint8_t>(nibble << 4) : nibble;
+    }
+    return key;
+}
+
 int CompareKeys(const std::uint8_t* a, const std::uint8_t* b) {
     const int signA = SignOf(a);
     const int signB = SignOf(b);

@@ -1,6 +1,7 @@
 // record_builder.cpp: values of each kind into the fields of the record being built.
 #include "record_builder.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "failure.h"
@@ -36,9 +37,33 @@ void RecordBuilder::Reset(const std::vector<Field>* fields, MemoFile* memo,
     memo_ = memo;
     record_.assign(recordLength, ' ');
     path_ = std::move(path);
+    wholeIn_.assign(fields->size(), 0);
+    whole_.assign(fields->size(), 0);
 }
 
-void RecordBuilder::Clear() { std::memset(record_.data(), ' ', record_.size()); }
+void RecordBuilder::Clear() {
+    std::memset(record_.data(), ' ', record_.size());
+    ++records_;
+}
+
+bool RecordBuilder::WholeNumber(std::uint32_t index, std::uint64_t* value) const {
+    if (index >= wholeIn_.size() || wholeIn_[index] != records_) return false;
+    *value = whole_[index];
+    return true;
+}
+
+void RecordBuilder::NoteNumber(std::uint32_t index, const Field& field, double value) {
+    if (!(value >= 0 && value <= 9007199254740992.0) || value != std::floor(value)) return;
+    const auto whole = static_cast<std::uint64_t>(value);
+    int length = field.decimals > 0 ? field.decimals + 1 : 0;
+    for (std::uint64_t v = whole; length <= field.width; v /= 10) {
+        ++length;
+        if (v < 10) break;
+    }
+    if (length > field.width) return;
+    wholeIn_[index] = records_;
+    whole_[index] = whole;
+}
 
 std::int32_t RecordBuilder::Put(std::uint32_t index, std::int32_t kind, const void* value,
                                 const char* length) {
@@ -59,6 +84,7 @@ std::int32_t RecordBuilder::Put(std::uint32_t index, std::int32_t kind, const vo
             std::memcpy(&v, value, sizeof v);
             if (IsNumericType(f.type)) {
                 PutNumber(f, v, record_.data());
+                NoteNumber(index, f, v);
             } else if (f.type == 'C') {
                 char text[32];
                 PutText(f, text, FormatShortest(v, text), record_.data());
