@@ -7,6 +7,7 @@
 #include "calendar.h"
 #include "dbf_format.h"
 #include "failure.h"
+#include "foxpro_format.h"
 
 namespace quex::xbase {
 
@@ -68,10 +69,12 @@ std::int32_t DataFile::Open(const char* path, bool writable) {
         return Fail(kCannotRead, "cannot read data file", path, error.reason);
     }
     version_ = h[dbf::kVersionAt];
-    if ((version_ & dbf::kVersionFamilyMask) != dbf::kVersionFamily) {
-        return FailFormat(kDamagedTable, path,
-                          "data file is not a dBASE III or IV table (version byte 0x%02X)",
-                          version_);
+    if ((version_ & dbf::kVersionFamilyMask) != dbf::kVersionFamily && !fpt::IsFoxPro(version_)) {
+        return FailFormat(
+            kDamagedTable, path,
+            "data file is not a dBASE III or IV, FoxPro or Visual FoxPro table (version byte "
+            "0x%02X)",
+            version_);
     }
     count_ = Load32(h + dbf::kRecordCountAt);
     headerLength_ = Load16(h + dbf::kHeaderLengthAt);
@@ -89,6 +92,9 @@ std::int32_t DataFile::Open(const char* path, bool writable) {
     // The descriptors end with 0x0D; the header length leaves room for them and it.
     fields_.clear();
     std::uint32_t offset = 1;
+    int flagsOffset = -1;
+    int flagsWidth = 0;
+    int bits = 0;
     for (std::size_t at = 0;; at += dbf::kDescriptorSize) {
         if (at >= descriptors.size()) {
             return Fail(kDamagedTable, "data file header has no end of its field list", path);
@@ -115,9 +121,27 @@ std::int32_t DataFile::Open(const char* path, bool writable) {
                               static_cast<unsigned>(fields_.size() + 1));
         }
         offset += static_cast<std::uint32_t>(f.width);
+        if (fpt::IsFoxPro(version_)) {
+            if (f.type == fpt::kNullFlagsType) {
+                flagsOffset = f.offset;
+                flagsWidth = f.width;
+                continue;
+            }
+            const std::uint8_t flags = d[fpt::kFieldFlagsAt];
+            if ((f.type == 'V' || f.type == 'Q') && IsVisualFoxPro()) f.lengthBit = bits++;
+            if ((flags & fpt::kFieldNullable) != 0 && IsVisualFoxPro()) f.nullBit = bits++;
+            if (!FoxProStorage(&f)) {
+                return FailFormat(kDamagedTable, path, "data file field %s of type %c has width %d",
+                                  f.name.c_str(), f.type, f.width);
+            }
+        }
         fields_.push_back(std::move(f));
     }
     if (fields_.empty()) return Fail(kDamagedTable, "data file has no fields", path);
+    if (bits > 0 && bits > flagsWidth * 8) {
+        return Fail(kDamagedTable, "data file has no room for the null flags of its fields", path);
+    }
+    for (Field& f : fields_) f.flagsOffset = flagsOffset;
     if (offset != recordLength_) {
         return FailFormat(kDamagedTable, path,
                           "data file record length %u disagrees with its fields (%u)",
@@ -129,6 +153,37 @@ std::int32_t DataFile::Open(const char* path, bool writable) {
                           "data file record count %u disagrees with the file size", count_);
     }
     return kOk;
+}
+
+bool DataFile::FoxPro() const { return fpt::IsFoxPro(version_); }
+
+bool DataFile::IsVisualFoxPro() const { return fpt::IsVisualFoxPro(version_); }
+
+// How a FoxPro field keeps its value; false when its width does not suit that.
+bool DataFile::FoxProStorage(Field* f) const {
+    auto fixed = [f](Storage storage, int width) {
+        f->storage = storage;
+        return f->width == width;
+    };
+    switch (f->type) {
+        case 'I':
+            return fixed(Storage::kInteger, 4);
+        case 'Y':
+            return fixed(Storage::kCurrency, 8);
+        case 'T':
+            return fixed(Storage::kDateTime, 8);
+        case 'B':
+            if (!IsVisualFoxPro()) return true;
+            f->type = 'F';  // a double, not dBASE's binary memo
+            return fixed(Storage::kDouble, 8);
+        case 'M':
+        case 'G':
+        case 'P':
+            if (f->width == 4) f->storage = Storage::kBinaryBlock;
+            return f->width == 4 || f->width == 10;
+        default:
+            return true;
+    }
 }
 
 std::int32_t DataFile::Read(std::uint32_t record, std::uint8_t* bytes) {

@@ -128,7 +128,9 @@ std::int32_t Table::OpenMemo(const char* memoPath) {
                      [](const Field& f) { return IsMemoType(f.type); })) {
         return kOk;  // a memo file without memo fields is never read
     }
-    std::string path = ExistingSibling(dataPath_, "dbt", "DBT");
+    const bool foxPro = data_.FoxPro();
+    std::string path = foxPro ? ExistingSibling(dataPath_, "fpt", "FPT")
+                              : ExistingSibling(dataPath_, "dbt", "DBT");
     if (!FileExists(path.c_str()) && memoPath && *memoPath && dataPath_ != memoPath &&
         FileExists(memoPath)) {
         path = memoPath;
@@ -136,8 +138,11 @@ std::int32_t Table::OpenMemo(const char* memoPath) {
     if (!FileExists(path.c_str())) {
         return Fail(kNoMemoFile, "memo file of the table is missing", path.c_str());
     }
-    std::int32_t rc =
-        memo_.Open(path.c_str(), data_.writable(), data_.version() == dbf::kVersionDbase3Memo);
+    const MemoFile::Kind kind = foxPro ? MemoFile::Kind::kFoxPro
+                                : data_.version() == dbf::kVersionDbase3Memo
+                                    ? MemoFile::Kind::kDbase3
+                                    : MemoFile::Kind::kDbase4;
+    std::int32_t rc = memo_.Open(path.c_str(), data_.writable(), kind);
     if (rc != kOk) return rc;
     memoPath_ = path;
     hasMemo_ = true;
@@ -146,6 +151,7 @@ std::int32_t Table::OpenMemo(const char* memoPath) {
 
 std::int32_t Table::OpenIndex(const char* indexPath, const char* tagName) {
     if (!data_.ProductionIndex() && !indexPath) return kOk;
+    if (data_.FoxPro()) return kOk;  // its byte 28 names a .cdx, which is not read
     const std::string path =
         indexPath ? std::string(indexPath) : ExistingSibling(dataPath_, "mdx", "MDX");
     const auto& fields = data_.fields();
@@ -162,7 +168,10 @@ std::int32_t Table::OpenIndex(const char* indexPath, const char* tagName) {
         // A lost index of this driver's own kind is written anew and filled below.
         const int field = numericField(tagName);
         if (!data_.writable() || field < 0) {
-            return Fail(kCannotOpen, "production index of the table is missing", path.c_str());
+            // The data is intact without it: read, but never appended to.
+            missingIndex_ = true;
+            indexPath_ = path;
+            return kOk;
         }
         rc = IndexFile::Create(path.c_str(), TableName(dataPath_).c_str(), tagName,
                                fields[static_cast<std::size_t>(field)].name.c_str());
@@ -216,12 +225,21 @@ std::int32_t Table::Put(std::uint32_t field, std::int32_t kind, const void* valu
     if (!data_.writable()) {
         return Fail(kReadOnly, "table is open for reading only", dataPath_.c_str());
     }
+    if (data_.FoxPro()) {
+        return Fail(kReadOnly, "FoxPro tables are read, not written", dataPath_.c_str());
+    }
     return builder_.Put(field, kind, value, length);
 }
 
 std::int32_t Table::Insert(std::uint32_t* record) {
     if (!data_.writable()) {
         return Fail(kReadOnly, "table is open for reading only", dataPath_.c_str());
+    }
+    if (data_.FoxPro()) {
+        return Fail(kReadOnly, "FoxPro tables are read, not written", dataPath_.c_str());
+    }
+    if (missingIndex_) {
+        return Fail(kCannotOpen, "production index of the table is missing", indexPath_.c_str());
     }
     if (foreignIndex_ || (hasIndex_ && !index_.CanMaintain())) {
         return Fail(
@@ -244,6 +262,7 @@ std::int32_t Table::Insert(std::uint32_t* record) {
     std::int32_t rc = data_.Append(builder_.bytes(), record);
     builder_.Clear();
     if (rc != kOk) return rc;
+    live_.Appended(*record);
     runCount_ = 0;  // a run read before may end where the new record starts
     if (hasIndex_ && !indexBroken_) {
         rc = index_.Insert(key, *record);
@@ -259,9 +278,11 @@ std::int32_t Table::ReadInto(std::uint32_t record, std::uint8_t* area, std::int3
     if (record == 0) {
         return Fail(kBadRecordNumber, "record numbers start at 1", dataPath_.c_str());
     }
-    if (record > data_.RecordCount()) return kOk;
+    std::uint32_t inFile = 0;
+    std::int32_t rc = live_.Find(data_, record, &inFile);
+    if (rc != kOk || inFile == 0) return rc;
     *found = true;
-    return reader_.Read(data_, hasMemo_ ? &memo_ : nullptr, shown_, record, area, areaSize,
+    return reader_.Read(data_, hasMemo_ ? &memo_ : nullptr, shown_, inFile, record, area, areaSize,
                         entries);
 }
 
