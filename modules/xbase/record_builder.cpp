@@ -37,8 +37,8 @@ void RecordBuilder::Reset(const std::vector<Field>* fields, MemoFile* memo,
     memo_ = memo;
     record_.assign(recordLength, ' ');
     path_ = std::move(path);
-    wholeIn_.assign(fields->size(), 0);
-    whole_.assign(fields->size(), 0);
+    numberIn_.assign(fields->size(), 0);
+    number_.assign(fields->size(), 0);
 }
 
 void RecordBuilder::Clear() {
@@ -47,22 +47,20 @@ void RecordBuilder::Clear() {
 }
 
 bool RecordBuilder::WholeNumber(std::uint32_t index, std::uint64_t* value) const {
-    if (index >= wholeIn_.size() || wholeIn_[index] != records_) return false;
-    *value = whole_[index];
-    return true;
-}
-
-void RecordBuilder::NoteNumber(std::uint32_t index, const Field& field, double value) {
-    if (!(value >= 0 && value <= 9007199254740992.0) || value != std::floor(value)) return;
-    const auto whole = static_cast<std::uint64_t>(value);
+    if (index >= numberIn_.size() || numberIn_[index] != records_) return false;
+    const double v = number_[index];
+    if (!(v >= 0 && v <= 9007199254740992.0) || v != std::floor(v)) return false;
+    const auto whole = static_cast<std::uint64_t>(v);
+    // Every digit, and the point with the decimals after it, must fit the field.
+    const Field& field = (*fields_)[index];
     int length = field.decimals > 0 ? field.decimals + 1 : 0;
-    for (std::uint64_t v = whole; length <= field.width; v /= 10) {
+    for (std::uint64_t rest = whole; length <= field.width; rest /= 10) {
         ++length;
-        if (v < 10) break;
+        if (rest < 10) break;
     }
-    if (length > field.width) return;
-    wholeIn_[index] = records_;
-    whole_[index] = whole;
+    if (length > field.width) return false;
+    *value = whole;
+    return true;
 }
 
 std::int32_t RecordBuilder::Put(std::uint32_t index, std::int32_t kind, const void* value,
@@ -84,7 +82,8 @@ std::int32_t RecordBuilder::Put(std::uint32_t index, std::int32_t kind, const vo
             std::memcpy(&v, value, sizeof v);
             if (IsNumericType(f.type)) {
                 PutNumber(f, v, record_.data());
-                NoteNumber(index, f, v);
+                numberIn_[index] = records_;
+                number_[index] = v;
             } else if (f.type == 'C') {
                 char text[32];
                 PutText(f, text, FormatShortest(v, text), record_.data());

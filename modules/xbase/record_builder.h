@@ -40,15 +40,13 @@ private:
 
     const std::vector<Field>* fields_ = nullptr;
     MemoFile* memo_ = nullptr;
-    void NoteNumber(std::uint32_t index, const Field& field, double value);
-
     std::vector<std::uint8_t> record_;
     std::string path_;
-    // Per field: the record (counted by Clear) in which it was put as a whole number, and
+    // Per field: the record (counted by Clear) in which a number was last put into it, and
     // that number.
     std::uint64_t records_ = 1;
-    std::vector<std::uint64_t> wholeIn_;
-    std::vector<std::uint64_t> whole_;
+    std::vector<std::uint64_t> numberIn_;
+    std::vector<double> number_;
 };
 
 }  // namespace quex::xbase
