@@ -46,6 +46,9 @@ std::int32_t DataFile::Create(const char* path, const std::vector<Field>& fields
     if (!file.WriteAt(0, bytes.data(), bytes.size(), &error)) {
         return Fail(kCannotWrite, "cannot write data file", path, error.reason);
     }
+    if (!file.Sync(&error)) {
+        return Fail(kCannotFlush, "cannot flush data file to the device", path, error.reason);
+    }
     return kOk;
 }
 
@@ -56,6 +59,15 @@ std::int32_t DataFile::Open(const char* path, bool writable) {
     SystemError error;
     if (!file_.Open(path, writable, &error)) {
         return Fail(kCannotOpen, "cannot open data file", path, error.reason);
+    }
+    bool busy = false;
+    if (writable && !file_.TryLock(&busy, &error)) {
+        file_.Close();
+        if (busy) {
+            return Fail(kInUse, "cannot open the table for writing", path,
+                        "the data file is in use by another writer");
+        }
+        return Fail(kCannotOpen, "cannot lock data file", path, error.reason);
     }
     std::uint64_t size = 0;
     if (!file_.Size(&size, &error)) {
@@ -221,23 +233,44 @@ std::int32_t DataFile::Append(const std::uint8_t* bytes, std::uint32_t* record) 
     return kOk;
 }
 
-std::int32_t DataFile::Close() {
-    if (appended_) {
-        map_.Stop();
-        const std::uint64_t end =
-            headerLength_ + static_cast<std::uint64_t>(count_) * recordLength_;
-        std::uint8_t header[dbf::kRecordCountAt + 4];
-        header[dbf::kVersionAt] = version_;
-        StoreDate(header + dbf::kDateAt, Today());
-        Store32(header + dbf::kRecordCountAt, count_);
-        const std::uint8_t eof = dbf::kEndOfFile;
-        SystemError error;
-        if (!file_.Resize(end, &error) || !file_.WriteAt(end, &eof, 1, &error) ||
-            !file_.WriteAt(0, header, sizeof header, &error)) {
-            return Fail(kCannotWrite, "cannot write data file", path_.c_str(), error.reason);
-        }
-        appended_ = false;
+// The records (and the count the mapped header kept with them) reach the device first, and
+// only then the header written here: a device that loses power in between leaves at most a
+// header older than the records, which still counts only whole records.
+std::int32_t DataFile::Flush() {
+    if (!appended_) return kOk;
+    SystemError error;
+    if (!map_.FlushViews(&error)) {
+        return Fail(kCannotFlush, "cannot flush data file to the device", path_.c_str(),
+                    error.reason);
     }
+    map_.Stop();
+    const std::uint64_t end = headerLength_ + static_cast<std::uint64_t>(count_) * recordLength_;
+    std::uint8_t header[dbf::kRecordCountAt + 4];
+    header[dbf::kVersionAt] = version_;
+    StoreDate(header + dbf::kDateAt, Today());
+    Store32(header + dbf::kRecordCountAt, count_);
+    const std::uint8_t eof = dbf::kEndOfFile;
+    if (!file_.Resize(end, &error) || !file_.WriteAt(end, &eof, 1, &error)) {
+        return Fail(kCannotWrite, "cannot write data file", path_.c_str(), error.reason);
+    }
+    if (!file_.Sync(&error)) {
+        return Fail(kCannotFlush, "cannot flush data file to the device", path_.c_str(),
+                    error.reason);
+    }
+    if (!file_.WriteAt(0, header, sizeof header, &error)) {
+        return Fail(kCannotWrite, "cannot write data file", path_.c_str(), error.reason);
+    }
+    if (!file_.Sync(&error)) {
+        return Fail(kCannotFlush, "cannot flush data file to the device", path_.c_str(),
+                    error.reason);
+    }
+    appended_ = false;
+    return kOk;
+}
+
+std::int32_t DataFile::Close() {
+    std::int32_t rc = Flush();
+    if (rc != kOk) return rc;
     Abandon();
     return kOk;
 }

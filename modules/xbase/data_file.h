@@ -6,8 +6,11 @@
 // table are described by their nearest dBASE letters where theirs would be taken for another
 // (a Visual FoxPro double 'B' is 'F'), and its null flags field is not among them. Append writes
 // each record through an AppendMap and counts it in the header at once, so every record appended
-// survives the death of the process; Close sets the date, cuts the file to its records and ends it
-// with 0x1A.
+// survives the death of the process; Flush sets the date, cuts the file to its records, ends it
+// with 0x1A and writes the records to the device before the header that counts them.
+//
+// A data file opened for writing holds the writer lock (file.h) until it closes; when another
+// opening holds it, Open fails with kInUse.
 #ifndef QUEX_XBASE_DATA_FILE_H
 #define QUEX_XBASE_DATA_FILE_H
 
@@ -59,7 +62,9 @@ public:
     std::int32_t ReadRun(std::uint32_t first, std::uint32_t count, std::uint8_t* bytes);
     // Appends a record of RecordLength() bytes; gives its number.
     std::int32_t Append(const std::uint8_t* bytes, std::uint32_t* record);
-    // On failure the table stays open, so that the close can be tried again.
+    // Makes the appended records durable (see above); nothing when none was appended.
+    std::int32_t Flush();
+    // Flushes and closes. On failure the table stays open, so that the close can be tried again.
     std::int32_t Close();
     void Abandon();  // closes without writing anything more
 

@@ -144,7 +144,9 @@ std::size_t BinaryFieldText(const Field& field, const std::uint8_t* record, char
             if (julianDay == 0) break;
             int year = 0, month = 0, day = 0;
             CivilDate(julianDay, &year, &month, &day);
-            const std::uint32_t seconds = (ms + 500) / 1000;
+            // To the nearest second, which the milliseconds often just miss, within the day.
+            std::uint32_t seconds = ms / 1000 + (ms % 1000 >= 500 ? 1 : 0);
+            if (seconds > 86399) seconds = 86399;
             n = std::snprintf(out, 32, "%04d%02d%02d%02u%02u%02u", year, month, day,
                               seconds / 3600 % 100, seconds / 60 % 60, seconds % 60);
             break;

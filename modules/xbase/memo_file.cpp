@@ -31,12 +31,16 @@ std::int32_t MemoFile::Create(const char* path, const char* tableName) {
     if (!file.WriteAt(0, header, sizeof header, &error)) {
         return Fail(kCannotWrite, "cannot write memo file", path, error.reason);
     }
+    if (!file.Sync(&error)) {
+        return Fail(kCannotFlush, "cannot flush memo file to the device", path, error.reason);
+    }
     return kOk;
 }
 
 std::int32_t MemoFile::Open(const char* path, bool writable, Kind kind) {
     path_ = path;
     writable_ = writable && kind != Kind::kFoxPro;
+    written_ = false;
     dbase3_ = kind == Kind::kDbase3;
     foxPro_ = kind == Kind::kFoxPro;
     SystemError error;
@@ -113,6 +117,7 @@ std::int32_t MemoFile::Write(const void* data, std::size_t n, std::uint32_t* blo
     if (!ok || !file_.WriteAt(dbt::kNextFreeBlockAt, next, sizeof next, &error)) {
         return Fail(kCannotWrite, "cannot write memo file", path_.c_str(), error.reason);
     }
+    written_ = true;
     *block = nextBlock_;
     nextBlock_ += static_cast<std::uint32_t>(blocks);
     size_ = static_cast<std::uint64_t>(nextBlock_) * blockSize_;
@@ -201,6 +206,17 @@ std::int32_t MemoFile::ReadDbase3(std::uint64_t at, MemoData* memo) {
     if (!text.empty()) std::memcpy(memo->bytes.get(), text.data(), text.size());
     memo->bytes[text.size()] = 0;
     memo->size = text.size();
+    return kOk;
+}
+
+std::int32_t MemoFile::Flush() {
+    if (!written_) return kOk;
+    SystemError error;
+    if (!file_.Sync(&error)) {
+        return Fail(kCannotFlush, "cannot flush memo file to the device", path_.c_str(),
+                    error.reason);
+    }
+    written_ = false;
     return kOk;
 }
 

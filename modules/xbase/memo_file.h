@@ -35,6 +35,8 @@ public:
     // Appends n bytes as a memo and gives its first block.
     std::int32_t Write(const void* data, std::size_t n, std::uint32_t* block);
     std::int32_t Read(std::uint32_t block, MemoData* memo);
+    // Writes the memos written since the last flush to the device.
+    std::int32_t Flush();
     void Close();
 
     const std::string& path() const { return path_; }
@@ -47,6 +49,7 @@ private:
     File file_;
     std::string path_;
     bool writable_ = false;
+    bool written_ = false;  // memos written since the last flush
     bool dbase3_ = false;
     bool foxPro_ = false;
     std::uint32_t blockSize_ = 512;

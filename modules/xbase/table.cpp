@@ -40,7 +40,7 @@ std::string ExistingSibling(const std::string& dataPath, const char* lower, cons
 // The field numbered like the host numbers it when the data file has no "RecordNum" first.
 Field RecordNumberField() {
     Field f;
-    f.name = kRecordNumName;
+    f.name = XDB_RECORD_NUM_NAME;
     f.type = 'N';
     f.width = 10;
     f.offset = -1;
@@ -67,6 +67,17 @@ std::int32_t Table::Create(const char* dataPath, std::int32_t fieldCount,
     TableDefinition def;
     std::int32_t rc = ReadDefinition(dataPath, fieldCount, fields, tagCount, tags, memoFlag, &def);
     if (rc != kOk) return rc;
+    SystemError error;
+    // The files of a table that another writer holds are left alone; the lock is kept while
+    // they are made anew, so that no writer starts on them half made.
+    File held;
+    if (FileExists(dataPath) && held.Open(dataPath, true, &error)) {
+        bool busy = false;
+        if (!held.TryLock(&busy, &error) && busy) {
+            return Fail(kInUse, "cannot create the table", dataPath,
+                        "the data file is in use by another writer");
+        }
+    }
     const std::string name = TableName(dataPath);
     const std::string memoPath = SiblingPath(dataPath, "dbt");
     const std::string indexPath = SiblingPath(dataPath, "mdx");
@@ -84,6 +95,10 @@ std::int32_t Table::Create(const char* dataPath, std::int32_t fieldCount,
             RemoveFile(dataPath, &ignored);
             if (def.memo) RemoveFile(memoPath.c_str(), &ignored);
         }
+    }
+    if (rc == kOk && !SyncFolderOf(dataPath, &error)) {
+        rc = Fail(kCannotFlush, "cannot flush the folder of the table to the device", dataPath,
+                  error.reason);
     }
     return rc;
 }
@@ -103,15 +118,17 @@ std::int32_t Table::Identify(const char* dataPath, FileIdentity* identity) {
 std::int32_t Table::Open(const char* dataPath, const char* memoPath, const char* indexPath,
                          const char* tagName, bool writable) {
     dataPath_ = dataPath;
+    inUse_ = false;
     std::int32_t rc = data_.Open(dataPath, writable);
-    if (rc == kCannotOpen && writable) {
-        // A file that may not be written (read-only, on a read-only volume) is still read;
-        // the table then refuses appends.
+    if ((rc == kCannotOpen || rc == kInUse) && writable) {
+        // A file that may not be written (read-only, on a read-only volume), or that another
+        // writer holds, is still read; the table then refuses appends.
+        inUse_ = rc == kInUse;
         rc = data_.Open(dataPath, false);
     }
     if (rc != kOk) return rc;
     shown_.clear();
-    if (!SameName(data_.fields().front().name, kRecordNumName))
+    if (!SameName(data_.fields().front().name, XDB_RECORD_NUM_NAME))
         shown_.push_back(RecordNumberField());
     shown_.insert(shown_.end(), data_.fields().begin(), data_.fields().end());
     if ((rc = OpenMemo(memoPath)) != kOk) return rc;
@@ -152,6 +169,9 @@ std::int32_t Table::OpenMemo(const char* memoPath) {
 std::int32_t Table::OpenIndex(const char* indexPath, const char* tagName) {
     if (!data_.ProductionIndex() && !indexPath) return kOk;
     if (data_.FoxPro()) return kOk;  // its byte 28 names a .cdx, which is not read
+    // The writer that holds the table keeps its index in memory until it closes: records are
+    // read by number, without it.
+    if (inUse_) return kOk;
     const std::string path =
         indexPath ? std::string(indexPath) : ExistingSibling(dataPath_, "mdx", "MDX");
     const auto& fields = data_.fields();
@@ -176,6 +196,11 @@ std::int32_t Table::OpenIndex(const char* indexPath, const char* tagName) {
         rc = IndexFile::Create(path.c_str(), TableName(dataPath_).c_str(), tagName,
                                fields[static_cast<std::size_t>(field)].name.c_str());
         if (rc != kOk) return rc;
+        SystemError error;
+        if (!SyncFolderOf(path.c_str(), &error)) {
+            return Fail(kCannotFlush, "cannot flush the folder of the index to the device",
+                        path.c_str(), error.reason);
+        }
     }
     bool tagMissing = false;
     rc = index_.Open(path.c_str(), data_.writable(), tagName, &tagMissing);
@@ -220,11 +245,17 @@ std::int32_t Table::KeyOf(std::uint32_t record, NumericKey* key) {
     return kOk;
 }
 
+std::int32_t Table::RefuseWrite() const {
+    if (inUse_) {
+        return Fail(kInUse, "cannot write the table", dataPath_.c_str(),
+                    "the data file is in use by another writer");
+    }
+    return Fail(kReadOnly, "table is open for reading only", dataPath_.c_str());
+}
+
 std::int32_t Table::Put(std::uint32_t field, std::int32_t kind, const void* value,
                         const char* length) {
-    if (!data_.writable()) {
-        return Fail(kReadOnly, "table is open for reading only", dataPath_.c_str());
-    }
+    if (!data_.writable()) return RefuseWrite();
     if (data_.FoxPro()) {
         return Fail(kReadOnly, "FoxPro tables are read, not written", dataPath_.c_str());
     }
@@ -232,9 +263,7 @@ std::int32_t Table::Put(std::uint32_t field, std::int32_t kind, const void* valu
 }
 
 std::int32_t Table::Insert(std::uint32_t* record) {
-    if (!data_.writable()) {
-        return Fail(kReadOnly, "table is open for reading only", dataPath_.c_str());
-    }
+    if (!data_.writable()) return RefuseWrite();
     if (data_.FoxPro()) {
         return Fail(kReadOnly, "FoxPro tables are read, not written", dataPath_.c_str());
     }
@@ -291,10 +320,14 @@ std::int32_t Table::ReadMemo(std::uint32_t block, MemoData* memo) {
     return memo_.Read(block, memo);
 }
 
-// Closes the index first and the data file last but one: each step that succeeded is not
-// done again when a failed close is tried again.
+// Makes everything written durable in the order a reader recovers from: memo blocks before
+// the records that refer to them, records before the index that leads to them (an index that
+// lags is rebuilt when the table opens). The data file closes last, with the writer lock. A
+// step that succeeded is not done again when a failed close is tried again.
 std::int32_t Table::CloseFiles() {
     std::int32_t rc = kOk;
+    if (hasMemo_ && (rc = memo_.Flush()) != kOk) return rc;
+    if ((rc = data_.Flush()) != kOk) return rc;
     if (hasIndex_) {
         if (indexBroken_ && data_.writable()) {
             if ((rc = index_.Reconcile(this)) != kOk) return rc;
@@ -303,9 +336,9 @@ std::int32_t Table::CloseFiles() {
         if ((rc = index_.Close()) != kOk) return rc;
         hasIndex_ = false;
     }
-    if ((rc = data_.Close()) != kOk) return rc;
     memo_.Close();
     hasMemo_ = false;
+    if ((rc = data_.Close()) != kOk) return rc;
     return kOk;
 }
 

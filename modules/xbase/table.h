@@ -12,6 +12,10 @@
 //
 // Readers see the live records only (see live_records.h): ReadInto's record k and LiveCount
 // skip deleted records. RecordCount counts every record in the file.
+//
+// Opened for writing, a table holds the writer lock of its data file until it closes; one that
+// another writer holds is opened for reading only (without the index that writer keeps), and
+// every write to it fails with kInUse. Close writes the files to the device before it returns.
 #ifndef QUEX_XBASE_TABLE_H
 #define QUEX_XBASE_TABLE_H
 
@@ -27,7 +31,7 @@
 #include "quex/quex.h"
 #include "record_builder.h"
 #include "record_reader.h"
-#include "saved/xbase_interface.h"
+#include "xbase/xdb.h"
 
 namespace quex::xbase {
 
@@ -71,6 +75,7 @@ private:
     std::int32_t OpenIndex(const char* indexPath, const char* tagName);
     std::int32_t KeyOf(std::uint32_t record, NumericKey* key) override;
     std::int32_t CloseFiles();
+    std::int32_t RefuseWrite() const;
 
     std::string dataPath_;
     std::string memoPath_;
@@ -83,6 +88,7 @@ private:
     bool indexBroken_ = false;   // an insert could not update the index
     bool foreignIndex_ = false;  // an index the driver does not keep up to date
     bool missingIndex_ = false;  // the header names a production index that is not there
+    bool inUse_ = false;         // opened for writing, but another writer holds the table
     int keyField_ = -1;          // the data file's field the tag keys on
     std::vector<Field> shown_;
     RecordBuilder builder_;

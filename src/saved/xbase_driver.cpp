@@ -50,23 +50,21 @@ std::int32_t Call(Function function, const char* name, Args... args) {
 
 void ForgetFunctions() { table = FunctionTable{}; }
 
-using namespace xbase;
-
 std::int32_t InitXbase(std::intptr_t startArgument) {
-    return Call<InitXbaseFn>(kInit, "XDBInitXbase", startArgument);
+    return Call<XdbInitXbaseFn>(kInit, "XDBInitXbase", startArgument);
 }
 
-std::int32_t TermXbase(char* message) { return Call<TermXbaseFn>(kTerm, "XDBTermXbase", message); }
+std::int32_t TermXbase(char* message) { return Call<XdbTermXbaseFn>(kTerm, "XDBTermXbase", message); }
 
 std::int32_t GetMsgFromResource(std::int32_t code, char* message) {
-    return Call<GetMsgFromResourceFn>(kGetMsg, "XDBGetMsgFromResource", code, message);
+    return Call<XdbGetMsgFromResourceFn>(kGetMsg, "XDBGetMsgFromResource", code, message);
 }
 
 std::int32_t CreateTableNIndex(const char* dataPath, std::int32_t fieldCount,
                                XbaseFieldDef** fields, std::int32_t reserved,
                                std::int32_t tagCount, XbaseTagDef** tags,
                                std::int16_t memoFlag) {
-    return Call<CreateTableNIndexFn>(kCreate, "XDBCreateTableNIndex", dataPath, fieldCount, fields,
+    return Call<XdbCreateTableNIndexFn>(kCreate, "XDBCreateTableNIndex", dataPath, fieldCount, fields,
                                      reserved, tagCount, tags, memoFlag);
 }
 
@@ -74,47 +72,47 @@ std::int32_t OpenForWriteAndRead(const char* dataPath, const char* memoPath,
                                  const char* indexPath, const char* tagName, std::int32_t* data,
                                  std::int32_t* memo, std::int32_t* index, std::int32_t* tag,
                                  std::int32_t mode, char* message) {
-    return Call<OpenForWriteAndReadFn>(kOpen, "XDBOpenForWriteAndRead", dataPath, memoPath, indexPath,
+    return Call<XdbOpenForWriteAndReadFn>(kOpen, "XDBOpenForWriteAndRead", dataPath, memoPath, indexPath,
                                        tagName, data, memo, index, tag, mode, message);
 }
 
 std::int32_t CloseDataFile(std::int32_t* data, std::int32_t* index, std::int32_t* memo,
                            std::int32_t* tag, char* message) {
-    return Call<CloseDataFileFn>(kClose, "XDBCloseDataFile", data, index, memo, tag, message);
+    return Call<XdbCloseDataFileFn>(kClose, "XDBCloseDataFile", data, index, memo, tag, message);
 }
 
 std::int32_t DropTable(std::int32_t* data, char* message) {
-    return Call<DropTableFn>(kDrop, "XDBDropTable", data, message);
+    return Call<XdbDropTableFn>(kDrop, "XDBDropTable", data, message);
 }
 
 std::int32_t PutFieldData(std::int32_t data, std::int32_t memo, const void* value,
                           std::int32_t kind, std::uint16_t fieldIndex, std::int32_t reserved,
                           char* message) {
-    return Call<PutFieldDataFn>(kPut, "XDBPutFieldData", data, memo, value, kind, fieldIndex,
+    return Call<XdbPutFieldDataFn>(kPut, "XDBPutFieldData", data, memo, value, kind, fieldIndex,
                                 reserved, message);
 }
 
 std::int32_t InsertRecordAndTag(std::int32_t data, std::int32_t reserved,
                                 std::int32_t* recordOut, std::int16_t reserved2,
                                 std::int32_t tag, char* message) {
-    return Call<InsertRecordAndTagFn>(kInsert, "XDBInsertRecordAndTag", data, reserved, recordOut,
+    return Call<XdbInsertRecordAndTagFn>(kInsert, "XDBInsertRecordAndTag", data, reserved, recordOut,
                                       reserved2, tag, message);
 }
 
 std::int32_t FetchDataFileInfo(std::int32_t* data, std::int32_t* fieldCount,
                                std::int32_t* reserved, XbaseFieldDef*** descriptors,
                                char* message) {
-    return Call<FetchDataFileInfoFn>(kFetchInfo, "XDBFetchDataFileInfo", data, fieldCount, reserved,
+    return Call<XdbFetchDataFileInfoFn>(kFetchInfo, "XDBFetchDataFileInfo", data, fieldCount, reserved,
                                      descriptors, message);
 }
 
 std::int32_t FreeSavedDataInfo(std::int32_t fieldCount, XbaseFieldDef** descriptors,
                                char* message) {
-    return Call<FreeSavedDataInfoFn>(kFreeInfo, "XDBFreeSavedDataInfo", fieldCount, descriptors, message);
+    return Call<XdbFreeSavedDataInfoFn>(kFreeInfo, "XDBFreeSavedDataInfo", fieldCount, descriptors, message);
 }
 
 std::int32_t NRecurringRecordsToRead(std::int32_t data, std::int32_t* count, char* message) {
-    return Call<NRecurringRecordsToReadFn>(kCount, "XDBNRecurringRecordsToRead", data, count, message);
+    return Call<XdbNRecurringRecordsToReadFn>(kCount, "XDBNRecurringRecordsToRead", data, count, message);
 }
 
 std::int32_t ReadRecordByRecnoOrKey(std::int32_t* data, std::int32_t* tag, void* key1,
@@ -122,19 +120,19 @@ std::int32_t ReadRecordByRecnoOrKey(std::int32_t* data, std::int32_t* tag, void*
                                     void* recordArea, FieldMapEntry** entries,
                                     std::int32_t areaSize, std::int32_t* recordNumber,
                                     std::int16_t* flag) {
-    return Call<ReadRecordByRecnoOrKeyFn>(kRead, "XDBReadRecordByRecnoOrKey", data, tag, key1, key2,
+    return Call<XdbReadRecordByRecnoOrKeyFn>(kRead, "XDBReadRecordByRecnoOrKey", data, tag, key1, key2,
                                           key3, reserved, recordArea, entries, areaSize,
                                           recordNumber, flag);
 }
 
 std::int32_t FetchPersistentMemoField(std::int32_t memo, std::int32_t reference, void** data,
                                       char* message) {
-    return Call<FetchPersistentMemoFieldFn>(kFetchMemo, "XDBFetchPersistentMemoField", memo, reference,
+    return Call<XdbFetchPersistentMemoFieldFn>(kFetchMemo, "XDBFetchPersistentMemoField", memo, reference,
                                             data, message);
 }
 
 std::int32_t FreePersistentMemoField(void** data, char* message, std::int32_t binary) {
-    return Call<FreePersistentMemoFieldFn>(kFreeMemo, "XDBFreePersistentMemoField", data, message, binary);
+    return Call<XdbFreePersistentMemoFieldFn>(kFreeMemo, "XDBFreePersistentMemoField", data, message, binary);
 }
 
 }  // namespace quex::xdb
