@@ -137,7 +137,7 @@ TEST_F(FunctionsTest, CharacterFunctions) {
         {"LENGTHB('CANDIDE')", "7"},
         {"LENGTH(NULL)", "~"},
         {"CONCAT('a', NULL)", "a"},
-        {"UID()", "1"},
+        {"UID", "1"},
     };
     Check(std::begin(cases), std::end(cases));
 }
@@ -247,8 +247,9 @@ TEST_F(FunctionsTest, UserIsTheAccountInCapitals) {
     OciLogOff(&login_);
     SetAccount("report_designer");
     LogOn(":memory:");
-    EXPECT_EQ(Eval("USER()"), "REPORT_DESIGNER");
-    EXPECT_EQ(Eval("UID()"), "1");
+    EXPECT_EQ(Eval("USER"), "REPORT_DESIGNER");
+    EXPECT_EQ(Eval("LENGTH(USER) || UID"), "151");
+    EXPECT_EQ(Eval("UID"), "1");
 }
 
 }  // namespace

@@ -227,7 +227,7 @@ OraCode RewriteLexical(Nodes* nodes) {
                     node.text = "\"" + node.Identifier() + "\"";
                     break;
                 }
-                if (!node.IsWord("SYSDATE")) break;
+                if (!node.IsWord("SYSDATE") && !node.IsWord("USER") && !node.IsWord("UID")) break;
                 size_t before = PreviousSignificant(level, i);
                 size_t after = NextSignificant(level, i + 1);
                 bool qualified = before != kNone && level[before].IsSymbol(".");

@@ -2,7 +2,7 @@
 //
 //   - {ts '1995-07-04 10:20:30.0'} and {d '1995-07-04'} become the stored date text (the node
 //     stays an escape node, so that the expression tree still reads it as a DATE);
-//   - SYSDATE becomes the call SYSDATE();
+//   - SYSDATE, USER and UID become the calls SYSDATE(), USER() and UID();
 //   - '' becomes NULL (Oracle has no empty text);
 //   - ^= and ~= become <>;
 //   - a name holding '#' (legal in Oracle) is quoted.
