@@ -1,5 +1,5 @@
 // xbase_driver.cpp: each call looks its function up in the loaded driver module first.
-#include "saved/xbase_driver.h"
+#include "frame/xbase_driver.h"
 
 #include "frame/library_state.h"
 
