@@ -13,6 +13,7 @@ QuexStatus StartLibrary(std::intptr_t startArgument) {
     auto& library = Library();
     library.textModule =
         SelectTextModule(library.ownModule, kLanguageModulePrefix, &library.languageModule);
+    xdb::ForgetFunctions();
     library.xbaseModule = LoadXbaseModule();
     if (!platform::ModuleLoaded(library.xbaseModule)) {
         library.xbaseModule = nullptr;
@@ -34,6 +35,7 @@ QuexStatus StopLibrary(char* message) {
     if (result < 0) return XbaseMessagePath(result, message);
     platform::ReleaseModule(library.xbaseModule);
     library.xbaseModule = nullptr;
+    xdb::ForgetFunctions();
     return QUEX_OK;
 }
 
