@@ -38,32 +38,6 @@ char* LowDigits(unsigned long long* v, int count, char* end) {
     return end;
 }
 
-// How many digits v has (0 for 0): the bit length gives the count or one less.
-int DigitCount(unsigned long long v) {
-    static constexpr unsigned long long kTens[] = {1ull,
-                                                   10ull,
-                                                   100ull,
-                                                   1000ull,
-                                                   10000ull,
-                                                   100000ull,
-                                                   1000000ull,
-                                                   10000000ull,
-                                                   100000000ull,
-                                                   1000000000ull,
-                                                   10000000000ull,
-                                                   100000000000ull,
-                                                   1000000000000ull,
-                                                   10000000000000ull,
-                                                   100000000000000ull,
-                                                   1000000000000000ull,
-                                                   10000000000000000ull,
-                                                   100000000000000000ull,
-                                                   1000000000000000000ull};
-    const int bits = 64 - std::countl_zero(v | 1);
-    const int guess = (bits * 1233) >> 12;  // 1233 / 4096 is just above log10(2)
-    return guess + (guess < 19 && v >= kTens[guess] ? 1 : 0);
-}
-
 // Writes value with decimals digits after the point right-aligned into out[0, width), blanks
 // in front, when the rounding of value x 10^decimals to an integer can be decided in double
 // arithmetic (the scaled value below 10^15, so its error is at most 1/16, and not within that
@@ -94,6 +68,32 @@ bool FormatScaledInto(double value, int width, int decimals, char* out) {
 }
 
 }  // namespace
+
+int DigitCount(std::uint64_t v) {
+    // The bit length gives the count or one less.
+    static constexpr std::uint64_t kTens[] = {1ull,
+                                              10ull,
+                                              100ull,
+                                              1000ull,
+                                              10000ull,
+                                              100000ull,
+                                              1000000ull,
+                                              10000000ull,
+                                              100000000ull,
+                                              1000000000ull,
+                                              10000000000ull,
+                                              100000000000ull,
+                                              1000000000000ull,
+                                              10000000000000ull,
+                                              100000000000000ull,
+                                              1000000000000000ull,
+                                              10000000000000000ull,
+                                              100000000000000000ull,
+                                              1000000000000000000ull};
+    const int bits = 64 - std::countl_zero(v | 1);
+    const int guess = (bits * 1233) >> 12;  // 1233 / 4096 is just above log10(2)
+    return std::max(1, guess + (guess < 19 && v >= kTens[guess] ? 1 : 0));
+}
 
 void FormatNumericField(double value, int width, int decimals, char* out) {
     if (!std::isfinite(value)) {
