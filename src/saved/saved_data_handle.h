@@ -4,7 +4,7 @@
 // A handle owns its file-handle block and its field map. The query handle it names belongs to
 // the host's query (CloseSQLQuery releases it) and is only borrowed between CreateSavedData or
 // RefreshSavedData and the end of the row transfer. Releasing a handle closes and deletes no
-// file: the entries of saved_entries.h do that first.
+// file: the functions of saved_set.h and saved_table.h do that first.
 #ifndef QUEX_SAVED_SAVED_DATA_HANDLE_H
 #define QUEX_SAVED_SAVED_DATA_HANDLE_H
 
@@ -34,6 +34,10 @@ struct SavedDataHandle {
     char dataPath[quex::kHandleDataPathSize] = {};
     // 1 + the records appended since the handle was made or last refreshed.
     std::int32_t appendedRecords = 1;
+    // The record area the row transfer converts each row into: made at the first row and
+    // kept for the next ones, rowAreaSize bytes. Owned (new[]).
+    unsigned char* rowArea = nullptr;
+    std::size_t rowAreaSize = 0;
 
     SavedDataHandle() = default;
     ~SavedDataHandle();
@@ -49,6 +53,8 @@ struct SavedDataHandle {
     void SetFieldMap(FieldMap* map);
     // Copies path (cut to the room there is) as the handle's data path.
     void SetDataPath(const char* path);
+    // The row area of size bytes, all zero; null when it cannot be allocated.
+    unsigned char* RowArea(std::size_t size);
 };
 
 namespace quex {

@@ -5,8 +5,8 @@
 // The memo threshold is text 104 of the text module, read afresh for every column: long
 // character columns at or above it become memo fields. Sizes are compared with it unsigned;
 // slot sizes are computed in 16 bits.
-#ifndef QUEX_TRANSFER_TYPE_MAPPING_H
-#define QUEX_TRANSFER_TYPE_MAPPING_H
+#ifndef QUEX_SAVED_TYPE_MAPPING_H
+#define QUEX_SAVED_TYPE_MAPPING_H
 
 #include <cstdint>
 
@@ -22,7 +22,7 @@ constexpr std::int32_t kMaxCharacterWidth = 253;
 
 // Where a column sits in a field-map entry.
 struct ValueLayout {
-    std::int16_t valueType;     // QUEX_VALUE_*: 6, 11, 13 or 14
+    std::int16_t valueType;     // QUEX_VALUE_DOUBLE, _TEXT, _MEMO or _BINARY
     std::uint16_t slotSize;     // bytes of its slot; the cursor's per-row size of text columns
     std::int16_t declaredWidth;
 };
@@ -41,4 +41,4 @@ XbaseFieldShape XbaseFieldOf(std::int16_t oracleType, std::int32_t size);
 
 }  // namespace quex
 
-#endif  // QUEX_TRANSFER_TYPE_MAPPING_H
+#endif  // QUEX_SAVED_TYPE_MAPPING_H
