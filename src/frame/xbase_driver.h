@@ -1,10 +1,10 @@
 // xbase_driver.h: calls into the Xbase driver module, each function looked up by name in the
-// module that InitQuexLib loaded, right before the call.
+// module that InitQuexLib loaded, once while that module stays loaded.
 //
 // A function that the module lacks (or no module at all) gives kFunctionMissing, a negative
 // code that XbaseMessagePath explains; nothing is ever called through a null address.
-#ifndef QUEX_SAVED_XBASE_DRIVER_H
-#define QUEX_SAVED_XBASE_DRIVER_H
+#ifndef QUEX_FRAME_XBASE_DRIVER_H
+#define QUEX_FRAME_XBASE_DRIVER_H
 
 #include <climits>
 #include <cstdint>
@@ -14,6 +14,10 @@
 namespace quex::xdb {
 
 constexpr std::int32_t kFunctionMissing = INT32_MIN;
+
+// Drops every address found so far; called whenever the library loads or releases the
+// driver module, so that a module loaded later is asked afresh.
+void ForgetFunctions();
 
 std::int32_t InitXbase(std::intptr_t startArgument);
 std::int32_t TermXbase(char* message);
@@ -52,4 +56,4 @@ std::int32_t FreePersistentMemoField(void** data, char* message, std::int32_t bi
 
 }  // namespace quex::xdb
 
-#endif  // QUEX_SAVED_XBASE_DRIVER_H
+#endif  // QUEX_FRAME_XBASE_DRIVER_H
