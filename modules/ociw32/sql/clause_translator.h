@@ -9,6 +9,8 @@
 #ifndef OCIW32_CLAUSE_TRANSLATOR_H
 #define OCIW32_CLAUSE_TRANSLATOR_H
 
+#include <string>
+
 #include "oracle_errors.h"
 #include "sql/expression_emitter.h"
 #include "sql/expression_parser.h"
@@ -23,8 +25,11 @@ struct TranslationContext {
     const SubqueryTranslator* subqueries = nullptr;
 };
 
-// *block holds one SELECT block, from its SELECT word to its end. 0 or an Oracle code.
-OraCode TranslateBlockExpressions(Nodes* block, const TranslationContext& context);
+// *block holds one SELECT block, from its SELECT word to its end. 0 or an Oracle code. When
+// its select list holds aggregates of aggregates (nested_aggregates.h), the block becomes the
+// grouped query and *outerList the select list to run over its rows; else it is left empty.
+OraCode TranslateBlockExpressions(Nodes* block, const TranslationContext& context,
+                                  std::string* outerList);
 
 }  // namespace ociw32
 

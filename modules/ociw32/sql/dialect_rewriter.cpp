@@ -84,10 +84,19 @@ OraCode RewriteLevel(Nodes* level, const TranslationContext& context) {
         if (code != ora::kSuccess) return code;
         Nodes block(level->begin() + static_cast<std::ptrdiff_t>(positions.select),
                     level->begin() + static_cast<std::ptrdiff_t>(positions.end));
-        code = TranslateBlockExpressions(&block, context);
+        std::string outerList;
+        code = TranslateBlockExpressions(&block, context, &outerList);
         if (code != ora::kSuccess) return code;
         code = RewriteBlock(&block, context.schema);
         if (code != ora::kSuccess) return code;
+        if (!outerList.empty()) {
+            Nodes wrapped;
+            if (Tokenize("SELECT " + outerList + " FROM ", &wrapped) != ora::kSuccess) {
+                return ora::kInternalError;
+            }
+            wrapped.push_back(MakeGroup(std::move(block)));
+            block = std::move(wrapped);
+        }
         out.insert(out.end(), block.begin(), block.end());
         at = positions.end;
     }
