@@ -84,6 +84,7 @@ constexpr Message kMessages[] = {
     {1861, "literal does not match format string"},
     {2019, "connection description for remote database not found"},
     {2248, "invalid option for ALTER SESSION"},
+    {3001, "unimplemented feature"},
     {4030, "out of process memory"},
     {12154, "TNS:could not resolve service name"},
 };

@@ -75,6 +75,7 @@ constexpr OraCode kSecondsOutOfRange = 1852;
 constexpr OraCode kNonNumericCharacter = 1858;
 constexpr OraCode kLiteralDoesNotMatchFormat = 1861;
 constexpr OraCode kRemoteDatabaseNotFound = 2019;
+constexpr OraCode kUnimplementedFeature = 3001;
 constexpr OraCode kInvalidSessionOption = 2248;
 constexpr OraCode kOutOfProcessMemory = 4030;
 constexpr OraCode kCannotResolveServiceName = 12154;

@@ -295,6 +295,36 @@ TEST_F(QueryCorpusTest, QuantifiedComparisonsAndNestedAggregates) {
     });
 }
 
+TEST_F(QueryCorpusTest, RowNumbers) {
+    // Rows are found in the order they were inserted (a table scan), as a fresh Oracle heap
+    // table gives them; ROWNUM numbers them in that order, before ORDER BY.
+    RunCases({
+        {"ROWNUM <= n keeps n rows", "SELECT COUNT(*) FROM (SELECT ENAME FROM EMP WHERE ROWNUM <= 3)", nullptr, {"3"}},
+        {"ROWNUM in the select list", "SELECT ROWNUM, ENAME FROM EMP WHERE DEPTNO = 10", nullptr,
+         {"1|CLARK", "2|KING", "3|MILLER"}},
+        {"ROWNUM is given before ORDER BY", "SELECT ROWNUM, ENAME FROM EMP WHERE DEPTNO = 10 ORDER BY ENAME DESC",
+         nullptr, {"3|MILLER", "2|KING", "1|CLARK"}},
+        {"ROWNUM < n with another condition", "SELECT ENAME FROM EMP WHERE ROWNUM < 4 AND DEPTNO = 30", nullptr,
+         {"ALLEN", "MARTIN", "WARD"}},
+        {"ROWNUM = 1", "SELECT ENAME FROM EMP WHERE ROWNUM = 1", nullptr, {"SMITH"}},
+        {"ROWNUM = 2 finds nothing", "SELECT ENAME FROM EMP WHERE ROWNUM = 2", nullptr, {}},
+        {"ROWNUM > 1 finds nothing", "SELECT ENAME FROM EMP WHERE ROWNUM > 1", nullptr, {}},
+        {"ROWNUM >= 1 keeps every row", "SELECT COUNT(*) FROM (SELECT 1 FROM EMP WHERE ROWNUM >= 1)", nullptr, {"14"}},
+        {"the first rows found, then sorted",
+         "SELECT ENAME, SAL FROM EMP WHERE ROWNUM <= 4 ORDER BY SAL DESC", nullptr,
+         {"JONES|2975", "ALLEN|1600", "WARD|1250", "SMITH|800"}},
+        {"the number on the left, a qualified sort key",
+         "SELECT E.ENAME FROM EMP E WHERE 3 >= ROWNUM ORDER BY E.ENAME", nullptr, {"ALLEN", "SMITH", "WARD"}},
+        {"ROWNUM selected with a limit", "SELECT ENAME, ROWNUM FROM EMP WHERE ROWNUM <= 2", nullptr,
+         {"ALLEN|2", "SMITH|1"}},
+        {"a limited subquery", "SELECT DNAME FROM DEPT WHERE DEPTNO IN (SELECT DEPTNO FROM EMP WHERE ROWNUM <= 2)",
+         nullptr, {"RESEARCH", "SALES"}},
+        {"a limit in one branch of a UNION",
+         "SELECT ENAME FROM EMP WHERE ROWNUM <= 1 UNION ALL SELECT DNAME FROM DEPT WHERE ROWNUM <= 1", nullptr,
+         {"ACCOUNTING", "SMITH"}},
+    });
+}
+
 TEST_F(QueryCorpusTest, SetOperations) {
     RunCases({
         {"UNION removes duplicates", "SELECT JOB FROM EMP WHERE DEPTNO = 10 UNION SELECT JOB FROM EMP WHERE DEPTNO = 20",
@@ -510,6 +540,12 @@ TEST_F(QueryCorpusTest, FailuresCarryOraclesCodes) {
         {"SELECT ENAME FROM EMP WHERE SAL = 'many'", 1722},
         {"SELECT 'N' || 1 + 1 FROM DUAL", 1722},
         {"SELECT MAX(AVG(SAL)) FROM EMP", 978},
+        // ROWNUM forms the client does not give: it says so rather than give other rows.
+        {"SELECT DEPTNO, COUNT(*) FROM EMP WHERE ROWNUM <= 5 GROUP BY DEPTNO", 3001},
+        {"SELECT ENAME FROM EMP WHERE ROWNUM <= 5 OR SAL > 0", 3001},
+        {"SELECT ENAME FROM EMP WHERE ROWNUM <= 3 ORDER BY HIREDATE", 3001},
+        {"SELECT DISTINCT JOB FROM EMP WHERE ROWNUM < 3", 3001},
+        {"SELECT ENAME, LEVEL FROM EMP CONNECT BY PRIOR EMPNO = MGR START WITH MGR IS NULL", 3001},
         {"SELECT DEPTNO, MAX(AVG(SAL)) FROM EMP GROUP BY DEPTNO", 937},
     };
     for (const Failing& c : cases) {

@@ -44,6 +44,7 @@ struct Expr {
         kString,  // text: the literal with its quotes
         kNumber,  // text: the literal
         kNull,
+        kRowNumber,   // ROWNUM
         kDate,        // a date escape: text is the stored date literal with its quotes
         kStar,        // * or qualifier.*: text as written
         kCall,        // text: the function's name; args; distinct for COUNT(DISTINCT x)

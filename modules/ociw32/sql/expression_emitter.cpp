@@ -130,6 +130,8 @@ std::string ExpressionEmitter::Write(const Expr& e) {
             return e.kind == Expr::Kind::kExists ? "EXISTS " + e.text : e.text;
         case Expr::Kind::kNull:
             return "NULL";
+        case Expr::Kind::kRowNumber:
+            return RowNumber();
         case Expr::Kind::kCall:
             return WriteCall(e);
         case Expr::Kind::kNegate:

@@ -14,8 +14,8 @@ bool IsComparison(const Node& node) {
 
 // Words that stand for a value or a construct the tree does not model.
 bool IsUnmodelledWord(const Node& node) {
-    return node.IsWord("PRIOR") || node.IsWord("ROWNUM") || node.IsWord("LEVEL") ||
-           node.IsWord("ANY") || node.IsWord("ALL") || node.IsWord("SOME") || node.IsWord("USER");
+    return node.IsWord("PRIOR") || node.IsWord("LEVEL") || node.IsWord("ANY") ||
+           node.IsWord("ALL") || node.IsWord("SOME") || node.IsWord("USER");
 }
 
 }  // namespace
@@ -309,6 +309,10 @@ bool ExpressionParser::Primary(Expr* out) {
                 return true;
             }
             if (node->IsWord("CASE")) return CaseExpression(out);
+            if (node->IsWord("ROWNUM")) {
+                out->kind = Expr::Kind::kRowNumber;
+                return true;
+            }
             [[fallthrough]];
         case NodeKind::kQuoted:
             --at_;

@@ -4,7 +4,7 @@
 // + - and || (one level, left to right, as Oracle 7 binds them); * and /; the signs. The
 // parser stops at the first node that cannot continue the expression (an alias, ASC, a
 // clause word) and says where. Forms the tree does not model (
-// PRIOR, ROWNUM, LEVEL, row-value lists) make Parse give false: the caller keeps the text.
+// PRIOR, LEVEL, row-value lists) make Parse give false: the caller keeps the text.
 #ifndef OCIW32_EXPRESSION_PARSER_H
 #define OCIW32_EXPRESSION_PARSER_H
 

@@ -40,6 +40,12 @@ bool HasNestedAggregate(const Nodes& level, size_t begin, size_t end) {
     return CallsAggregate(list, false);
 }
 
+bool HasAggregate(const Nodes& level, size_t begin, size_t end) {
+    Nodes list(level.begin() + static_cast<std::ptrdiff_t>(begin),
+               level.begin() + static_cast<std::ptrdiff_t>(end));
+    return CallsAggregate(list, true);
+}
+
 OraCode SplitNestedAggregates(Expr* item, std::vector<Expr>* inner) {
     if (item->kind == Expr::Kind::kColumn) return ora::kNotSingleGroupFunction;
     if (item->kind == Expr::Kind::kCall && IsAggregateName(item->text)) {

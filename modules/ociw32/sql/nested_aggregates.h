@@ -21,6 +21,9 @@ std::string GroupItemName(size_t index);
 // Whether the select list level[begin, end) holds an aggregate whose argument holds one.
 bool HasNestedAggregate(const Nodes& level, size_t begin, size_t end);
 
+// Whether level[begin, end) calls an aggregate (outside subqueries).
+bool HasAggregate(const Nodes& level, size_t begin, size_t end);
+
 // Moves the arguments of item's aggregates that hold aggregates to *inner (appended) and
 // makes the item read them. 0, or 937 when the item reads a column outside any aggregate.
 OraCode SplitNestedAggregates(Expr* item, std::vector<Expr>* inner);

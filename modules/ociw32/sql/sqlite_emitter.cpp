@@ -57,6 +57,9 @@ std::string SqliteEmitter::Quantified(const std::string& left, const std::string
     return "(CASE WHEN " + rows + test + ") THEN 1 WHEN " + unknown + " THEN NULL ELSE 0 END)";
 }
 
+// A window over all the rows in the order they come, numbered before the final ORDER BY.
+std::string SqliteEmitter::RowNumber() { return "ROW_NUMBER() OVER ()"; }
+
 std::string SqliteEmitter::BlankPadded(const std::string& operand, bool plainColumn) {
     return (plainColumn ? operand : "(" + operand + ")") + " COLLATE RTRIM";
 }

@@ -29,6 +29,7 @@ protected:
                        bool divisorNonzero) override;
     std::string Quantified(const std::string& left, const std::string& op, bool all,
                            const std::string& subquery) override;
+    std::string RowNumber() override;
     std::string BlankPadded(const std::string& operand, bool plainColumn) override;
 };
 
