@@ -136,12 +136,18 @@ std::uint16_t Cursor::Parse(const char* text, int deferred, std::uint32_t langua
     } else {
         // The same text is parsed again only when the client still holds defines into
         // released arrays: its parse makes it forget them.
-        if (!same) ReleaseStatementText();
-        if (ClientParse(text, deferred, language) != 0) {
+        bool failed = ClientParse(text, deferred, language) != 0;
+        if (!same) {
+            // Copied before the old text goes: the caller's text may be the old one
+            // (Reexecute parses the stored text again).
+            char* copy = !failed && text != nullptr ? CopyText(text) : nullptr;
+            ReleaseStatementText();
+            statementText_ = copy;
+        }
+        if (failed) {
             parsed_ = 0;
             ReleaseStatementText();
         } else {
-            if (!same && text != nullptr) statementText_ = CopyText(text);
             parsed_ = 1;  // also when no copy could be kept
         }
     }

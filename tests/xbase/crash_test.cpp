@@ -52,7 +52,7 @@ TEST(CrashTest, DISABLED_AppendUntilKilled) {
     std::fstream out(progress, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc);
     for (std::int32_t record = 1;; ++record) {
         XDB_OK(t.PutNumber(0, record));
-        XDB_OK(t.PutText(1, "n" + std::to_string(record)));
+        XDB_OK(t.PutText(1, std::string("n").append(std::to_string(record))));
         XDB_OK(t.PutText(2, MemoFor(record), 'M'));
         XDB_OK(t.Insert());
         out.seekp(0);

@@ -47,7 +47,7 @@ protected:
         XDB_OK(t.Open(path));
         for (int i = 1; i <= 3; ++i) {
             XDB_OK(t.PutNumber(0, i));
-            XDB_OK(t.PutText(1, "n" + std::to_string(i)));
+            XDB_OK(t.PutText(1, std::string("n").append(std::to_string(i))));
             XDB_OK(t.PutText(2, "memo " + std::to_string(i)));
             XDB_OK(t.Insert());
         }

@@ -349,7 +349,7 @@ TEST_F(TableTest, CountIsTrueAfterCloseAndReopenedTablesGoOn) {
         EXPECT_EQ(t.Count(), round * 10);
         for (int i = 1; i <= 10; ++i) {
             XDB_OK(t.PutNumber(0, round * 10 + i));
-            XDB_OK(t.PutText(1, "n" + std::to_string(round * 10 + i)));
+            XDB_OK(t.PutText(1, std::string("n").append(std::to_string(round * 10 + i))));
             XDB_OK(t.Insert());
         }
         XDB_OK(t.Close());

@@ -25,7 +25,11 @@ std::string CellText(const Cell& cell) {
         case Cell::Kind::Number:
             return NumberText(cell.number);
         case Cell::Kind::Binary:
-            return "[" + std::to_string(cell.bytes) + (cell.bytes == 1 ? " byte]" : " bytes]");
+            // Appended, not "literal" + string: GCC 12 at -O3 reports a false -Wrestrict
+            // overlap inside operator+(const char*, string&&).
+            return std::string(1, '[')
+                .append(std::to_string(cell.bytes))
+                .append(cell.bytes == 1 ? " byte]" : " bytes]");
         case Cell::Kind::Empty:
             break;
     }

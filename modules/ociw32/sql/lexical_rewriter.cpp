@@ -231,7 +231,9 @@ OraCode RewriteLexical(Nodes* nodes) {
             case NodeKind::kWord: {
                 if (node.text.find('#') != std::string::npos) {
                     node.kind = NodeKind::kQuoted;
-                    node.text = "\"" + node.Identifier() + "\"";
+                    // Appended, not "literal" + string: GCC 12 at -O3 reports a false
+                    // -Wrestrict overlap inside operator+(const char*, string&&).
+                    node.text = std::string(1, '"').append(node.Identifier()).append(1, '"');
                     break;
                 }
                 if (!node.IsWord("SYSDATE")) break;
