@@ -14,8 +14,8 @@ protected:
     }
 
     std::string Value(const std::string& expression) {
-        Rows rows = Query(std::string("SELECT ").append(expression).append(" FROM DUAL"));
-        if (rows.size() != 1) return std::string("<").append(std::to_string(rows.size())).append(" rows>");
+        Rows rows = Query("SELECT " + expression + " FROM DUAL");
+        if (rows.size() != 1) return "<" + std::to_string(rows.size()) + " rows>";
         return rows[0][0] ? *rows[0][0] : "~";
     }
 };

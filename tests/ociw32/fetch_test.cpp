@@ -132,7 +132,7 @@ TEST_F(FetchTest, ArrayFetchCrossesBatchBoundariesAndEndsWith1403) {
             for (std::uint32_t r = 0; r < total - seen; ++r) {
                 std::int32_t expected = static_cast<std::int32_t>(seen + r + 1);
                 ASSERT_EQ(keys[r], expected);
-                ASSERT_EQ(std::string(&words[r * 11]), std::string("w").append(std::to_string(expected)));
+                ASSERT_EQ(std::string(&words[r * 11]), "w" + std::to_string(expected));
             }
             seen = total;
             if (code != 0) break;

@@ -39,7 +39,7 @@ protected:
         for (int i = 1; i <= rows; ++i) {
             FakeOciAddRow();
             FakeOciAddDouble(i);
-            FakeOciAddText(std::string("r").append(std::to_string(i)).c_str());
+            FakeOciAddText(("r" + std::to_string(i)).c_str());
         }
     }
 
@@ -62,7 +62,7 @@ protected:
             EXPECT_TRUE(cursor_.ReadDouble(1, &value));
             EXPECT_EQ(value, rows);
             const char* text = cursor_.ReadText(2);
-            EXPECT_STREQ(text != nullptr ? text : "(none)", std::string("r").append(std::to_string(rows)).c_str());
+            EXPECT_STREQ(text != nullptr ? text : "(none)", ("r" + std::to_string(rows)).c_str());
         }
         return rows;
     }

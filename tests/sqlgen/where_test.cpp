@@ -129,7 +129,7 @@ TEST(GroupedSelectionList, Structure) {
             if (op >= QUEX_OP_GROUP_AND && op <= QUEX_OP_GROUP_START) {
                 f.GroupedMarker(op);
             } else {
-                f.Grouped("t", f.Field(std::string("C").append(std::to_string(i))), op, {"1"});
+                f.Grouped("t", f.Field("C" + std::to_string(i)), op, {"1"});
             }
         }
         f.Description().groupedSelectionFlag = 1;

@@ -51,16 +51,14 @@ inline ToolResult RunTool(const std::vector<std::string> &args, const ScratchDir
     const std::string out = scratch / "tool.out";
     const std::string err = scratch / "tool.err";
     std::string command = ShellQuoted(ToolPath());
-    for (const std::string &arg : args) command.append(" ").append(ShellQuoted(arg));
-    // Appended piece by piece: GCC 12 at -O3 reports a false -Wrestrict overlap inside
-    // std::operator+(const char*, string&&).
-    command.append(" >").append(ShellQuoted(out)).append(" 2>").append(ShellQuoted(err)).append(" <");
+    for (const std::string &arg : args) command += " " + ShellQuoted(arg);
+    command += " >" + ShellQuoted(out) + " 2>" + ShellQuoted(err) + " <" +
 #if defined(_WIN32)
-    command.append("NUL");
+               std::string("NUL");
     // cmd.exe takes the line between the outermost quotes apart unless the whole is quoted once more.
     command = "\"" + command + "\"";
 #else
-    command.append("/dev/null");
+               std::string("/dev/null");
 #endif
     ToolResult result;
     int raw = std::system(command.c_str());

@@ -116,7 +116,7 @@ TEST_F(Transfer, WithoutAListTheMapKeepsTheWholeDescribedNames) {
 }
 
 TEST_F(Transfer, RecordLongerThanSixteenBitsIsRefused) {
-    for (int i = 0; i < 300; ++i) FakeOciAddColumn(std::string("C").append(std::to_string(i)).c_str(), 1, 255, 0, 0);
+    for (int i = 0; i < 300; ++i) FakeOciAddColumn(("C" + std::to_string(i)).c_str(), 1, 255, 0, 0);
     ASSERT_EQ(Execute(), QUEX_OK);
     EXPECT_EQ(Create(), QUEX_STATUS_FAILED);
     EXPECT_NE(std::string(message_).find("65535"), std::string::npos);

@@ -349,7 +349,7 @@ TEST_F(TableTest, CountIsTrueAfterCloseAndReopenedTablesGoOn) {
         EXPECT_EQ(t.Count(), round * 10);
         for (int i = 1; i <= 10; ++i) {
             XDB_OK(t.PutNumber(0, round * 10 + i));
-            XDB_OK(t.PutText(1, std::string("n").append(std::to_string(round * 10 + i))));
+            XDB_OK(t.PutText(1, "n" + std::to_string(round * 10 + i)));
             XDB_OK(t.Insert());
         }
         XDB_OK(t.Close());
@@ -407,6 +407,10 @@ TEST_F(TableTest, OpeningAnOpenTableSharesItsHandles) {
     EXPECT_EQ(a.tag, b.tag);
     XDB_OK(a.PutNumber(0, 1));
     XDB_OK(a.Insert());
+    // One writer, held once: making the table anew meanwhile is refused.
+    const std::int32_t rc = spec.Create(path);
+    EXPECT_LT(rc, 0);
+    EXPECT_NE(Driver::Get().Message(rc).find("in use"), std::string::npos);
     XDB_OK(a.Close());
     EXPECT_EQ(b.Count(), 1);  // still open for b
     XDB_OK(b.Close());

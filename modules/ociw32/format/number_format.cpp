@@ -102,8 +102,7 @@ OraCode FormatNumberByModel(double value, std::string_view text, std::string* ou
     size_t places = 0;
     for (char c : model.integerPart) places += c != ',';
     if (integer == "0" && (model.fractionDigits > 0 || places == 0)) integer.clear();
-    // assign(count, char): GCC 12 at -O3 reports a false -Wrestrict overlap on assigning a literal.
-    if (integer.empty() && model.fractionDigits == 0) integer.assign(1, '0');
+    if (integer.empty() && model.fractionDigits == 0) integer = "0";
     if (integer.size() > places && !(places == 0 && integer == "0")) {
         *out = std::string(model.width, '#');
         return ora::kSuccess;
