@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "ociw32/ociw32.h"
-#include "oracle/oci_interface.h"
+#include "ociw32/oci7.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ const char* const kLookup = "SELECT ENAME, SAL FROM EMP WHERE EMPNO = 7839";
 
 void ParseStatement(benchmark::State& state, const char* statement) {
     OciLoginArea login{};
-    quex::oci::CursorArea cursor{};
+    OciCursorArea cursor{};
     if (OciLogOn(&login, ":memory:") != 0 || OciOpenCursor(&cursor, &login) != 0) {
         state.SkipWithError("log on failed");
         return;

@@ -22,7 +22,7 @@ static_assert(offsetof(HostCursorRecord, connected) == 182);
 static_assert(offsetof(ServerRecord, cursor) == 260);
 static_assert(sizeof(ServerRecord) == 444);
 #endif
-static_assert(sizeof(HostCursorRecord::cursorArea) == sizeof(quex::oci::CursorArea));
+static_assert(sizeof(HostCursorRecord::cursorArea) == sizeof(OciCursorArea));
 
 QueryHandle::~QueryHandle() {
     if (connectionCopy != nullptr) delete connectionCopy->options;
@@ -82,7 +82,7 @@ QuexStatus ExecuteQuery(const ConnectionRecord& connection, QueryHandle** slot,
     }
     *slot = handle;
     std::uint16_t count = 0;
-    if (cursor.CountSelectItems(&count) != QUEX_OK) return QUEX_STATUS_CANNOT_COUNT;
+    if (cursor.CountSelectItems(&count) != 0) return QUEX_STATUS_CANNOT_COUNT;
     cursor.SetColumnCount(count);
     return QUEX_OK;
 }

@@ -1,5 +1,5 @@
 // xbase_driver.h: calls into the Xbase driver module, each function looked up by name in the
-// module that InitQuexLib loaded, right before the call.
+// module that InitQuexLib loaded, once while that module stays loaded.
 //
 // A function that the module lacks (or no module at all) gives kFunctionMissing, a negative
 // code that XbaseMessagePath explains; nothing is ever called through a null address.
@@ -9,18 +9,22 @@
 #include <climits>
 #include <cstdint>
 
-#include "saved/xbase_interface.h"
+#include "xbase/xdb.h"
 
 namespace quex::xdb {
 
 constexpr std::int32_t kFunctionMissing = INT32_MIN;
 
+// Drops every address found so far; called whenever the library loads or releases the
+// driver module, so that a module loaded later is asked afresh.
+void ForgetFunctions();
+
 std::int32_t InitXbase(std::intptr_t startArgument);
 std::int32_t TermXbase(char* message);
 std::int32_t GetMsgFromResource(std::int32_t code, char* message);
 std::int32_t CreateTableNIndex(const char* dataPath, std::int32_t fieldCount,
-                               xbase::XbaseFieldDef** fields, std::int32_t reserved,
-                               std::int32_t tagCount, xbase::XbaseTagDef** tags,
+                               XbaseFieldDef** fields, std::int32_t reserved,
+                               std::int32_t tagCount, XbaseTagDef** tags,
                                std::int16_t memoFlag);
 std::int32_t OpenForWriteAndRead(const char* dataPath, const char* memoPath,
                                  const char* indexPath, const char* tagName, std::int32_t* data,
@@ -36,9 +40,9 @@ std::int32_t InsertRecordAndTag(std::int32_t data, std::int32_t reserved,
                                 std::int32_t* recordOut, std::int16_t reserved2,
                                 std::int32_t tag, char* message);
 std::int32_t FetchDataFileInfo(std::int32_t* data, std::int32_t* fieldCount,
-                               std::int32_t* reserved, xbase::XbaseFieldDef*** descriptors,
+                               std::int32_t* reserved, XbaseFieldDef*** descriptors,
                                char* message);
-std::int32_t FreeSavedDataInfo(std::int32_t fieldCount, xbase::XbaseFieldDef** descriptors,
+std::int32_t FreeSavedDataInfo(std::int32_t fieldCount, XbaseFieldDef** descriptors,
                                char* message);
 std::int32_t NRecurringRecordsToRead(std::int32_t data, std::int32_t* count, char* message);
 std::int32_t ReadRecordByRecnoOrKey(std::int32_t* data, std::int32_t* tag, void* key1,
