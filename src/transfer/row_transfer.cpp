@@ -1,13 +1,11 @@
 // row_transfer.cpp: one result row becomes one saved-data record.
 #include "transfer/row_transfer.h"
 
-#include <memory>
-
 #include "frame/allocation.h"
 #include "frame/library_state.h"
 #include "frame/message_paths.h"
+#include "frame/xbase_driver.h"
 #include "saved/saved_messages.h"
-#include "saved/xbase_driver.h"
 #include "transfer/value_conversion.h"
 
 namespace quex {
@@ -17,7 +15,8 @@ QuexStatus TransferNextRow(QueryHandle* query, SavedDataHandle* handle,
     *recordAppended = 0;
     const FieldMap* map = handle->fieldMap;
     if (map == nullptr) return LibraryMessagePath(kNoFieldMapText, message);
-    std::unique_ptr<unsigned char[]> record(NewArray<unsigned char>(map->recordSize + 1u));
+    // One area serves every row of the handle: a row costs no allocation.
+    unsigned char* record = handle->RowArea(map->recordSize + 1u);
     if (record == nullptr) return QUEX_STATUS_NO_MEMORY;
 
     // The number is put before the fetch, so the call that finds no more rows leaves a
@@ -38,7 +37,7 @@ QuexStatus TransferNextRow(QueryHandle* query, SavedDataHandle* handle,
         return OracleMessagePath(cursor, message);
     }
 
-    QuexStatus status = ConvertRow(handle, record.get(), cursor, message);
+    QuexStatus status = ConvertRow(handle, record, cursor, message);
     if (status != QUEX_OK) return status;
     std::int32_t appended = 0;  // the driver's, not read
     result = xdb::InsertRecordAndTag(handle->DataFile(), 0, &appended, 0, handle->Tag(), message);
@@ -49,15 +48,3 @@ QuexStatus TransferNextRow(QueryHandle* query, SavedDataHandle* handle,
 }
 
 }  // namespace quex
-
-extern "C" QUEX_API QuexStatus QUEX_CALL ReadNextDynaSetRecord(QueryHandle* query,
-                                                               SavedDataHandle* savedData,
-                                                               int16_t* recordAppended,
-                                                               char* messageBuffer) {
-    if (recordAppended != nullptr) *recordAppended = 0;
-    if (query == nullptr) return quex::LibraryMessagePath(quex::kNoQueryHandleText, messageBuffer);
-    if (savedData == nullptr) {
-        return quex::LibraryMessagePath(quex::kNoSavedDataHandleText, messageBuffer);
-    }
-    return quex::TransferNextRow(query, savedData, recordAppended, messageBuffer);
-}

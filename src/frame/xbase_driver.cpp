@@ -1,5 +1,5 @@
 // xbase_driver.cpp: calls through the functions found by name in the loaded driver module.
-#include "saved/xbase_driver.h"
+#include "frame/xbase_driver.h"
 
 #include "frame/library_state.h"
 
@@ -41,7 +41,9 @@ void* Address(Function function, const char* name) {
 
 template <typename Fn, typename... Args>
 std::int32_t Call(Function function, const char* name, Args... args) {
-    auto address = reinterpret_cast<Fn>(Address(function, name));
+    void* found = table.address[function];
+    if (found == nullptr || table.module != Library().xbaseModule) found = Address(function, name);
+    auto address = reinterpret_cast<Fn>(found);
     if (address == nullptr) return kFunctionMissing;
     return address(args...);
 }
