@@ -21,8 +21,8 @@ QuexStatus OracleMessagePath(CursorLike& cursor, char* message) {
     return QUEX_STATUS_FAILED;
 }
 
-// The Xbase message path: asks the driver for the text of its failure code. QUEX_STATUS_FAILED
-// when the driver's lookup returns non-zero, else QUEX_OK.
+// The Xbase message path: asks the driver for the text of its failure code, or, when the
+// driver has none, writes one naming the code. Always QUEX_STATUS_FAILED.
 QuexStatus XbaseMessagePath(std::int32_t code, char* message);
 
 // The library's own path: writes text into the host's message buffer (when there is one), cut

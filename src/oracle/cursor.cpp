@@ -246,9 +246,14 @@ OracleCode Cursor::Execute() {
     fetchError_ = 0;
     if (columns_ != Columns::kReady) return Report(blockedCode_);
     oexfet(&area_, FetchRows(), 0, 0);
-    if (ReturnCode() == OCI7_NO_DATA_FOUND) {
+    OracleCode code = ReturnCode();
+    if (code == OCI7_NO_DATA_FOUND) {
         rows_ = Rows::kEnded;
         Report(0);
+    } else if (code != 0) {
+        // As in NextRow: the rows delivered before the failing one come first, then the
+        // failure itself. A fetch after it would only be refused as out of sequence.
+        fetchError_ = code;
     }
     rowsInBatch_ = rowsFetched_ = RowsProcessed();
     return ReturnCode();

@@ -302,7 +302,8 @@ bool MakeReadWrite(const char* path) {
     return path != nullptr && chmod(path, S_IRUSR | S_IWUSR) == 0;
 }
 
-bool DeleteFileAt(const char* path) { return path != nullptr && std::remove(path) == 0; }
+// unlink, not remove: a path that names a folder is no file to delete, as on Windows.
+bool DeleteFileAt(const char* path) { return path != nullptr && unlink(path) == 0; }
 
 namespace {
 

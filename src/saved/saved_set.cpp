@@ -7,6 +7,7 @@
 // leaves everything as it was.
 #include "saved/saved_set.h"
 
+#include "frame/library_state.h"
 #include "frame/message_paths.h"
 #include "frame/xbase_driver.h"
 #include "oracle/query_handle.h"
@@ -41,6 +42,8 @@ QuexStatus CreateFromQuery(QueryHandle* query, const SavedDataDescriptor* descri
     if (status != QUEX_OK) return status;
     status = CreateSavedTable(query, descriptor, handle, message);
     if (status != QUEX_OK) return status;
+    // The first record of every table is number 1, also after a transfer that stopped early.
+    Library().runningRecordNumber = 0;
     if (refresh) {
         handle->appendedRecords = 1;
     } else {

@@ -289,8 +289,10 @@ TEST_F(ScriptedCursor, ExecuteFailureKeepsTheClientsCode) {
     FakeOciScriptResult("oexfet", 942);
     EXPECT_EQ(cursor_.Execute(), 942);
     EXPECT_EQ(cursor_.ReturnCode(), 942);
-    // The fetch after a failed execute is the client's to refuse.
-    EXPECT_EQ(cursor_.NextRow(), 1002);
+    // The execute's own failure again, not a fetch the client would refuse as out of
+    // sequence.
+    EXPECT_EQ(cursor_.NextRow(), 942);
+    EXPECT_EQ(FakeOciCallCount("ofen"), 0);
 }
 
 TEST_F(ScriptedCursor, NullAndTruncatedValuesAreAbsent) {

@@ -3,8 +3,13 @@
 // failures.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/allocation_failures.h"
 #include "support/scripted_transfer.h"
@@ -54,6 +59,39 @@ protected:
         return ReconnectDataSource(saved_, message_);
     }
 };
+
+TEST_F(SavedEntries, DescriptorsWithoutATerminatedPathAreRefused) {
+    ExecuteAndCreate();
+    // A path that fills its 260 characters: reading it as a text would run past the record,
+    // which is allocated on its own so that such a read is seen.
+    auto endless = std::make_unique<SavedDataDescriptor>();
+    std::memset(endless->dataPath, 'x', sizeof endless->dataPath);
+    const SavedDataDescriptor* none = nullptr;
+    for (const SavedDataDescriptor* descriptor : {static_cast<const SavedDataDescriptor*>(endless.get()), none}) {
+        SCOPED_TRACE(descriptor != nullptr ? "unterminated" : "null");
+        const int callsBefore = FakeXdbCallCount(nullptr);
+        SavedDataHandle* made = nullptr;
+        std::int16_t has = 7;
+        const std::vector<std::pair<const char*, std::function<QuexStatus()>>> entries = {
+            {"CreateSavedData", [&] { return CreateSavedData(query_, descriptor, &made, message_); }},
+            {"OpenSavedData", [&] { return OpenSavedData(descriptor, &made, message_); }},
+            {"CloseSavedData", [&] { return CloseSavedData(descriptor, &saved_, message_); }},
+            {"HasSavedData", [&] { return HasSavedData(descriptor, nullptr, &has, message_); }},
+            {"InvalidSavedData", [&] { return InvalidSavedData(descriptor, saved_, message_); }},
+            {"RefreshSavedData",
+             [&] { return RefreshSavedData(query_, descriptor, saved_, message_); }},
+        };
+        for (const auto& [name, call] : entries) {
+            SCOPED_TRACE(name);
+            message_[0] = '\0';
+            EXPECT_EQ(call(), QUEX_STATUS_FAILED);
+            EXPECT_NE(std::strstr(message_, "260 characters"), nullptr) << message_;
+        }
+        EXPECT_EQ(made, nullptr);
+        EXPECT_NE(saved_, nullptr);  // still the fixture's, untouched
+        EXPECT_EQ(FakeXdbCallCount(nullptr), callsBefore) << "nothing reached the driver";
+    }
+}
 
 TEST_F(SavedEntries, CloseDeletesDataAndMemoAndReleasesTheHandle) {
     ExecuteAndCreate();
