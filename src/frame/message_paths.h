@@ -29,6 +29,15 @@ QuexStatus XbaseMessagePath(std::int32_t code, char* message);
 // to the buffer's size. Always QUEX_STATUS_FAILED.
 QuexStatus LibraryMessagePath(const char* text, char* message);
 
+// The text of an entry refusing a null pointer it would write a result through.
+inline constexpr char kNoResultPlaceText[] =
+    "No place was given for a result of the call: a pointer it writes through is null.";
+
+// The library's path for such a refusal: QUEX_STATUS_FAILED with kNoResultPlaceText.
+inline QuexStatus NoResultPlace(char* message) {
+    return LibraryMessagePath(kNoResultPlaceText, message);
+}
+
 }  // namespace quex
 
 #endif  // QUEX_FRAME_MESSAGE_PATHS_H

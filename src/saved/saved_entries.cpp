@@ -33,6 +33,7 @@ QUEX_API QuexStatus QUEX_CALL CreateSavedData(QueryHandle* query,
                                               const SavedDataDescriptor* descriptor,
                                               SavedDataHandle** savedDataSlot,
                                               char* messageBuffer) {
+    if (savedDataSlot == nullptr) return quex::NoResultPlace(messageBuffer);
     if (!UsableDescriptor(descriptor)) {
         return LibraryMessagePath(kBadDescriptorText, messageBuffer);
     }
@@ -43,6 +44,7 @@ QUEX_API QuexStatus QUEX_CALL CreateSavedData(QueryHandle* query,
 QUEX_API QuexStatus QUEX_CALL OpenSavedData(const SavedDataDescriptor* descriptor,
                                             SavedDataHandle** savedDataSlot,
                                             char* messageBuffer) {
+    if (savedDataSlot == nullptr) return quex::NoResultPlace(messageBuffer);
     if (!UsableDescriptor(descriptor)) {
         return LibraryMessagePath(kBadDescriptorText, messageBuffer);
     }
@@ -59,7 +61,9 @@ QUEX_API QuexStatus QUEX_CALL CloseSavedData(const SavedDataDescriptor* descript
 }
 
 QUEX_API QuexStatus QUEX_CALL HasSavedData(const SavedDataDescriptor* descriptor,
-                                           QueryHandle** querySlot, int16_t* hasData, char* messageBuffer) {
+                                           QueryHandle** querySlot, int16_t* hasData,
+                                           char* messageBuffer) {
+    if (hasData == nullptr) return quex::NoResultPlace(messageBuffer);
     if (!UsableDescriptor(descriptor)) {
         return LibraryMessagePath(kBadDescriptorText, messageBuffer);
     }
@@ -103,12 +107,14 @@ QUEX_API QuexStatus QUEX_CALL ReconnectDataSource(SavedDataHandle* savedData,
 QUEX_API QuexStatus QUEX_CALL FetchSavedDataInfo(const SavedDataDescriptor*,
                                                  SavedDataHandle* savedData,
                                                  FieldMap** fieldMapSlot, char* messageBuffer) {
+    if (fieldMapSlot == nullptr) return quex::NoResultPlace(messageBuffer);
     if (savedData == nullptr) return LibraryMessagePath(kNoSavedDataHandleText, messageBuffer);
     return quex::DescribeSavedFields(savedData, fieldMapSlot, messageBuffer);
 }
 
 QUEX_API QuexStatus QUEX_CALL FreeSavedDataInfo(SavedDataHandle* savedData,
-                                                FieldMap** fieldMapSlot, char*) {
+                                                FieldMap** fieldMapSlot, char* messageBuffer) {
+    if (fieldMapSlot == nullptr) return quex::NoResultPlace(messageBuffer);
     quex::ReleaseSavedFields(savedData, fieldMapSlot);
     return QUEX_OK;
 }
@@ -116,6 +122,7 @@ QUEX_API QuexStatus QUEX_CALL FreeSavedDataInfo(SavedDataHandle* savedData,
 QUEX_API QuexStatus QUEX_CALL GetNRecordsInSavedData(void*, SavedDataHandle* savedData,
                                                      int32_t* recordCount,
                                                      char* messageBuffer) {
+    if (recordCount == nullptr) return quex::NoResultPlace(messageBuffer);
     if (savedData == nullptr) return LibraryMessagePath(kNoSavedDataHandleText, messageBuffer);
     return quex::CountSavedRecords(savedData, recordCount, messageBuffer);
 }
@@ -124,6 +131,7 @@ QUEX_API QuexStatus QUEX_CALL ReadSavedData(void*, SavedDataHandle* savedData,
                                             int32_t recordNumber, void* recordArea,
                                             int32_t areaSize, int16_t* moreRecords,
                                             char* messageBuffer) {
+    if (moreRecords == nullptr || recordArea == nullptr) return quex::NoResultPlace(messageBuffer);
     if (savedData == nullptr) return LibraryMessagePath(kNoSavedDataHandleText, messageBuffer);
     return quex::ReadSavedRecord(savedData, recordNumber, recordArea, areaSize, moreRecords,
                                  messageBuffer);
@@ -132,6 +140,7 @@ QUEX_API QuexStatus QUEX_CALL ReadSavedData(void*, SavedDataHandle* savedData,
 QUEX_API QuexStatus QUEX_CALL FetchSDPersistentMemoField(SavedDataHandle* savedData,
                                                          const int32_t* reference,
                                                          void** dataSlot, char* messageBuffer) {
+    if (reference == nullptr || dataSlot == nullptr) return quex::NoResultPlace(messageBuffer);
     if (savedData == nullptr) return LibraryMessagePath(kNoSavedDataHandleText, messageBuffer);
     return quex::FetchSavedMemo(savedData, *reference, dataSlot, messageBuffer);
 }

@@ -38,6 +38,9 @@ QuexStatus PrepareTransfer(QueryHandle* query, char* message) {
 // Lays the table out from the query, creates it at path, opens it and prepares the transfer.
 QuexStatus CreateFromQuery(QueryHandle* query, const SavedDataDescriptor* descriptor,
                            SavedDataHandle* handle, bool refresh, char* message) {
+    // Another query handle on the same host cursor may have parsed since: the describes must
+    // answer for this statement.
+    if (query->cursor.ParseAgain() != 0) return OracleMessagePath(query->cursor, message);
     QuexStatus status = BuildFieldMap(handle, message);
     if (status != QUEX_OK) return status;
     status = CreateSavedTable(query, descriptor, handle, message);

@@ -611,7 +611,7 @@ TEST_F(ScriptedLongColumn, PositionsOutOfRangeAreNotInTheList) {
     EXPECT_EQ(memory, nullptr);
 }
 
-TEST_F(ScriptedLongColumn, EveryAllocationFailureDropsTheValue) {
+TEST_F(ScriptedLongColumn, EveryAllocationFailureIsReported) {
     std::string value = Pattern(9000);  // three pieces and the block
     Fetch(value);
     for (int failAt = 1;; ++failAt) {
@@ -619,12 +619,13 @@ TEST_F(ScriptedLongColumn, EveryAllocationFailureDropsTheValue) {
         test::FailingAllocations failing(failAt);
         int result = -1;
         std::string read = Read(&result);
-        EXPECT_EQ(result, 0);
         if (!failing.Refused()) {
+            EXPECT_EQ(result, 0);
             EXPECT_TRUE(read == value) << read.size();
             EXPECT_EQ(failAt, 5);
             break;
         }
+        EXPECT_EQ(result, 1019);
         EXPECT_EQ(read, "(none)");
     }
 }

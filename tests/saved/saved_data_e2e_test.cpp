@@ -722,6 +722,64 @@ TEST_F(SoundResults, AReportWhoseFieldsGiveMoreColumnsIsRefused) {
     EXPECT_EQ(query_, nullptr);
 }
 
+TEST_F(SoundResults, QueryHandlesOnOneHostCursorKeepTheirOwnStatements) {
+    std::vector<std::string> schema = {"CREATE TABLE CUSTOMERS (ID NUMBER, NAME VARCHAR2(10))",
+                                       "CREATE TABLE REGIONS (CODE VARCHAR2(4))"};
+    for (int i = 1; i <= 200; ++i) {
+        schema.push_back("INSERT INTO CUSTOMERS VALUES (" + std::to_string(i) + ", 'c" +
+                         std::to_string(i) + "')");
+    }
+    for (int i = 1; i <= 6; ++i) schema.push_back("INSERT INTO REGIONS VALUES ('R" + std::to_string(i) + "')");
+    Database(schema);
+    // Both handles copy the host's one cursor; the second statement is the one parsed last.
+    QueryHandle* regions = nullptr;
+    ASSERT_EQ(QueryExecuteSQL(&host_.connection, &query_,
+                              "SELECT NAME FROM CUSTOMERS ORDER BY ID", message_),
+              QUEX_OK)
+        << message_;
+    ASSERT_EQ(QueryExecuteSQL(&host_.connection, &regions,
+                              "SELECT CODE FROM REGIONS ORDER BY CODE", message_),
+              QUEX_OK)
+        << message_;
+    ASSERT_EQ(CreateSavedData(query_, &descriptor_, &saved_, message_), QUEX_OK) << message_;
+    std::int16_t appended = 0;
+    ASSERT_EQ(ReadNextDynaSetRecord(query_, saved_, &appended, message_), QUEX_OK);
+    ASSERT_EQ(appended, 1);
+
+    // The other handle makes its table in between and is closed, its buffers released.
+    SavedDataDescriptor other = test::DescriptorOf(scratch_ / "regions.dbf");
+    SavedDataHandle* regionsSaved = nullptr;
+    ASSERT_EQ(CreateSavedData(regions, &other, &regionsSaved, message_), QUEX_OK) << message_;
+    int regionRecords = 0;
+    while (ReadNextDynaSetRecord(regions, regionsSaved, &appended, message_) == QUEX_OK &&
+           appended == 1) {
+        ++regionRecords;
+    }
+    EXPECT_EQ(regionRecords, 6);
+    ASSERT_EQ(DisconnectDataSource(regionsSaved, message_), QUEX_OK);
+    SavedDataDescriptor nowhere = test::DescriptorOf(scratch_ / "none/none.dbf");
+    ASSERT_EQ(CloseSavedData(&nowhere, &regionsSaved, message_), QUEX_OK);
+    ASSERT_EQ(CloseSQLQuery(&regions, message_), QUEX_OK);
+
+    // The first handle goes on with the rows it fetched, which are its own; its next fetch
+    // would read the other statement's rows, and is refused.
+    int records = 1;
+    QuexStatus status;
+    while ((status = ReadNextDynaSetRecord(query_, saved_, &appended, message_)) == QUEX_OK &&
+           appended == 1) {
+        ++records;
+    }
+    EXPECT_EQ(status, QUEX_STATUS_FAILED);
+    EXPECT_NE(std::string(message_).find("ORA-01002"), std::string::npos) << message_;
+    EXPECT_EQ(records, 150);
+    ASSERT_EQ(DisconnectDataSource(saved_, message_), QUEX_OK);
+    std::vector<SavedRecord> back = ReadBack();
+    ASSERT_EQ(back.size(), 150u);
+    for (std::size_t i = 0; i < back.size(); ++i) {
+        ASSERT_EQ(back[i].values.at(0), Cell::Text("c" + std::to_string(i + 1)));
+    }
+}
+
 TEST_F(SoundResults, RowidsAreSavedWhole) {
     // The client's ROWID text is longer than the 6 bytes the column is described with.
     Database({"CREATE TABLE R (ID NUMBER)", "INSERT INTO R (ROWID, ID) VALUES (12345678901, 1)",

@@ -93,6 +93,53 @@ TEST_F(SavedEntries, DescriptorsWithoutATerminatedPathAreRefused) {
     }
 }
 
+TEST_F(SavedEntries, NullPlacesForResultsAreRefusedByEveryEntry) {
+    ExecuteAndCreate();
+    QueryDescription empty{};
+    std::int32_t reference = 1;
+    void* data = nullptr;
+    unsigned char area[64] = {};
+    std::int16_t more = 0;
+    std::uint16_t version = 0;
+    const std::vector<std::pair<const char*, std::function<QuexStatus()>>> entries = {
+        {"QueryExecuteSQL",
+         [&] { return QueryExecuteSQL(&host_.connection, nullptr, kStatement, message_); }},
+        {"BuildAndExecuteSQLQuery",
+         [&] { return BuildAndExecuteSQLQuery(&host_.connection, &empty, nullptr, message_); }},
+        {"CloseSQLQuery", [&] { return CloseSQLQuery(nullptr, message_); }},
+        {"BuildSQLQuery", [&] { return BuildSQLQuery(&host_.connection, &empty, nullptr, message_); }},
+        {"FreeSQLQuery", [&] { return FreeSQLQuery(nullptr, message_); }},
+        {"ReadNextDynaSetRecord",
+         [&] { return ReadNextDynaSetRecord(query_, saved_, nullptr, message_); }},
+        {"CreateSavedData", [&] { return CreateSavedData(query_, &descriptor_, nullptr, message_); }},
+        {"OpenSavedData", [&] { return OpenSavedData(&descriptor_, nullptr, message_); }},
+        {"HasSavedData", [&] { return HasSavedData(&descriptor_, nullptr, nullptr, message_); }},
+        {"FetchSavedDataInfo", [&] { return FetchSavedDataInfo(nullptr, saved_, nullptr, message_); }},
+        {"FreeSavedDataInfo", [&] { return FreeSavedDataInfo(saved_, nullptr, message_); }},
+        {"GetNRecordsInSavedData",
+         [&] { return GetNRecordsInSavedData(nullptr, saved_, nullptr, message_); }},
+        {"ReadSavedData without a flag",
+         [&] { return ReadSavedData(nullptr, saved_, 1, area, sizeof area, nullptr, message_); }},
+        {"ReadSavedData without an area",
+         [&] { return ReadSavedData(nullptr, saved_, 1, nullptr, sizeof area, &more, message_); }},
+        {"FetchSDPersistentMemoField without a reference",
+         [&] { return FetchSDPersistentMemoField(saved_, nullptr, &data, message_); }},
+        {"FetchSDPersistentMemoField without a slot",
+         [&] { return FetchSDPersistentMemoField(saved_, &reference, nullptr, message_); }},
+    };
+    const int callsBefore = FakeXdbCallCount(nullptr);
+    for (const auto& [name, call] : entries) {
+        SCOPED_TRACE(name);
+        message_[0] = '\0';
+        EXPECT_EQ(call(), QUEX_STATUS_FAILED);
+        EXPECT_NE(std::strstr(message_, "pointer it writes through is null"), nullptr) << message_;
+    }
+    EXPECT_EQ(QuexLibVersionNumber(nullptr, &version, nullptr), QUEX_STATUS_FAILED);
+    EXPECT_EQ(QuexLibVersionNumber(&version, nullptr, nullptr), QUEX_STATUS_FAILED);
+    EXPECT_EQ(FakeXdbCallCount(nullptr), callsBefore) << "nothing reached the driver";
+    EXPECT_NE(saved_->fieldMap, nullptr) << "the map stays the handle's";
+}
+
 TEST_F(SavedEntries, CloseDeletesDataAndMemoAndReleasesTheHandle) {
     ExecuteAndCreate();
     MakeFiles(Data());

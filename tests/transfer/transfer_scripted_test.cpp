@@ -358,6 +358,34 @@ TEST_F(Transfer, DriverWithoutAMessageStillEndsTheTransferAsAFailure) {
     }
 }
 
+TEST_F(Transfer, ARowWhoseLongValueCannotBeReadIsNotAppended) {
+    // Each call refuses one allocation of its own: the record's area, a piece of the long
+    // value or its block. None may leave a blank in the value's place and count the row.
+    FakeOciAddColumn("NOTE", 8, 0, 0, 0);
+    const std::string note(9000, 'n');
+    for (int i = 0; i < 10; ++i) {
+        FakeOciAddRow();
+        FakeOciAddText(note.c_str());
+    }
+    ExecuteAndCreate();
+    for (int failAt = 1;; ++failAt) {
+        SCOPED_TRACE(failAt);
+        ASSERT_LT(failAt, 10);
+        const int inserts = FakeXdbCallCount("XDBInsertRecordAndTag");
+        test::FailingAllocations fail(failAt);
+        std::int16_t appended = 7;
+        const QuexStatus status = ReadNextDynaSetRecord(query_, saved_, &appended, message_);
+        if (!fail.Refused()) {
+            EXPECT_EQ(status, QUEX_OK);
+            EXPECT_EQ(appended, 1);
+            break;
+        }
+        EXPECT_EQ(status, QUEX_STATUS_NO_MEMORY);
+        EXPECT_EQ(appended, 0);
+        EXPECT_EQ(FakeXdbCallCount("XDBInsertRecordAndTag"), inserts);
+    }
+}
+
 TEST_F(Transfer, DescribeFailuresInEitherStep) {
     FakeOciAddColumn("A", 2, 22, 0, 0);
     FakeOciAddColumn("B", 2, 22, 0, 0);
