@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "quex/quex.h"  // the global-memory functions hosts call, declared for them
 
 namespace quex::platform {
 namespace {
