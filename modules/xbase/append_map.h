@@ -32,6 +32,8 @@ public:
     std::uint8_t* Span(std::uint64_t offset, std::size_t n, SystemError* error);
     std::uint8_t* Header() const { return header_; }
     bool Active() const { return header_ != nullptr; }
+    // Hands what was stored through the views to the file, so that File::Sync writes it.
+    bool FlushViews(SystemError* error);
     // Unmaps both views. The file keeps the size that it was grown to.
     void Stop();
 

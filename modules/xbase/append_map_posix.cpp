@@ -40,6 +40,17 @@ void AppendMap::UnmapWindow() {
     windowLength_ = 0;
 }
 
+// MS_ASYNC: where the mapped pages are the file's cached pages (Linux) this is no work, and
+// elsewhere it queues them so that the file's sync includes them.
+bool AppendMap::FlushViews(SystemError* error) {
+    if ((window_ && ::msync(window_, windowLength_, MS_ASYNC) != 0) ||
+        (header_ && ::msync(header_, headerBytes_, MS_ASYNC) != 0)) {
+        error->Capture();
+        return false;
+    }
+    return true;
+}
+
 void AppendMap::Stop() {
     UnmapWindow();
     if (header_) ::munmap(header_, headerBytes_);

@@ -69,6 +69,15 @@ void AppendMap::UnmapWindow() {
     windowLength_ = 0;
 }
 
+// Views are written to the file lazily; FlushFileBuffers then takes them to the device.
+bool AppendMap::FlushViews(SystemError* error) {
+    if ((window_ && !FlushViewOfFile(window_, 0)) || (header_ && !FlushViewOfFile(header_, 0))) {
+        error->Capture();
+        return false;
+    }
+    return true;
+}
+
 void AppendMap::Stop() {
     UnmapWindow();
     if (header_) UnmapViewOfFile(header_);

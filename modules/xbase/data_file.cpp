@@ -7,6 +7,7 @@
 #include "calendar.h"
 #include "dbf_format.h"
 #include "failure.h"
+#include "foxpro_format.h"
 
 namespace quex::xbase {
 
@@ -45,6 +46,9 @@ std::int32_t DataFile::Create(const char* path, const std::vector<Field>& fields
     if (!file.WriteAt(0, bytes.data(), bytes.size(), &error)) {
         return Fail(kCannotWrite, "cannot write data file", path, error.reason);
     }
+    if (!file.Sync(&error)) {
+        return Fail(kCannotFlush, "cannot flush data file to the device", path, error.reason);
+    }
     return kOk;
 }
 
@@ -55,6 +59,15 @@ std::int32_t DataFile::Open(const char* path, bool writable) {
     SystemError error;
     if (!file_.Open(path, writable, &error)) {
         return Fail(kCannotOpen, "cannot open data file", path, error.reason);
+    }
+    bool busy = false;
+    if (writable && !file_.TryLock(&busy, &error)) {
+        file_.Close();
+        if (busy) {
+            return Fail(kInUse, "cannot open the table for writing", path,
+                        "the data file is in use by another writer");
+        }
+        return Fail(kCannotOpen, "cannot lock data file", path, error.reason);
     }
     std::uint64_t size = 0;
     if (!file_.Size(&size, &error)) {
@@ -68,10 +81,12 @@ std::int32_t DataFile::Open(const char* path, bool writable) {
         return Fail(kCannotRead, "cannot read data file", path, error.reason);
     }
     version_ = h[dbf::kVersionAt];
-    if ((version_ & dbf::kVersionFamilyMask) != dbf::kVersionFamily) {
-        return FailFormat(kDamagedTable, path,
-                          "data file is not a dBASE III or IV table (version byte 0x%02X)",
-                          version_);
+    if ((version_ & dbf::kVersionFamilyMask) != dbf::kVersionFamily && !fpt::IsFoxPro(version_)) {
+        return FailFormat(
+            kDamagedTable, path,
+            "data file is not a dBASE III or IV, FoxPro or Visual FoxPro table (version byte "
+            "0x%02X)",
+            version_);
     }
     count_ = Load32(h + dbf::kRecordCountAt);
     headerLength_ = Load16(h + dbf::kHeaderLengthAt);
@@ -89,6 +104,9 @@ std::int32_t DataFile::Open(const char* path, bool writable) {
     // The descriptors end with 0x0D; the header length leaves room for them and it.
     fields_.clear();
     std::uint32_t offset = 1;
+    int flagsOffset = -1;
+    int flagsWidth = 0;
+    int bits = 0;
     for (std::size_t at = 0;; at += dbf::kDescriptorSize) {
         if (at >= descriptors.size()) {
             return Fail(kDamagedTable, "data file header has no end of its field list", path);
@@ -115,9 +133,27 @@ std::int32_t DataFile::Open(const char* path, bool writable) {
                               static_cast<unsigned>(fields_.size() + 1));
         }
         offset += static_cast<std::uint32_t>(f.width);
+        if (fpt::IsFoxPro(version_)) {
+            if (f.type == fpt::kNullFlagsType) {
+                flagsOffset = f.offset;
+                flagsWidth = f.width;
+                continue;
+            }
+            const std::uint8_t flags = d[fpt::kFieldFlagsAt];
+            if ((f.type == 'V' || f.type == 'Q') && IsVisualFoxPro()) f.lengthBit = bits++;
+            if ((flags & fpt::kFieldNullable) != 0 && IsVisualFoxPro()) f.nullBit = bits++;
+            if (!FoxProStorage(&f)) {
+                return FailFormat(kDamagedTable, path, "data file field %s of type %c has width %d",
+                                  f.name.c_str(), f.type, f.width);
+            }
+        }
         fields_.push_back(std::move(f));
     }
     if (fields_.empty()) return Fail(kDamagedTable, "data file has no fields", path);
+    if (bits > 0 && bits > flagsWidth * 8) {
+        return Fail(kDamagedTable, "data file has no room for the null flags of its fields", path);
+    }
+    for (Field& f : fields_) f.flagsOffset = flagsOffset;
     if (offset != recordLength_) {
         return FailFormat(kDamagedTable, path,
                           "data file record length %u disagrees with its fields (%u)",
@@ -129,6 +165,37 @@ std::int32_t DataFile::Open(const char* path, bool writable) {
                           "data file record count %u disagrees with the file size", count_);
     }
     return kOk;
+}
+
+bool DataFile::FoxPro() const { return fpt::IsFoxPro(version_); }
+
+bool DataFile::IsVisualFoxPro() const { return fpt::IsVisualFoxPro(version_); }
+
+// How a FoxPro field keeps its value; false when its width does not suit that.
+bool DataFile::FoxProStorage(Field* f) const {
+    auto fixed = [f](Storage storage, int width) {
+        f->storage = storage;
+        return f->width == width;
+    };
+    switch (f->type) {
+        case 'I':
+            return fixed(Storage::kInteger, 4);
+        case 'Y':
+            return fixed(Storage::kCurrency, 8);
+        case 'T':
+            return fixed(Storage::kDateTime, 8);
+        case 'B':
+            if (!IsVisualFoxPro()) return true;
+            f->type = 'F';  // a double, not dBASE's binary memo
+            return fixed(Storage::kDouble, 8);
+        case 'M':
+        case 'G':
+        case 'P':
+            if (f->width == 4) f->storage = Storage::kBinaryBlock;
+            return f->width == 4 || f->width == 10;
+        default:
+            return true;
+    }
 }
 
 std::int32_t DataFile::Read(std::uint32_t record, std::uint8_t* bytes) {
@@ -166,23 +233,44 @@ std::int32_t DataFile::Append(const std::uint8_t* bytes, std::uint32_t* record) 
     return kOk;
 }
 
-std::int32_t DataFile::Close() {
-    if (appended_) {
-        map_.Stop();
-        const std::uint64_t end =
-            headerLength_ + static_cast<std::uint64_t>(count_) * recordLength_;
-        std::uint8_t header[dbf::kRecordCountAt + 4];
-        header[dbf::kVersionAt] = version_;
-        StoreDate(header + dbf::kDateAt, Today());
-        Store32(header + dbf::kRecordCountAt, count_);
-        const std::uint8_t eof = dbf::kEndOfFile;
-        SystemError error;
-        if (!file_.Resize(end, &error) || !file_.WriteAt(end, &eof, 1, &error) ||
-            !file_.WriteAt(0, header, sizeof header, &error)) {
-            return Fail(kCannotWrite, "cannot write data file", path_.c_str(), error.reason);
-        }
-        appended_ = false;
+// The records (and the count the mapped header kept with them) reach the device first, and
+// only then the header written here: a device that loses power in between leaves at most a
+// header older than the records, which still counts only whole records.
+std::int32_t DataFile::Flush() {
+    if (!appended_) return kOk;
+    SystemError error;
+    if (!map_.FlushViews(&error)) {
+        return Fail(kCannotFlush, "cannot flush data file to the device", path_.c_str(),
+                    error.reason);
     }
+    map_.Stop();
+    const std::uint64_t end = headerLength_ + static_cast<std::uint64_t>(count_) * recordLength_;
+    std::uint8_t header[dbf::kRecordCountAt + 4];
+    header[dbf::kVersionAt] = version_;
+    StoreDate(header + dbf::kDateAt, Today());
+    Store32(header + dbf::kRecordCountAt, count_);
+    const std::uint8_t eof = dbf::kEndOfFile;
+    if (!file_.Resize(end, &error) || !file_.WriteAt(end, &eof, 1, &error)) {
+        return Fail(kCannotWrite, "cannot write data file", path_.c_str(), error.reason);
+    }
+    if (!file_.Sync(&error)) {
+        return Fail(kCannotFlush, "cannot flush data file to the device", path_.c_str(),
+                    error.reason);
+    }
+    if (!file_.WriteAt(0, header, sizeof header, &error)) {
+        return Fail(kCannotWrite, "cannot write data file", path_.c_str(), error.reason);
+    }
+    if (!file_.Sync(&error)) {
+        return Fail(kCannotFlush, "cannot flush data file to the device", path_.c_str(),
+                    error.reason);
+    }
+    appended_ = false;
+    return kOk;
+}
+
+std::int32_t DataFile::Close() {
+    std::int32_t rc = Flush();
+    if (rc != kOk) return rc;
     Abandon();
     return kOk;
 }

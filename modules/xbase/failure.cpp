@@ -25,6 +25,8 @@ Entry g_entries[] = {
     {kCannotRead, "Xbase driver: cannot read a file", {}},
     {kCannotWrite, "Xbase driver: cannot write a file", {}},
     {kCannotRemove, "Xbase driver: cannot remove a file", {}},
+    {kCannotFlush, "Xbase driver: cannot flush a file to the device", {}},
+    {kInUse, "Xbase driver: the table is in use by another writer", {}},
     {kDamagedTable, "Xbase driver: the data file is damaged or not a dBASE table", {}},
     {kDamagedMemo, "Xbase driver: the memo file is damaged or not a dBASE memo file", {}},
     {kDamagedIndex, "Xbase driver: the index file is damaged or not a dBASE IV index", {}},

@@ -26,6 +26,8 @@ enum Failure : std::int32_t {
     kCannotRead = -12,
     kCannotWrite = -13,
     kCannotRemove = -14,
+    kCannotFlush = -15,    // a file's data cannot be written to the device
+    kInUse = -16,          // another writer holds the table
     kDamagedTable = -20,   // the data file is not a dBASE table or disagrees with itself
     kDamagedMemo = -21,    // the memo file is not a dBASE memo file or a memo is out of it
     kDamagedIndex = -22,   // the index file is not a dBASE IV index or its tree is broken

@@ -2,8 +2,10 @@
 //
 // Character fields are left-aligned and padded with blanks; numeric fields (N, F) are
 // right-aligned with their decimals; memo fields (M, B) hold a block number right-aligned in
-// their width, blank when there is no memo. The record buffer passed in is a whole record;
-// each function touches only [field.offset, field.offset + field.width).
+// their width, blank when there is no memo. Fields of FoxPro tables may keep binary values
+// instead (Storage, foxpro_format.h), which the readers here decode. The record buffer passed
+// in is a whole record; each function touches only [field.offset, field.offset + field.width)
+// and the field's bits in the null flags.
 #ifndef QUEX_XBASE_FIELD_TEXT_H
 #define QUEX_XBASE_FIELD_TEXT_H
 
@@ -26,11 +28,17 @@ void PutBlockNumber(const Field& field, std::uint32_t block, std::uint8_t* recor
 // The field's text without the blanks (and NUL bytes) around it; character fields keep the
 // blanks in front. Gives the start and stores the length.
 const char* FieldText(const Field& field, const std::uint8_t* record, std::size_t* n);
-// The field's number; 0 when it is blank or holds no number.
+// The field's number, whatever its storage; 0 when it is blank or holds no number.
 double FieldNumber(const Field& field, const std::uint8_t* record);
 // The memo block the field names; 0 when it is blank. False when it holds something that is
 // no block number (not digits, or more than a 32-bit number).
 bool FieldBlock(const Field& field, const std::uint8_t* record, std::uint32_t* block);
+// True when the table's null flags mark the field's value null.
+bool FieldIsNull(const Field& field, const std::uint8_t* record);
+// A binary field's value as text: a date and time as YYYYMMDDHHMMSS (nothing when it holds
+// no date), a number in digits. Writes at most 31 characters and a terminator into out;
+// gives the length.
+std::size_t BinaryFieldText(const Field& field, const std::uint8_t* record, char out[32]);
 
 }  // namespace quex::xbase
 

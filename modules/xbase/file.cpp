@@ -2,6 +2,7 @@
 #include "file.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace quex::xbase {
 
@@ -9,17 +10,55 @@ void SystemError::Set(const char* text) {
     std::snprintf(reason, sizeof reason, "%s", text ? text : "unknown reason");
 }
 
+namespace {
+
+SyncObserver g_syncObserver = nullptr;
+
+}  // namespace
+
+void SetSyncObserver(SyncObserver observer) { g_syncObserver = observer; }
+
+bool NotifySynced(const char* path, SystemError* error) {
+    if (!g_syncObserver || g_syncObserver(path)) return true;
+    error->Set("the device refused the flush");
+    return false;
+}
+
 File::~File() { Close(); }
 
-File::File(File&& other) noexcept : native_(other.native_) { other.native_ = -1; }
+File::File(File&& other) noexcept
+    : native_(other.native_), path_(std::move(other.path_)), locked_(other.locked_) {
+    other.native_ = -1;
+    other.locked_ = false;
+}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
         Close();
         native_ = other.native_;
+        path_ = std::move(other.path_);
+        locked_ = other.locked_;
         other.native_ = -1;
+        other.locked_ = false;
     }
     return *this;
+}
+
+bool File::TryLock(bool* busy, SystemError* error) {
+    *busy = false;
+    if (locked_) return true;
+    if (!LockNative(busy, error)) {
+        if (*busy) error->Set("in use by another writer");
+        return false;
+    }
+    locked_ = true;
+    return true;
+}
+
+void File::Unlock() {
+    if (!locked_) return;
+    UnlockNative();
+    locked_ = false;
 }
 
 bool File::ReadExactly(std::uint64_t offset, void* buffer, std::size_t n, SystemError* error) {

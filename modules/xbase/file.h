@@ -4,11 +4,17 @@
 // offset, so no call depends on a file position left by another. Every failing call returns
 // false and leaves the system's reason in the SystemError it is given, for the message of the
 // failure the caller records.
+//
+// Sync writes a file's data to the device; SyncFolderOf does the same for the folder entry of
+// a file just made (on POSIX, where a new name is not durable with the file itself). A writer
+// lock (TryLock) is exclusive, taken without waiting and held until Unlock or Close; it binds
+// only those who take it too, so readers, who take none, are not kept out.
 #ifndef QUEX_XBASE_FILE_H
 #define QUEX_XBASE_FILE_H
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace quex::xbase {
 
@@ -56,12 +62,23 @@ public:
     // mapping of it cannot run out of disk space.
     bool Reserve(std::uint64_t size, SystemError* error);
     bool Identity(FileIdentity* identity, SystemError* error);
+    // Writes what the file holds, through writes and mappings alike, to the device.
+    bool Sync(SystemError* error);
+    // Takes the writer lock. busy is set (and false returned) when another opening, in this
+    // process or another, holds it.
+    bool TryLock(bool* busy, SystemError* error);
+    void Unlock();
 
     // The descriptor (POSIX) or HANDLE (Windows), for the mapping of append_map.h.
     std::intptr_t Native() const { return native_; }
 
 private:
+    bool LockNative(bool* busy, SystemError* error);
+    void UnlockNative();
+
     std::intptr_t native_ = -1;
+    std::string path_;  // as opened, for the sync observer
+    bool locked_ = false;
 };
 
 // Removes a file; a file that does not exist is no failure. A read-only file is made
@@ -69,6 +86,18 @@ private:
 bool RemoveFile(const char* path, SystemError* error);
 
 bool FileExists(const char* path);
+
+// Writes the folder that holds path (its entries: names made or changed) to the device.
+bool SyncFolderOf(const char* path, SystemError* error);
+
+// A test seam: when set, called by every Sync (with the path the file was opened by) and
+// SyncFolderOf (with the folder's path, ending in a separator) once the system has done its
+// part, so that tests see what is made durable and in which order; returning false makes the
+// call fail as if the device had refused. Not for use while tables are written on other threads.
+using SyncObserver = bool (*)(const char* path);
+void SetSyncObserver(SyncObserver observer);
+// The observer's answer for path (true when none is set); a refusal is left in error.
+bool NotifySynced(const char* path, SystemError* error);
 
 }  // namespace quex::xbase
 

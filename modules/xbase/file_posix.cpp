@@ -3,11 +3,13 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace quex::xbase {
 
@@ -27,6 +29,7 @@ bool File::Open(const char* path, bool writable, SystemError* error) {
         return false;
     }
     native_ = fd;
+    path_ = path;
     return true;
 }
 
@@ -38,11 +41,13 @@ bool File::Create(const char* path, SystemError* error) {
         return false;
     }
     native_ = fd;
+    path_ = path;
     return true;
 }
 
 void File::Close() {
     if (native_ >= 0) {
+        Unlock();
         ::close(static_cast<int>(native_));
         native_ = -1;
     }
@@ -127,6 +132,51 @@ bool File::Identity(FileIdentity* identity, SystemError* error) {
     identity->volume = static_cast<std::uint64_t>(st.st_dev);
     identity->file = static_cast<std::uint64_t>(st.st_ino);
     return true;
+}
+
+bool File::Sync(SystemError* error) {
+    // Pages stored through a shared mapping are the file's cached pages, which this writes too.
+#if defined(__APPLE__)
+    const int rc = ::fsync(static_cast<int>(native_));
+#else
+    const int rc = ::fdatasync(static_cast<int>(native_));
+#endif
+    if (rc != 0) {
+        error->Capture();
+        return false;
+    }
+    return NotifySynced(path_.c_str(), error);
+}
+
+// flock, not fcntl: an fcntl lock belongs to the process and is dropped when any descriptor
+// of the file closes (as looking a file up by identity does), and never keeps out a second
+// opening in the same process.
+bool File::LockNative(bool* busy, SystemError* error) {
+    while (::flock(static_cast<int>(native_), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        *busy = errno == EWOULDBLOCK;
+        if (!*busy) error->Capture();
+        return false;
+    }
+    return true;
+}
+
+void File::UnlockNative() { ::flock(static_cast<int>(native_), LOCK_UN); }
+
+bool SyncFolderOf(const char* path, SystemError* error) {
+    std::string folder(path);
+    const std::size_t slash = folder.find_last_of('/');
+    folder = slash == std::string::npos ? std::string("./") : folder.substr(0, slash + 1);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error->Capture();
+        return false;
+    }
+    const int rc = ::fsync(fd);
+    if (rc != 0) error->Capture();
+    ::close(fd);
+    if (rc != 0) return false;
+    return NotifySynced(folder.c_str(), error);
 }
 
 bool RemoveFile(const char* path, SystemError* error) {

@@ -20,6 +20,15 @@ OVERLAPPED At(std::uint64_t offset) {
 
 constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// The writer lock covers one byte far past any data: Windows locks keep other handles from
+// reading and writing the bytes they cover, and readers must read on.
+OVERLAPPED LockPlace() {
+    OVERLAPPED o = {};
+    o.Offset = 0xFFFFFFFEu;
+    o.OffsetHigh = 0x7FFFFFFFu;
+    return o;
+}
+
 }  // namespace
 
 void SystemError::Capture() {
@@ -46,6 +55,7 @@ bool File::Open(const char* path, bool writable, SystemError* error) {
         return false;
     }
     native_ = reinterpret_cast<std::intptr_t>(h);
+    path_ = path;
     return true;
 }
 
@@ -58,11 +68,13 @@ bool File::Create(const char* path, SystemError* error) {
         return false;
     }
     native_ = reinterpret_cast<std::intptr_t>(h);
+    path_ = path;
     return true;
 }
 
 void File::Close() {
     if (native_ != -1) {
+        Unlock();
         CloseHandle(AsHandle(native_));
         native_ = -1;
     }
@@ -141,6 +153,38 @@ bool File::Identity(FileIdentity* identity, SystemError* error) {
     }
     identity->volume = info.dwVolumeSerialNumber;
     identity->file = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return true;
+}
+
+bool File::Sync(SystemError* error) {
+    if (!FlushFileBuffers(AsHandle(native_))) {
+        error->Capture();
+        return false;
+    }
+    return NotifySynced(path_.c_str(), error);
+}
+
+bool File::LockNative(bool* busy, SystemError* error) {
+    OVERLAPPED o = LockPlace();
+    if (LockFileEx(AsHandle(native_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                   &o)) {
+        return true;
+    }
+    *busy = GetLastError() == ERROR_LOCK_VIOLATION;
+    if (!*busy) error->Capture();
+    return false;
+}
+
+// Released before the handle closes: Windows frees the locks of a closed handle only later.
+void File::UnlockNative() {
+    OVERLAPPED o = LockPlace();
+    UnlockFileEx(AsHandle(native_), 0, 1, 0, &o);
+}
+
+// NTFS keeps a new name in its journal with the file's own metadata, which Sync writes.
+bool SyncFolderOf(const char* path, SystemError* error) {
+    (void)path;
+    (void)error;
     return true;
 }
 

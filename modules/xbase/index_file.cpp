@@ -93,6 +93,9 @@ std::int32_t IndexFile::Create(const char* path, const char* tableName, const ch
     if (!file.WriteAt(0, bytes.data(), bytes.size(), &error)) {
         return Fail(kCannotWrite, "cannot write index file", path, error.reason);
     }
+    if (!file.Sync(&error)) {
+        return Fail(kCannotFlush, "cannot flush index file to the device", path, error.reason);
+    }
     return kOk;
 }
 
@@ -102,6 +105,7 @@ std::int32_t IndexFile::Open(const char* path, bool writable, const char* tagNam
     path_ = path;
     writable_ = writable;
     changed_ = false;
+    unsynced_ = false;
     SystemError error;
     if (!file_.Open(path, writable, &error)) {
         return Fail(kCannotOpen, "cannot open index file", path, error.reason);
@@ -286,6 +290,7 @@ std::int32_t IndexFile::WriteHeaders() {
         return Fail(kCannotWrite, "cannot write index file", path_.c_str(), error.reason);
     }
     changed_ = false;
+    unsynced_ = true;
     return kOk;
 }
 
@@ -293,6 +298,14 @@ std::int32_t IndexFile::Close() {
     if (writable_ && changed_) {
         std::int32_t rc = WriteHeaders();
         if (rc != kOk) return rc;
+    }
+    if (unsynced_) {
+        SystemError error;
+        if (!file_.Sync(&error)) {
+            return Fail(kCannotFlush, "cannot flush index file to the device", path_.c_str(),
+                        error.reason);
+        }
+        unsynced_ = false;
     }
     Abandon();
     return kOk;

@@ -47,8 +47,8 @@ public:
 
     std::int32_t Reconcile(KeySource* source);
     std::int32_t Insert(const NumericKey& key, std::uint32_t record);
-    // Writes the cached blocks and the headers and cuts the file to its pages. On failure the
-    // index stays open, so that the close can be tried again.
+    // Writes the cached blocks and the headers, cuts the file to its pages and writes it to the
+    // device. On failure the index stays open, so that the close can be tried again.
     std::int32_t Close();
     void Abandon();  // closes without writing anything more
 
@@ -62,6 +62,7 @@ private:
     std::string path_;
     bool writable_ = false;
     bool changed_ = false;
+    bool unsynced_ = false;  // written since the last sync
     BlockCache cache_;
     std::uint32_t pagesPerBlock_ = 2;
     std::uint32_t tagsInUse_ = 0;

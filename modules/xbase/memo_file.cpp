@@ -7,6 +7,7 @@
 #include "byte_order.h"
 #include "dbt_format.h"
 #include "failure.h"
+#include "foxpro_format.h"
 
 namespace quex::xbase {
 namespace {
@@ -30,13 +31,18 @@ std::int32_t MemoFile::Create(const char* path, const char* tableName) {
     if (!file.WriteAt(0, header, sizeof header, &error)) {
         return Fail(kCannotWrite, "cannot write memo file", path, error.reason);
     }
+    if (!file.Sync(&error)) {
+        return Fail(kCannotFlush, "cannot flush memo file to the device", path, error.reason);
+    }
     return kOk;
 }
 
-std::int32_t MemoFile::Open(const char* path, bool writable, bool dbase3) {
+std::int32_t MemoFile::Open(const char* path, bool writable, Kind kind) {
     path_ = path;
-    writable_ = writable;
-    dbase3_ = dbase3;
+    writable_ = writable && kind != Kind::kFoxPro;
+    written_ = false;
+    dbase3_ = kind == Kind::kDbase3;
+    foxPro_ = kind == Kind::kFoxPro;
     SystemError error;
     if (!file_.Open(path, writable, &error)) {
         return Fail(kCannotOpen, "cannot open memo file", path, error.reason);
@@ -49,7 +55,15 @@ std::int32_t MemoFile::Open(const char* path, bool writable, bool dbase3) {
     if (!file_.ReadExactly(0, header, sizeof header, &error)) {
         return Fail(kCannotRead, "cannot read memo file", path, error.reason);
     }
-    blockSize_ = dbase3 ? dbt::kBlockSize : Load16(header + dbt::kBlockLengthAt);
+    if (foxPro_) {
+        blockSize_ = static_cast<std::uint32_t>(header[fpt::kBlockSizeAt] << 8 |
+                                                header[fpt::kBlockSizeAt + 1]);
+        if (blockSize_ == 0) {
+            return Fail(kDamagedMemo, "memo file has block size 0", path);
+        }
+        return kOk;
+    }
+    blockSize_ = dbase3_ ? dbt::kBlockSize : Load16(header + dbt::kBlockLengthAt);
     if (blockSize_ == 0) blockSize_ = dbt::kBlockSize;
     if (blockSize_ % dbt::kBlockSize != 0 || blockSize_ > dbt::kMaxBlockSize) {
         return FailFormat(kDamagedMemo, path, "memo file has an unusable block length (%u)",
@@ -103,6 +117,7 @@ std::int32_t MemoFile::Write(const void* data, std::size_t n, std::uint32_t* blo
     if (!ok || !file_.WriteAt(dbt::kNextFreeBlockAt, next, sizeof next, &error)) {
         return Fail(kCannotWrite, "cannot write memo file", path_.c_str(), error.reason);
     }
+    written_ = true;
     *block = nextBlock_;
     nextBlock_ += static_cast<std::uint32_t>(blocks);
     size_ = static_cast<std::uint64_t>(nextBlock_) * blockSize_;
@@ -110,6 +125,7 @@ std::int32_t MemoFile::Write(const void* data, std::size_t n, std::uint32_t* blo
 }
 
 std::int32_t MemoFile::Read(std::uint32_t block, MemoData* memo) {
+    if (foxPro_) return ReadFoxPro(block, memo);
     const std::uint64_t at = static_cast<std::uint64_t>(block) * blockSize_;
     if (block == 0 || at >= size_) {
         return FailFormat(kDamagedMemo, path_.c_str(),
@@ -129,15 +145,44 @@ std::int32_t MemoFile::Read(std::uint32_t block, MemoData* memo) {
         return FailFormat(kDamagedMemo, path_.c_str(),
                           "memo at block %u runs past the end of the memo file", block);
     }
-    const std::size_t n = length - dbt::kMemoHeaderSize;
+    return ReadData(at + dbt::kMemoHeaderSize, length - dbt::kMemoHeaderSize, memo);
+}
+
+// n bytes from at, which lie inside the file, and a terminator.
+std::int32_t MemoFile::ReadData(std::uint64_t at, std::size_t n, MemoData* memo) {
     memo->bytes.reset(new (std::nothrow) std::uint8_t[n + 1]);
     if (!memo->bytes) return Fail(kOutOfMemory, "out of memory reading memo", path_.c_str());
-    if (!file_.ReadExactly(at + dbt::kMemoHeaderSize, memo->bytes.get(), n, &error)) {
+    SystemError error;
+    if (!file_.ReadExactly(at, memo->bytes.get(), n, &error)) {
         return Fail(kCannotRead, "cannot read memo file", path_.c_str(), error.reason);
     }
     memo->bytes[n] = 0;
     memo->size = n;
     return kOk;
+}
+
+// An .fpt memo: its type and length, big-endian, then its data. Blocks inside the header hold
+// no memo.
+std::int32_t MemoFile::ReadFoxPro(std::uint32_t block, MemoData* memo) {
+    const std::uint64_t at = static_cast<std::uint64_t>(block) * blockSize_;
+    if (at < fpt::kHeaderSize || at + fpt::kMemoHeaderSize > size_) {
+        return FailFormat(kDamagedMemo, path_.c_str(),
+                          "memo block %u lies outside the memo file's memos", block);
+    }
+    std::uint8_t head[fpt::kMemoHeaderSize];
+    SystemError error;
+    if (!file_.ReadExactly(at, head, sizeof head, &error)) {
+        return Fail(kCannotRead, "cannot read memo file", path_.c_str(), error.reason);
+    }
+    const std::uint8_t* l = head + fpt::kMemoLengthAt;
+    const std::uint32_t length = static_cast<std::uint32_t>(l[0]) << 24 |
+                                 static_cast<std::uint32_t>(l[1]) << 16 |
+                                 static_cast<std::uint32_t>(l[2]) << 8 | l[3];
+    if (length > size_ - at - fpt::kMemoHeaderSize) {
+        return FailFormat(kDamagedMemo, path_.c_str(),
+                          "memo at block %u runs past the end of the memo file", block);
+    }
+    return ReadData(at + fpt::kMemoHeaderSize, length, memo);
 }
 
 // A dBASE III memo runs from its block to its first 0x1A, or to the end of the file.
@@ -161,6 +206,17 @@ std::int32_t MemoFile::ReadDbase3(std::uint64_t at, MemoData* memo) {
     if (!text.empty()) std::memcpy(memo->bytes.get(), text.data(), text.size());
     memo->bytes[text.size()] = 0;
     memo->size = text.size();
+    return kOk;
+}
+
+std::int32_t MemoFile::Flush() {
+    if (!written_) return kOk;
+    SystemError error;
+    if (!file_.Sync(&error)) {
+        return Fail(kCannotFlush, "cannot flush memo file to the device", path_.c_str(),
+                    error.reason);
+    }
+    written_ = false;
     return kOk;
 }
 

@@ -27,8 +27,8 @@ void StoreText(std::uint8_t* slot, std::size_t room, const void* text, std::size
 }  // namespace
 
 std::int32_t RecordReader::Read(DataFile& data, MemoFile* memo, const std::vector<Field>& fields,
-                                std::uint32_t record, std::uint8_t* area, std::int32_t areaSize,
-                                FieldMapEntry* const* entries) {
+                                std::uint32_t record, std::uint32_t number, std::uint8_t* area,
+                                std::int32_t areaSize, FieldMapEntry* const* entries) {
     record_.resize(data.RecordLength());
     std::int32_t rc = data.Read(record, record_.data());
     if (rc != kOk) return rc;
@@ -48,13 +48,28 @@ std::int32_t RecordReader::Read(DataFile& data, MemoFile* memo, const std::vecto
         const Field& f = fields[static_cast<std::size_t>(position)];
         const bool isRecordNumber = f.offset < 0;
         const std::int16_t type = e->valueType;
+        // A null value reads as a blank field would: 0, no memo, an empty text.
+        if (!isRecordNumber && FieldIsNull(f, record_.data())) {
+            const bool binary =
+                type == QUEX_VALUE_INTEGER || type == QUEX_VALUE_MEMO || type == QUEX_VALUE_BINARY;
+            if (type == QUEX_VALUE_DOUBLE) {
+                const double zero = 0;
+                if (room >= sizeof zero) std::memcpy(to, &zero, sizeof zero);
+            } else if (binary) {
+                const std::int32_t zero = 0;
+                if (room >= sizeof zero) std::memcpy(to, &zero, sizeof zero);
+            } else {
+                StoreText(to, room, "", 0);
+            }
+            continue;
+        }
 
         if (type == QUEX_VALUE_INTEGER) {
-            const std::int32_t v = isRecordNumber ? static_cast<std::int32_t>(record)
+            const std::int32_t v = isRecordNumber ? static_cast<std::int32_t>(number)
                                                   : ToInt32(FieldNumber(f, record_.data()));
             if (room >= sizeof v) std::memcpy(to, &v, sizeof v);
         } else if (type == QUEX_VALUE_DOUBLE) {
-            const double v = isRecordNumber ? record : FieldNumber(f, record_.data());
+            const double v = isRecordNumber ? number : FieldNumber(f, record_.data());
             if (room >= sizeof v) std::memcpy(to, &v, sizeof v);
         } else if (type == QUEX_VALUE_MEMO || type == QUEX_VALUE_BINARY) {
             std::uint32_t block = 0;
@@ -69,7 +84,7 @@ std::int32_t RecordReader::Read(DataFile& data, MemoFile* memo, const std::vecto
             if (room >= sizeof v) std::memcpy(to, &v, sizeof v);
         } else if (isRecordNumber) {
             char text[16];
-            const int n = std::snprintf(text, sizeof text, "%u", record);
+            const int n = std::snprintf(text, sizeof text, "%u", number);
             StoreText(to, room, text, static_cast<std::size_t>(n));
         } else if (IsMemoType(f.type)) {
             std::uint32_t block = 0;
@@ -79,6 +94,10 @@ std::int32_t RecordReader::Read(DataFile& data, MemoFile* memo, const std::vecto
                 if (rc != kOk) return rc;
             }
             StoreText(to, room, content.bytes.get(), content.size);
+        } else if (f.storage != Storage::kText) {
+            char text[32];
+            const std::size_t n = BinaryFieldText(f, record_.data(), text);
+            StoreText(to, room, text, n);
         } else {
             std::size_t n = 0;
             const char* text = FieldText(f, record_.data(), &n);

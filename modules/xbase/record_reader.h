@@ -23,10 +23,11 @@ namespace quex::xbase {
 class RecordReader {
 public:
     // fields are numbered as the host numbers them; one whose offset is negative stands for
-    // the record number. entries has one pointer per field. memo is null without a memo file.
+    // the record number, which is number. record is the record's place in the file. entries
+    // has one pointer per field. memo is null without a memo file.
     std::int32_t Read(DataFile& data, MemoFile* memo, const std::vector<Field>& fields,
-                      std::uint32_t record, std::uint8_t* area, std::int32_t areaSize,
-                      FieldMapEntry* const* entries);
+                      std::uint32_t record, std::uint32_t number, std::uint8_t* area,
+                      std::int32_t areaSize, FieldMapEntry* const* entries);
 
 private:
     std::vector<std::uint8_t> record_;

@@ -67,6 +67,17 @@ std::int32_t Table::Create(const char* dataPath, std::int32_t fieldCount,
     TableDefinition def;
     std::int32_t rc = ReadDefinition(dataPath, fieldCount, fields, tagCount, tags, memoFlag, &def);
     if (rc != kOk) return rc;
+    SystemError error;
+    // The files of a table that another writer holds are left alone; the lock is kept while
+    // they are made anew, so that no writer starts on them half made.
+    File held;
+    if (FileExists(dataPath) && held.Open(dataPath, true, &error)) {
+        bool busy = false;
+        if (!held.TryLock(&busy, &error) && busy) {
+            return Fail(kInUse, "cannot create the table", dataPath,
+                        "the data file is in use by another writer");
+        }
+    }
     const std::string name = TableName(dataPath);
     const std::string memoPath = SiblingPath(dataPath, "dbt");
     const std::string indexPath = SiblingPath(dataPath, "mdx");
@@ -84,6 +95,10 @@ std::int32_t Table::Create(const char* dataPath, std::int32_t fieldCount,
             RemoveFile(dataPath, &ignored);
             if (def.memo) RemoveFile(memoPath.c_str(), &ignored);
         }
+    }
+    if (rc == kOk && !SyncFolderOf(dataPath, &error)) {
+        rc = Fail(kCannotFlush, "cannot flush the folder of the table to the device", dataPath,
+                  error.reason);
     }
     return rc;
 }
@@ -103,10 +118,12 @@ std::int32_t Table::Identify(const char* dataPath, FileIdentity* identity) {
 std::int32_t Table::Open(const char* dataPath, const char* memoPath, const char* indexPath,
                          const char* tagName, bool writable) {
     dataPath_ = dataPath;
+    inUse_ = false;
     std::int32_t rc = data_.Open(dataPath, writable);
-    if (rc == kCannotOpen && writable) {
-        // A file that may not be written (read-only, on a read-only volume) is still read;
-        // the table then refuses appends.
+    if ((rc == kCannotOpen || rc == kInUse) && writable) {
+        // A file that may not be written (read-only, on a read-only volume), or that another
+        // writer holds, is still read; the table then refuses appends.
+        inUse_ = rc == kInUse;
         rc = data_.Open(dataPath, false);
     }
     if (rc != kOk) return rc;
@@ -128,7 +145,9 @@ std::int32_t Table::OpenMemo(const char* memoPath) {
                      [](const Field& f) { return IsMemoType(f.type); })) {
         return kOk;  // a memo file without memo fields is never read
     }
-    std::string path = ExistingSibling(dataPath_, "dbt", "DBT");
+    const bool foxPro = data_.FoxPro();
+    std::string path = foxPro ? ExistingSibling(dataPath_, "fpt", "FPT")
+                              : ExistingSibling(dataPath_, "dbt", "DBT");
     if (!FileExists(path.c_str()) && memoPath && *memoPath && dataPath_ != memoPath &&
         FileExists(memoPath)) {
         path = memoPath;
@@ -136,8 +155,11 @@ std::int32_t Table::OpenMemo(const char* memoPath) {
     if (!FileExists(path.c_str())) {
         return Fail(kNoMemoFile, "memo file of the table is missing", path.c_str());
     }
-    std::int32_t rc =
-        memo_.Open(path.c_str(), data_.writable(), data_.version() == dbf::kVersionDbase3Memo);
+    const MemoFile::Kind kind = foxPro ? MemoFile::Kind::kFoxPro
+                                : data_.version() == dbf::kVersionDbase3Memo
+                                    ? MemoFile::Kind::kDbase3
+                                    : MemoFile::Kind::kDbase4;
+    std::int32_t rc = memo_.Open(path.c_str(), data_.writable(), kind);
     if (rc != kOk) return rc;
     memoPath_ = path;
     hasMemo_ = true;
@@ -146,6 +168,10 @@ std::int32_t Table::OpenMemo(const char* memoPath) {
 
 std::int32_t Table::OpenIndex(const char* indexPath, const char* tagName) {
     if (!data_.ProductionIndex() && !indexPath) return kOk;
+    if (data_.FoxPro()) return kOk;  // its byte 28 names a .cdx, which is not read
+    // The writer that holds the table keeps its index in memory until it closes: records are
+    // read by number, without it.
+    if (inUse_) return kOk;
     const std::string path =
         indexPath ? std::string(indexPath) : ExistingSibling(dataPath_, "mdx", "MDX");
     const auto& fields = data_.fields();
@@ -162,11 +188,19 @@ std::int32_t Table::OpenIndex(const char* indexPath, const char* tagName) {
         // A lost index of this driver's own kind is written anew and filled below.
         const int field = numericField(tagName);
         if (!data_.writable() || field < 0) {
-            return Fail(kCannotOpen, "production index of the table is missing", path.c_str());
+            // The data is intact without it: read, but never appended to.
+            missingIndex_ = true;
+            indexPath_ = path;
+            return kOk;
         }
         rc = IndexFile::Create(path.c_str(), TableName(dataPath_).c_str(), tagName,
                                fields[static_cast<std::size_t>(field)].name.c_str());
         if (rc != kOk) return rc;
+        SystemError error;
+        if (!SyncFolderOf(path.c_str(), &error)) {
+            return Fail(kCannotFlush, "cannot flush the folder of the index to the device",
+                        path.c_str(), error.reason);
+        }
     }
     bool tagMissing = false;
     rc = index_.Open(path.c_str(), data_.writable(), tagName, &tagMissing);
@@ -211,17 +245,30 @@ std::int32_t Table::KeyOf(std::uint32_t record, NumericKey* key) {
     return kOk;
 }
 
+std::int32_t Table::RefuseWrite() const {
+    if (inUse_) {
+        return Fail(kInUse, "cannot write the table", dataPath_.c_str(),
+                    "the data file is in use by another writer");
+    }
+    return Fail(kReadOnly, "table is open for reading only", dataPath_.c_str());
+}
+
 std::int32_t Table::Put(std::uint32_t field, std::int32_t kind, const void* value,
                         const char* length) {
-    if (!data_.writable()) {
-        return Fail(kReadOnly, "table is open for reading only", dataPath_.c_str());
+    if (!data_.writable()) return RefuseWrite();
+    if (data_.FoxPro()) {
+        return Fail(kReadOnly, "FoxPro tables are read, not written", dataPath_.c_str());
     }
     return builder_.Put(field, kind, value, length);
 }
 
 std::int32_t Table::Insert(std::uint32_t* record) {
-    if (!data_.writable()) {
-        return Fail(kReadOnly, "table is open for reading only", dataPath_.c_str());
+    if (!data_.writable()) return RefuseWrite();
+    if (data_.FoxPro()) {
+        return Fail(kReadOnly, "FoxPro tables are read, not written", dataPath_.c_str());
+    }
+    if (missingIndex_) {
+        return Fail(kCannotOpen, "production index of the table is missing", indexPath_.c_str());
     }
     if (foreignIndex_ || (hasIndex_ && !index_.CanMaintain())) {
         return Fail(
@@ -238,6 +285,7 @@ std::int32_t Table::Insert(std::uint32_t* record) {
     std::int32_t rc = data_.Append(builder_.bytes(), record);
     builder_.Clear();
     if (rc != kOk) return rc;
+    live_.Appended(*record);
     runCount_ = 0;  // a run read before may end where the new record starts
     if (hasIndex_ && !indexBroken_) {
         rc = index_.Insert(key, *record);
@@ -253,9 +301,11 @@ std::int32_t Table::ReadInto(std::uint32_t record, std::uint8_t* area, std::int3
     if (record == 0) {
         return Fail(kBadRecordNumber, "record numbers start at 1", dataPath_.c_str());
     }
-    if (record > data_.RecordCount()) return kOk;
+    std::uint32_t inFile = 0;
+    std::int32_t rc = live_.Find(data_, record, &inFile);
+    if (rc != kOk || inFile == 0) return rc;
     *found = true;
-    return reader_.Read(data_, hasMemo_ ? &memo_ : nullptr, shown_, record, area, areaSize,
+    return reader_.Read(data_, hasMemo_ ? &memo_ : nullptr, shown_, inFile, record, area, areaSize,
                         entries);
 }
 
@@ -264,10 +314,14 @@ std::int32_t Table::ReadMemo(std::uint32_t block, MemoData* memo) {
     return memo_.Read(block, memo);
 }
 
-// Closes the index first and the data file last but one: each step that succeeded is not
-// done again when a failed close is tried again.
+// Makes everything written durable in the order a reader recovers from: memo blocks before
+// the records that refer to them, records before the index that leads to them (an index that
+// lags is rebuilt when the table opens). The data file closes last, with the writer lock. A
+// step that succeeded is not done again when a failed close is tried again.
 std::int32_t Table::CloseFiles() {
     std::int32_t rc = kOk;
+    if (hasMemo_ && (rc = memo_.Flush()) != kOk) return rc;
+    if ((rc = data_.Flush()) != kOk) return rc;
     if (hasIndex_) {
         if (indexBroken_ && data_.writable()) {
             if ((rc = index_.Reconcile(this)) != kOk) return rc;
@@ -276,9 +330,9 @@ std::int32_t Table::CloseFiles() {
         if ((rc = index_.Close()) != kOk) return rc;
         hasIndex_ = false;
     }
-    if ((rc = data_.Close()) != kOk) return rc;
     memo_.Close();
     hasMemo_ = false;
+    if ((rc = data_.Close()) != kOk) return rc;
     return kOk;
 }
 

@@ -7,7 +7,15 @@
 //
 // The index is kept up to date by every Insert and brought back in line with the data file
 // when the table is opened for writing (see index_file.h). A table whose index has tags the
-// driver cannot keep (another program's index) is read, but not appended to.
+// driver cannot keep (another program's index), or whose header names a production index that
+// is missing and that the driver cannot write anew, is read, but not appended to.
+//
+// Readers see the live records only (see live_records.h): ReadInto's record k and LiveCount
+// skip deleted records. RecordCount counts every record in the file.
+//
+// Opened for writing, a table holds the writer lock of its data file until it closes; one that
+// another writer holds is opened for reading only (without the index that writer keeps), and
+// every write to it fails with kInUse. Close writes the files to the device before it returns.
 #ifndef QUEX_XBASE_TABLE_H
 #define QUEX_XBASE_TABLE_H
 
@@ -18,6 +26,7 @@
 #include "data_file.h"
 #include "file.h"
 #include "index_file.h"
+#include "live_records.h"
 #include "memo_file.h"
 #include "quex/quex.h"
 #include "record_builder.h"
@@ -47,7 +56,7 @@ public:
 
     std::int32_t Put(std::uint32_t field, std::int32_t kind, const void* value, const char* length);
     std::int32_t Insert(std::uint32_t* record);
-    // found is false (and nothing written) for a record past the last one.
+    // Reads live record k. found is false (and nothing written) past the last live record.
     std::int32_t ReadInto(std::uint32_t record, std::uint8_t* area, std::int32_t areaSize,
                           FieldMapEntry* const* entries, bool* found);
     std::int32_t ReadMemo(std::uint32_t block, MemoData* memo);
@@ -55,6 +64,7 @@ public:
     // The fields as the host numbers them.
     const std::vector<Field>& fields() const { return shown_; }
     std::uint32_t RecordCount() const override { return data_.RecordCount(); }
+    std::int32_t LiveCount(std::uint32_t* count) { return live_.Count(data_, count); }
     bool HasMemo() const { return hasMemo_; }
     bool HasIndex() const { return hasIndex_; }
     bool writable() const { return data_.writable(); }
@@ -65,6 +75,7 @@ private:
     std::int32_t OpenIndex(const char* indexPath, const char* tagName);
     std::int32_t KeyOf(std::uint32_t record, NumericKey* key) override;
     std::int32_t CloseFiles();
+    std::int32_t RefuseWrite() const;
 
     std::string dataPath_;
     std::string memoPath_;
@@ -76,10 +87,13 @@ private:
     bool hasIndex_ = false;
     bool indexBroken_ = false;   // an insert could not update the index
     bool foreignIndex_ = false;  // an index the driver does not keep up to date
+    bool missingIndex_ = false;  // the header names a production index that is not there
+    bool inUse_ = false;         // opened for writing, but another writer holds the table
     int keyField_ = -1;          // the data file's field the tag keys on
     std::vector<Field> shown_;
     RecordBuilder builder_;
     RecordReader reader_;
+    LiveRecords live_;
     // Records read in a run for KeyOf.
     std::vector<std::uint8_t> run_;
     std::uint32_t runFirst_ = 0;

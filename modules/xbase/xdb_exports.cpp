@@ -74,7 +74,8 @@ XDB_EXPORT std::int32_t QUEX_STDCALL XDBCreateTableNIndex(
         x::FileIdentity identity;
         if (x::FileExists(dataPath) && x::Table::Identify(dataPath, &identity) == x::kOk &&
             Tables().IsOpen(identity)) {
-            return x::Fail(x::kBadArgument, "the table is open; close it before creating it anew",
+            return x::Fail(x::kBadArgument,
+                           "the table is open and in use; close it before creating it anew",
                            dataPath);
         }
         return x::Table::Create(dataPath, fieldCount, fields, tagCount, tags, memoFlag != 0);
@@ -207,9 +208,12 @@ XDB_EXPORT std::int32_t QUEX_STDCALL XDBFetchDataFileInfo(std::int32_t* data,
             out[i]->width = f.width;
             out[i]->decimals = f.decimals;
         }
+        std::uint32_t live = 0;
+        if (reserved && table->LiveCount(&live) == x::kOk) {
+            *reserved = static_cast<std::int32_t>(live);
+        }
         *fieldCount = static_cast<std::int32_t>(fields.size());
         *descriptors = out;
-        if (reserved) *reserved = static_cast<std::int32_t>(table->RecordCount());
         return x::kOk;
     });
 }
@@ -238,7 +242,10 @@ XDB_EXPORT std::int32_t QUEX_STDCALL XDBNRecurringRecordsToRead(std::int32_t dat
         if (!count) return x::Fail(x::kBadArgument, "counting records needs a count slot");
         x::Table* table = Tables().Find(data, x::HandleKind::kData);
         if (!table) return NotOpen("data file", data);
-        *count = static_cast<std::int32_t>(table->RecordCount());
+        std::uint32_t live = 0;
+        std::int32_t rc = table->LiveCount(&live);
+        if (rc != x::kOk) return rc;
+        *count = static_cast<std::int32_t>(live);
         return x::kOk;
     });
 }
@@ -265,8 +272,10 @@ XDBReadRecordByRecnoOrKey(std::int32_t* data, std::int32_t* tag, void* key1, voi
                                  static_cast<long>(*recordNumber));
         }
         const auto record = static_cast<std::uint32_t>(*recordNumber);
-        bool found = record <= table->RecordCount();
-        std::int32_t rc = x::kOk;
+        std::uint32_t live = 0;
+        std::int32_t rc = table->LiveCount(&live);
+        if (rc != x::kOk) return rc;
+        bool found = record <= live;
         if (recordArea && entries && areaSize > 0) {
             rc = table->ReadInto(record, static_cast<std::uint8_t*>(recordArea), areaSize, entries,
                                  &found);

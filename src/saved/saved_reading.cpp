@@ -21,21 +21,50 @@ using xbase::XbaseFieldDef;
 // What a table field's type letter makes of its entry.
 struct LetterLayout {
     std::int16_t valueType;
-    std::int16_t extraSlot;   // bytes beyond the width: room for a terminator
+    std::int16_t slotSize;
     std::int16_t sourceType;
     bool known;
 };
 
-LetterLayout LayoutOfLetter(std::int32_t letter) {
+// The slot holds the field's text and its terminator, or the whole value of its value type
+// however narrow the field: an N2 field still gets the 4 bytes of its integer.
+std::int16_t SlotFor(std::int16_t valueType, std::int32_t width) {
+    std::int32_t least = 0;
+    switch (valueType) {
+    case QUEX_VALUE_INTEGER:
+    case QUEX_VALUE_MEMO:
+    case QUEX_VALUE_BINARY: least = 4; break;
+    case QUEX_VALUE_DOUBLE: least = 8; break;
+    case QUEX_VALUE_DATETIME: least = 14; break;  // YYYYMMDDHHMMSS
+    default: break;
+    }
+    return static_cast<std::int16_t>(width < least ? least : width);
+}
+
+LetterLayout LayoutOfField(std::int32_t letter, std::int16_t width, std::int32_t decimals) {
+    auto layout = [width](std::int16_t valueType, std::int16_t extra, std::int16_t source) {
+        return LetterLayout{valueType,
+                            static_cast<std::int16_t>(SlotFor(valueType, width) + extra), source,
+                            true};
+    };
     switch (std::toupper(static_cast<unsigned char>(letter))) {
-    case 'B': return {QUEX_VALUE_BINARY, 0, -1, true};
-    case 'C': return {QUEX_VALUE_TEXT, 1, 1, true};
-    case 'D': return {QUEX_VALUE_DATE, 0, 9, true};
-    case 'F': return {QUEX_VALUE_DOUBLE, 0, 8, true};
-    case 'L': return {QUEX_VALUE_LOGICAL, 1, -6, true};
-    case 'M': return {QUEX_VALUE_MEMO, 0, -1, true};
-    case 'N': return {QUEX_VALUE_INTEGER, 0, 4, true};
-    case 'T': return {QUEX_VALUE_DATETIME, 0, 10, true};
+    case 'B':
+    case 'G':
+    case 'P': return layout(QUEX_VALUE_BINARY, 0, -1);
+    case 'C':
+    case 'V':
+    case 'Q': return layout(QUEX_VALUE_TEXT, 1, 1);
+    case 'D': return layout(QUEX_VALUE_DATE, 0, 9);
+    case 'F':
+    case 'Y': return layout(QUEX_VALUE_DOUBLE, 0, 8);
+    case 'L': return layout(QUEX_VALUE_LOGICAL, 1, -6);
+    case 'M': return layout(QUEX_VALUE_MEMO, 0, -1);
+    case 'N':
+        // A 32-bit integer holds every number of up to 9 digits without decimals.
+        if (decimals > 0 || width > 9) return layout(QUEX_VALUE_DOUBLE, 0, 4);
+        return layout(QUEX_VALUE_INTEGER, 0, 4);
+    case 'I': return layout(QUEX_VALUE_INTEGER, 0, 4);
+    case 'T': return layout(QUEX_VALUE_DATETIME, 0, 10);
     default: return {QUEX_VALUE_TEXT, 0, 0, false};
     }
 }
@@ -81,15 +110,18 @@ bool FillEntriesFromDescriptors(FieldMap* map, XbaseFieldDef* const* descriptors
             // Whatever the table calls its first field, it is the record number.
             entry->name = CopyText(xbase::kRecordNumName);
             entry->valueType = QUEX_VALUE_INTEGER;
-            entry->slotSize = width;
+            entry->slotSize = SlotFor(QUEX_VALUE_INTEGER, width);
+            advance = entry->slotSize;
             entry->sourceType = 0;
         } else {
             const char* name = field != nullptr && field->name != nullptr ? field->name : "";
-            LetterLayout layout = LayoutOfLetter(field != nullptr ? field->type : 0);
+            LetterLayout layout = field != nullptr
+                                      ? LayoutOfField(field->type, width, field->decimals)
+                                      : LayoutOfField(0, 0, 0);
             entry->name = CopyText(name);
             entry->valueType = layout.valueType;
             if (layout.known) {
-                entry->slotSize = static_cast<std::int16_t>(width + layout.extraSlot);
+                entry->slotSize = layout.slotSize;
                 entry->sourceType = layout.sourceType;
                 advance = entry->slotSize;
             }

@@ -62,11 +62,11 @@ TEST_F(SavedReading, RebuiltMapFollowsTheTypeLetters) {
         {"PIC", 'B', 10, 14, 10, -1},   {"NAME", 'C', 20, 11, 21, 1},
         {"BORN", 'D', 8, 9, 8, 9},      {"AMOUNT", 'F', 20, 6, 20, 8},
         {"OK", 'L', 1, 0, 2, -6},       {"NOTE", 'M', 10, 13, 10, -1},
-        {"COUNT", 'N', 10, 4, 10, 4},   {"STAMP", 'T', 14, 10, 14, 10},
+        {"COUNT", 'N', 9, 4, 9, 4},     {"STAMP", 'T', 14, 10, 14, 10},
         {"pic", 'b', 10, 14, 10, -1},   {"name", 'c', 20, 11, 21, 1},
         {"born", 'd', 8, 9, 8, 9},      {"amount", 'f', 20, 6, 20, 8},
         {"ok", 'l', 1, 0, 2, -6},       {"note", 'm', 10, 13, 10, -1},
-        {"count", 'n', 10, 4, 10, 4},   {"stamp", 't', 14, 10, 14, 10},
+        {"count", 'n', 9, 4, 9, 4},     {"stamp", 't', 14, 10, 14, 10},
     };
     for (const Field& f : fields) FakeXdbAddField(f.name, f.letter, f.width, 0);
 
@@ -87,12 +87,49 @@ TEST_F(SavedReading, RebuiltMapFollowsTheTypeLetters) {
         EXPECT_EQ(entry->offset, offset);
         offset = static_cast<std::int16_t>(offset + fields[i].slot);
     }
-    // Widths 8+10+20+8+20+1+10+10+14 twice, plus one for each C and L field.
+    // Widths 8+10+20+8+20+1+10+9+14 twice, plus one for each C and L field.
     EXPECT_EQ(map->recordSize, offset);
-    EXPECT_EQ(map->recordSize, 8 + 2 * (10 + 20 + 8 + 20 + 1 + 10 + 10 + 14) + 4);
+    EXPECT_EQ(map->recordSize, 8 + 2 * (10 + 20 + 8 + 20 + 1 + 10 + 9 + 14) + 4);
     EXPECT_STREQ(FakeXdbCall("XDBFetchDataFileInfo", 0), "XDBFetchDataFileInfo(21, 0, ptr, ptr)");
     EXPECT_STREQ(FakeXdbCall("XDBFreeSavedDataInfo", 0),
                  "XDBFreeSavedDataInfo(17, ours)");
+}
+
+// Every slot holds the whole value of its type, however narrow the field, and an N field
+// whose numbers an integer cannot hold (decimals, more than 9 digits) is read as a double.
+TEST_F(SavedReading, NumericAndMemoSlotsHoldTheirWholeValue) {
+    struct Field {
+        const char* name;
+        char letter;
+        std::int32_t width, decimals;
+        std::int16_t valueType, slot;
+    };
+    const Field fields[] = {
+        {"RecordNum", 'N', 2, 0, QUEX_VALUE_INTEGER, 4},
+        {"N1", 'N', 1, 0, QUEX_VALUE_INTEGER, 4},     {"N9", 'N', 9, 0, QUEX_VALUE_INTEGER, 9},
+        {"N10", 'N', 10, 0, QUEX_VALUE_DOUBLE, 10},   {"N15", 'N', 15, 0, QUEX_VALUE_DOUBLE, 15},
+        {"AREA", 'N', 18, 5, QUEX_VALUE_DOUBLE, 18},  {"N3D1", 'N', 3, 1, QUEX_VALUE_DOUBLE, 8},
+        {"F1", 'F', 1, 0, QUEX_VALUE_DOUBLE, 8},      {"F7", 'F', 7, 2, QUEX_VALUE_DOUBLE, 8},
+        {"F12", 'F', 12, 4, QUEX_VALUE_DOUBLE, 12},   {"I", 'I', 4, 0, QUEX_VALUE_INTEGER, 4},
+        {"Y", 'Y', 8, 4, QUEX_VALUE_DOUBLE, 8},       {"M4", 'M', 4, 0, QUEX_VALUE_MEMO, 4},
+        {"G4", 'G', 4, 0, QUEX_VALUE_BINARY, 4},      {"T8", 'T', 8, 0, QUEX_VALUE_DATETIME, 14},
+        {"V", 'V', 12, 0, QUEX_VALUE_TEXT, 13},
+    };
+    for (const Field& f : fields) FakeXdbAddField(f.name, f.letter, f.width, f.decimals);
+    FieldMap* map = nullptr;
+    ASSERT_EQ(FetchSavedDataInfo(nullptr, handle_, &map, message_), QUEX_OK);
+    ASSERT_EQ(map->count, std::size(fields));
+    std::int16_t offset = 0;
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        SCOPED_TRACE(fields[i].name);
+        const FieldMapEntry* entry = map->entries[i];
+        EXPECT_EQ(entry->valueType, fields[i].valueType);
+        EXPECT_EQ(entry->slotSize, fields[i].slot);
+        EXPECT_EQ(entry->declaredWidth, fields[i].width);
+        EXPECT_EQ(entry->offset, offset);
+        offset = static_cast<std::int16_t>(offset + fields[i].slot);
+    }
+    EXPECT_EQ(map->recordSize, offset);
 }
 
 TEST_F(SavedReading, FirstFieldIsTheRecordNumberWhateverTheTableSays) {

@@ -47,7 +47,7 @@ TEST(RecordWriters, CsvQuotesOnlyWhatNeedsIt) {
 
 TEST(RecordWriters, JsonNamesEveryValue) {
     std::string json = Write(OutputFormat::Json, {
-        {Cell::Of(1.0), Cell::Of(std::string("a\"b\\c\xe9")), Cell::Of(2.5), Cell{}, Cell::Binary(246)},
+        {Cell::Of(1.0), Cell::Of(std::string("a\"b\\c\xc3\xa9\x01")), Cell::Of(2.5), Cell{}, Cell::Binary(246)},
     });
     EXPECT_EQ(json,
               "{\n  \"fields\": [\n"
@@ -57,10 +57,49 @@ TEST(RecordWriters, JsonNamesEveryValue) {
               "    {\"name\": \"NOTES\", \"type\": \"memo\"},\n"
               "    {\"name\": \"EMBLEM\", \"type\": \"binary\"}\n"
               "  ],\n  \"records\": [\n"
-              "    {\"RecordNum\": 1, \"NAME\": \"a\\\"b\\\\c\\u00e9\", \"PRICE\": 2.5, \"NOTES\": null, \"EMBLEM\": {\"bytes\": 246}}\n"
+              "    {\"RecordNum\": 1, \"NAME\": \"a\\\"b\\\\c\xc3\xa9\\u0001\", \"PRICE\": 2.5, \"NOTES\": null, \"EMBLEM\": {\"bytes\": 246}}\n"
               "  ]\n}\n");
     EXPECT_EQ(Write(OutputFormat::Json, {}).substr(Write(OutputFormat::Json, {}).rfind("\"records\"")),
               "\"records\": []\n}\n");
+}
+
+TEST(RecordWriters, JsonGivesSharedNamesKeysOfTheirOwnAndLogicalsAsBooleans) {
+    std::ostringstream out;
+    auto writer = MakeRecordWriter(OutputFormat::Json, out);
+    writer->Begin({{"A", 0}, {"A", 0}, {"A_2", 0}, {"A", 0}});
+    writer->Record({Cell::Logical(true), Cell::Logical(false), Cell{}, Cell::Of(std::string("x"))});
+    writer->End();
+    EXPECT_NE(out.str().find("{\"A\": true, \"A_3\": false, \"A_2\": null, \"A_4\": \"x\"}"),
+              std::string::npos)
+        << out.str();
+    EXPECT_EQ(UniqueKeys({{"N", 4}, {"N", 4}, {"N_2", 4}}),
+              (std::vector<std::string>{"N", "N_3", "N_2"}));
+}
+
+TEST(RecordWriters, TableCountsCharactersNotBytes) {
+    std::ostringstream out;
+    auto writer = MakeRecordWriter(OutputFormat::Table, out);
+    writer->Begin({{"NAME", 11}, {"OK", 0}});
+    writer->Record({Cell::Of(std::string("\xd0\x9c\xd0\xb8\xd1\x80")), Cell::Logical(true)});  // 3 letters
+    writer->Record({Cell::Of(std::string("abcde")), Cell::Logical(false)});
+    writer->End();
+    EXPECT_EQ(out.str(),
+              "NAME  | OK\n"
+              "------+------\n"
+              "\xd0\x9c\xd0\xb8\xd1\x80   | true\n"
+              "abcde | false\n"
+              "(2 records)\n");
+    // A long text of two-byte letters wraps at 60 letters, never inside one.
+    std::ostringstream wrapped;
+    writer = MakeRecordWriter(OutputFormat::Table, wrapped);
+    writer->Begin({{"T", 11}});
+    std::string letters;
+    for (int i = 0; i < 70; ++i) letters += "\xc3\xa9";
+    writer->Record({Cell::Of(letters)});
+    writer->End();
+    EXPECT_NE(wrapped.str().find("\n" + letters.substr(0, 120) + "\n" + letters.substr(120) + "\n"),
+              std::string::npos)
+        << wrapped.str();
 }
 
 TEST(RecordWriters, TableAlignsAndWrapsLongTexts) {

@@ -6,21 +6,10 @@
 // child (SIGKILL, TerminateProcess) once enough records are confirmed, then opens the table.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-extern char** environ;
-#endif
-
+#include "child_process.h"
 #include "driver.h"
 #include "file_bytes.h"
 
@@ -65,52 +54,14 @@ TEST(CrashTest, DISABLED_AppendUntilKilled) {
 // records. Returns the last record it confirmed.
 std::int32_t RunAndKillChild(const std::string& table, const std::string& progress,
                              std::int32_t killAfter) {
-    const std::string filter = std::string("--gtest_filter=") + kChildTest;
-    const std::string run = "--gtest_also_run_disabled_tests";
-#if defined(_WIN32)
-    char exe[MAX_PATH];
-    GetModuleFileNameA(nullptr, exe, sizeof exe);
-    SetEnvironmentVariableA("XBASE_CRASH_TABLE", table.c_str());
-    SetEnvironmentVariableA("XBASE_CRASH_PROGRESS", progress.c_str());
-    std::string command = std::string("\"") + exe + "\" " + filter + " " + run;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION child = {};
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &child)) {
-        ADD_FAILURE() << "cannot start the child";
+    ChildProcess child;
+    if (!child.Start(kChildTest,
+                     {{"XBASE_CRASH_TABLE", table}, {"XBASE_CRASH_PROGRESS", progress}})) {
         return 0;
     }
-    auto running = [&] { return WaitForSingleObject(child.hProcess, 0) == WAIT_TIMEOUT; };
-#else
-    setenv("XBASE_CRASH_TABLE", table.c_str(), 1);
-    setenv("XBASE_CRASH_PROGRESS", progress.c_str(), 1);
-    const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
-    char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>(filter.c_str()),
-                    const_cast<char*>(run.c_str()), nullptr};
-    pid_t child = 0;
-    if (posix_spawn(&child, exe.c_str(), nullptr, nullptr, argv, environ) != 0) {
-        ADD_FAILURE() << "cannot start the child";
-        return 0;
-    }
-    int status = 0;
-    auto running = [&] { return waitpid(child, &status, WNOHANG) == 0; };
-#endif
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (Confirmed(progress) < killAfter && running() &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    bool wasRunning = running();
-#if defined(_WIN32)
-    TerminateProcess(child.hProcess, 9);
-    WaitForSingleObject(child.hProcess, INFINITE);
-    CloseHandle(child.hProcess);
-    CloseHandle(child.hThread);
-#else
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-#endif
+    child.WaitUntil([&] { return Confirmed(progress) >= killAfter; });
+    const bool wasRunning = child.Running();
+    child.Kill();
     EXPECT_TRUE(wasRunning) << "the child ended by itself";
     return Confirmed(progress);
 }

@@ -119,11 +119,14 @@ public:
         return false;
     }
     std::int32_t Create(const std::string& path) {
-        return Driver::Get().CreateTable(path.c_str(), static_cast<std::int32_t>(defs_.size()),
-                                         pointers_.data(), 0, tagged_ ? 1 : 0,
-                                         tagged_ ? &tagPointer_ : nullptr,
-                                         HasMemoField() ? 1 : 0);
+        return Driver::Get().CreateTable(path.c_str(), FieldCount(), Fields(), 0, TagCount(),
+                                         Tags(), HasMemoField() ? 1 : 0);
     }
+    // The arguments of XDBCreateTableNIndex, for tests that reach the driver's parts directly.
+    std::int32_t FieldCount() const { return static_cast<std::int32_t>(defs_.size()); }
+    xbase::XbaseFieldDef** Fields() { return pointers_.data(); }
+    std::int32_t TagCount() const { return tagged_ ? 1 : 0; }
+    xbase::XbaseTagDef** Tags() { return tagged_ ? &tagPointer_ : nullptr; }
     const std::vector<FieldSpec>& fields() const { return specs_; }
 
 private:

@@ -79,8 +79,15 @@ TEST_F(FaultsTest, DamagedOrForeignFilesDoNotOpen) {
     const DamageCase cases[] = {
         {"empty data file", "dbf", [](std::string* b) { b->clear(); }, "too short"},
         {"truncated header", "dbf", [](std::string* b) { b->resize(40); }, "too short"},
-        {"FoxPro version byte", "dbf", [](std::string* b) { SetByte(b, 0, 0x30); },
-         "not a dBASE III or IV table"},
+        {"dBASE 7 version byte", "dbf", [](std::string* b) { SetByte(b, 0, 0x04); },
+         "not a dBASE III or IV, FoxPro or Visual FoxPro table (version byte 0x04)"},
+        {"Visual FoxPro table with a text memo block of 8 bytes", "dbf",
+         [](std::string* b) {
+             SetByte(b, 0, 0x30);
+             SetByte(b, 32 + 2 * 32 + 16, 8);  // NOTES M 8
+             Set16(b, 10, 21);
+         },
+         "field NOTES of type M has width 8"},
         {"header longer than the file", "dbf", [](std::string* b) { Set16(b, 8, 0xFFFF); },
          "header length"},
         {"field list without its end", "dbf",
@@ -165,6 +172,58 @@ TEST_F(FaultsTest, AnotherProgramsIndexIsReadButNotAppendedTo) {
     EXPECT_FAILS_WITH(t.Insert(), "tags this driver does not keep");
     XDB_OK(t.Close());
     EXPECT_EQ(ReadDbfHeader(ReadFile(path)).count, 3u);
+}
+
+TEST_F(FaultsTest, DeletedRecordsAreNotRead) {
+    // Records 1 and 3 deleted, as another program leaves them: record k is the k-th live one.
+    Change(path, [](std::string* b) {
+        SetByte(b, 129, '*');
+        SetByte(b, 129 + 2 * 23, '*');
+    });
+    OpenTable t;
+    XDB_OK(t.Open(path));
+    EXPECT_EQ(t.Count(), 1);
+    FieldMapOf map({{QUEX_VALUE_INTEGER, 8}, {QUEX_VALUE_TEXT, 5}, {QUEX_VALUE_MEMO, 10}});
+    std::vector<std::uint8_t> area;
+    std::int16_t flag = 0;
+    XDB_OK(ReadRecord(t, map, 1, &area, &flag));
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(TextAt(area, 8), "n2");
+    EXPECT_EQ(FetchMemo(t, Int32At(area, 13)), "memo 2");
+    XDB_OK(ReadRecord(t, map, 2, &area, &flag));
+    EXPECT_EQ(flag, 0);
+    // A record appended afterwards is live and read next.
+    XDB_OK(t.PutNumber(0, 4));
+    XDB_OK(t.PutText(1, "n4"));
+    XDB_OK(t.Insert());
+    EXPECT_EQ(t.Count(), 2);
+    XDB_OK(ReadRecord(t, map, 2, &area, &flag));
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(TextAt(area, 8), "n4");
+    XDB_OK(t.Close());
+    EXPECT_EQ(ReadDbfHeader(ReadFile(path)).count, 4u);
+}
+
+TEST_F(FaultsTest, AMissingProductionIndexIsReadWithoutItButNotAppendedTo) {
+    // The tag's field is no numeric field, so the driver cannot write the index anew.
+    Change(path, [](std::string* b) { std::memcpy(b->data() + 32, "NUMBER\0\0\0\0", 10); });
+    std::filesystem::remove(mdx);
+    OpenTable t;
+    XDB_OK(t.Open(path));
+    EXPECT_EQ(t.tag, -1);
+    EXPECT_EQ(t.Count(), 3);
+    FieldMapOf map({{QUEX_VALUE_INTEGER, 8}, {QUEX_VALUE_INTEGER, 8}, {QUEX_VALUE_TEXT, 5},
+                    {QUEX_VALUE_MEMO, 10}});
+    std::vector<std::uint8_t> area;
+    std::int16_t flag = 0;
+    XDB_OK(ReadRecord(t, map, 3, &area, &flag));
+    EXPECT_EQ(Int32At(area, 8), 3);
+    EXPECT_EQ(TextAt(area, 16), "n3");
+    XDB_OK(t.PutNumber(1, 4));
+    EXPECT_FAILS_WITH(t.Insert(), "production index of the table is missing");
+    XDB_OK(t.Close());
+    EXPECT_EQ(ReadDbfHeader(ReadFile(path)).count, 3u);
+    EXPECT_FALSE(std::filesystem::exists(mdx));
 }
 
 TEST_F(FaultsTest, PathsThatCannotBeUsedNameThePathAndTheReason) {

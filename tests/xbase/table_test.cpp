@@ -407,6 +407,10 @@ TEST_F(TableTest, OpeningAnOpenTableSharesItsHandles) {
     EXPECT_EQ(a.tag, b.tag);
     XDB_OK(a.PutNumber(0, 1));
     XDB_OK(a.Insert());
+    // One writer, held once: making the table anew meanwhile is refused.
+    const std::int32_t rc = spec.Create(path);
+    EXPECT_LT(rc, 0);
+    EXPECT_NE(Driver::Get().Message(rc).find("in use"), std::string::npos);
     XDB_OK(a.Close());
     EXPECT_EQ(b.Count(), 1);  // still open for b
     XDB_OK(b.Close());

@@ -27,7 +27,8 @@ int RunCommand(const RunOptions& options);
 struct ShowOptions {
     std::string dataPath;
     OutputFormat format = OutputFormat::Table;
-    int64_t limit = -1;  // -1: every record
+    int64_t limit = -1;    // -1: every record
+    std::string encoding;  // the texts' code page; empty: the one the table's header names
 };
 
 // quex show FILE.dbf: prints the fields and records of saved data.

@@ -3,7 +3,7 @@
 //   quex sql REPORT.json
 //   quex run REPORT.json [--db DB] --out FILE.dbf [--replace]
 //   quex exec "SELECT ..." [--db DB] --out FILE.dbf [--replace]
-//   quex show FILE.dbf [--format table|csv|json] [--limit N]
+//   quex show FILE.dbf [--format table|csv|json] [--limit N] [--encoding CODEPAGE]
 //
 // Exit status: 0 success; 1 an entry point of the library failed; 2 bad arguments, a bad
 // description, or a file that is missing or cannot be used. Every failure is one line on
@@ -75,6 +75,9 @@ int Main(int argc, char** argv) {
         ->transform(CLI::CheckedTransformer(formats));
     showCommand->add_option("--limit", show.limit, "show at most N records")
         ->check(CLI::NonNegativeNumber);
+    showCommand->add_option("--encoding", show.encoding,
+                            "code page of the texts (cp437, cp850, cp866, cp1251, ...) instead "
+                            "of the one the table names");
 
     try {
         app.parse(argc, argv);

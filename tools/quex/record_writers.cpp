@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 namespace quex::tool {
 
@@ -26,10 +27,29 @@ std::string CellText(const Cell& cell) {
             return NumberText(cell.number);
         case Cell::Kind::Binary:
             return "[" + std::to_string(cell.bytes) + (cell.bytes == 1 ? " byte]" : " bytes]");
+        case Cell::Kind::Logical:
+            return cell.number != 0 ? "true" : "false";
         case Cell::Kind::Empty:
             break;
     }
     return "";
+}
+
+std::vector<std::string> UniqueKeys(const std::vector<ShownField>& fields) {
+    std::set<std::string> taken;
+    for (const ShownField& field : fields) taken.insert(field.name);
+    std::set<std::string> used;
+    std::vector<std::string> keys;
+    for (const ShownField& field : fields) {
+        std::string key = field.name;
+        for (int n = 2; used.count(key); ++n) {
+            key = field.name + "_" + std::to_string(n);
+            if (taken.count(key)) key = field.name;  // another field's own name: try the next
+        }
+        used.insert(key);
+        keys.push_back(key);
+    }
+    return keys;
 }
 
 namespace {
@@ -55,6 +75,22 @@ const char* TypeName(int16_t valueType) {
         default:
             return "other";
     }
+}
+
+// The characters of a UTF-8 text: its bytes that do not continue a character.
+size_t Characters(const std::string& text) {
+    size_t n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// Where character n of a UTF-8 text starts; the text's size when it has no more.
+size_t ByteOfCharacter(const std::string& text, size_t n) {
+    size_t at = 0;
+    for (size_t seen = 0; at < text.size(); ++at) {
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && seen++ == n) return at;
+    }
+    return at;
 }
 
 // ---- CSV: RFC 4180, a header line of field names, nothing for an empty cell. --------------
@@ -119,9 +155,8 @@ void JsonString(std::ostream& out, const std::string& text) {
                 out << "\\t";
                 break;
             default:
-                if (c < 0x20 || c >= 0x7f) {
-                    // Saved data holds single-byte texts; bytes past ASCII are shown as the
-                    // code points of the same number, so the output stays valid JSON.
+                if (c < 0x20) {
+                    // Texts come decoded into UTF-8, which JSON carries as it is.
                     char escaped[8];
                     std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
                     out << escaped;
@@ -144,8 +179,8 @@ public:
             out_ << (i ? ",\n    " : "\n    ") << "{\"name\": ";
             JsonString(out_, fields[i].name);
             out_ << ", \"type\": \"" << TypeName(fields[i].valueType) << "\"}";
-            names_.push_back(fields[i].name);
         }
+        names_ = UniqueKeys(fields);
         out_ << "\n  ],\n  \"records\": [";
     }
     void Record(const std::vector<Cell>& cells) override {
@@ -170,6 +205,9 @@ public:
                     break;
                 case Cell::Kind::Binary:
                     out_ << "{\"bytes\": " << cell.bytes << "}";
+                    break;
+                case Cell::Kind::Logical:
+                    out_ << (cell.number != 0 ? "true" : "false");
                     break;
             }
         }
@@ -203,11 +241,11 @@ public:
         const size_t columns = fields_.size();
         std::vector<size_t> widths(columns);
         for (size_t c = 0; c < columns; ++c) {
-            widths[c] = std::min(std::max<size_t>(fields_[c].name.size(), 1), kWrapWidth);
+            widths[c] = std::min(std::max<size_t>(Characters(fields_[c].name), 1), kWrapWidth);
             for (const auto& row : rows_) {
                 if (c >= row.size()) continue;
                 for (const std::string& line : Lines(row[c]))
-                    widths[c] = std::max(widths[c], std::min(line.size(), kWrapWidth));
+                    widths[c] = std::max(widths[c], std::min(Characters(line), kWrapWidth));
             }
         }
         std::vector<std::string> header;
@@ -239,11 +277,15 @@ private:
             if (!line.empty() && line.back() == '\r') line.pop_back();
             do {
                 // Break after the last blank that fits, else at the width; nothing is dropped.
-                size_t cut =
-                    line.size() <= kWrapWidth ? line.size() : line.rfind(' ', kWrapWidth - 1);
+                // Widths count characters, never cutting one apart.
+                const size_t chars = Characters(line);
+                const size_t widthEnd = ByteOfCharacter(line, kWrapWidth);
+                size_t cut = chars <= kWrapWidth
+                                 ? line.size()
+                                 : line.rfind(' ', ByteOfCharacter(line, kWrapWidth - 1));
                 cut = cut == std::string::npos || cut == 0 || cut >= line.size()
-                          ? std::min(line.size(), kWrapWidth)
-                          : cut + (line.size() > kWrapWidth);
+                          ? std::min(line.size(), widthEnd)
+                          : cut + (chars > kWrapWidth);
                 lines.push_back(line.substr(0, cut));
                 line = line.substr(cut);
             } while (!line.empty());
@@ -271,7 +313,7 @@ private:
             for (size_t c = 0; c < used; ++c) {
                 const std::string piece = line < cells[c].size() ? cells[c][line] : std::string();
                 const bool right = alignNumbers && IsNumeric(fields_[c].valueType);
-                const std::string pad(widths[c] - std::min(widths[c], piece.size()), ' ');
+                const std::string pad(widths[c] - std::min(widths[c], Characters(piece)), ' ');
                 out += (c ? " | " : "") + (right ? pad + piece : piece + pad);
             }
             while (!out.empty() && out.back() == ' ') out.pop_back();

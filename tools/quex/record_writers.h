@@ -1,8 +1,9 @@
 // record_writers.h: prints the fields and records of saved data as a table, CSV or JSON.
 //
 // A writer receives the fields once, then the records one by one, then End(). Cells carry
-// what the library handed back: a text, a number, or the size of a binary memo. The table
-// writer keeps the records until End() to size its columns; CSV and JSON stream.
+// what the library handed back: a text (UTF-8), a number, a logical value, or the size of a
+// binary memo. The table writer keeps the records until End() to size its columns; CSV and
+// JSON stream. JSON gives fields that share a name keys of their own ("NAME", "NAME_2").
 #ifndef QUEX_TOOL_RECORD_WRITERS_H
 #define QUEX_TOOL_RECORD_WRITERS_H
 
@@ -20,15 +21,16 @@ struct ShownField {
 };
 
 struct Cell {
-    enum class Kind { Empty, Text, Number, Binary };
+    enum class Kind { Empty, Text, Number, Binary, Logical };
     Kind kind = Kind::Empty;
     std::string text;    // Text
-    double number = 0;   // Number
+    double number = 0;   // Number; Logical: 1 true, 0 false
     uint64_t bytes = 0;  // Binary: the memo's size in bytes
 
     static Cell Of(std::string text) { return Cell{Kind::Text, std::move(text), 0, 0}; }
     static Cell Of(double number) { return Cell{Kind::Number, {}, number, 0}; }
     static Cell Binary(uint64_t bytes) { return Cell{Kind::Binary, {}, 0, bytes}; }
+    static Cell Logical(bool value) { return Cell{Kind::Logical, {}, value ? 1.0 : 0.0, 0}; }
 };
 
 class RecordWriter {
@@ -49,8 +51,13 @@ std::unique_ptr<RecordWriter> MakeRecordWriter(OutputFormat format, std::ostream
 // "3", "-0.25", "40000").
 std::string NumberText(double number);
 
-// How a cell reads in a table or CSV: binary memos as "[246 bytes]".
+// How a cell reads in a table or CSV: binary memos as "[246 bytes]", logicals as "true" and
+// "false".
 std::string CellText(const Cell& cell);
+
+// The keys under which JSON records name the fields: each name, and for a name met before,
+// the name with the first suffix "_2", "_3", ... that no field has.
+std::vector<std::string> UniqueKeys(const std::vector<ShownField>& fields);
 
 }  // namespace quex::tool
 

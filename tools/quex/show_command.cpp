@@ -4,8 +4,13 @@
 // GetNRecordsInSavedData, ReadSavedData for each record with FetchSDPersistentMemoField for
 // its memos (text copies given back with FreeSDPersistentMemoField, bitmap blocks with
 // GlobalFree), FreeSavedDataInfo, DisconnectDataSource, TermQuexLib. Nothing is deleted.
+//
+// Texts are decoded from the code page that the table's language-driver byte names (or the
+// one --encoding names; Windows ANSI, code page 1252, when the table names none) into UTF-8;
+// dates read YYYY-MM-DD, logicals true, false or nothing.
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <vector>
 
@@ -13,6 +18,7 @@
 #include <windows.h>
 #endif
 
+#include "code_pages.h"
 #include "commands.h"
 #include "quex_library.h"
 #include "saved_files.h"
@@ -55,15 +61,73 @@ private:
     SavedDataHandle* handle_ = nullptr;
 };
 
+constexpr std::size_t kLanguageDriverAt = 29;  // in a dBASE table's header
+constexpr int kAnsiCodePage = 1252;
+
+// The code page of the table's texts: --encoding's, else the header's, else Windows ANSI.
+const CodePage& TextCodePage(const std::string& dataPath, const std::string& encoding) {
+    if (!encoding.empty()) {
+        const CodePage* page = CodePageNamed(encoding);
+        if (!page)
+            FailInput("--encoding " + encoding + " names no single-byte code page quex knows");
+        return *page;
+    }
+    std::ifstream in(dataPath, std::ios::binary);
+    char header[kLanguageDriverAt + 1] = {};
+    const CodePage* page = nullptr;
+    if (in.read(header, sizeof header)) {
+        page = CodePageOfLanguageDriver(static_cast<std::uint8_t>(header[kLanguageDriverAt]));
+    }
+    return page ? *page : *CodePageNamed(std::to_string(kAnsiCodePage));
+}
+
+bool AllDigits(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// A date as YYYY-MM-DD, a date and time as YYYY-MM-DD HH:MM:SS; nothing for none.
+Cell DateCell(const std::string& text) {
+    // Blank, or all zeros as some programs write a date they do not know.
+    if (text.find_first_not_of(' ') == std::string::npos || text == "00000000") return Cell{};
+    if (AllDigits(text) && text.size() == 8) {
+        return Cell::Of(text.substr(0, 4) + "-" + text.substr(4, 2) + "-" + text.substr(6, 2));
+    }
+    if (AllDigits(text) && text.size() == 14) {
+        return Cell::Of(text.substr(0, 4) + "-" + text.substr(4, 2) + "-" + text.substr(6, 2) +
+                        " " + text.substr(8, 2) + ":" + text.substr(10, 2) + ":" +
+                        text.substr(12, 2));
+    }
+    return Cell::Of(text);
+}
+
+// T, t, Y and y are true; F, f, N and n false; anything else ('?', blank) unknown.
+Cell LogicalCell(const std::string& text) {
+    if (text.size() != 1) return Cell{};
+    switch (text[0]) {
+        case 'T':
+        case 't':
+        case 'Y':
+        case 'y':
+            return Cell::Logical(true);
+        case 'F':
+        case 'f':
+        case 'N':
+        case 'n':
+            return Cell::Logical(false);
+        default:
+            return Cell{};
+    }
+}
+
 // One memo field's content as a cell: a text memo in full, a bitmap by its size.
-Cell MemoCell(SavedDataHandle* saved, int32_t reference) {
+Cell MemoCell(SavedDataHandle* saved, int32_t reference, const CodePage& page) {
     if (reference == 0) return Cell{};
     void* data = nullptr;
     MessageBuffer message;
     QuexStatus status = FetchSDPersistentMemoField(saved, &reference, &data, message.get());
     if (status != QUEX_OK) FailEntry(EntryFailure("FetchSDPersistentMemoField", status, message));
     if (reference > 0) {
-        Cell cell = data ? Cell::Of(std::string(static_cast<const char*>(data))) : Cell{};
+        Cell cell = data ? Cell::Of(ToUtf8(page, static_cast<const char*>(data))) : Cell{};
         FreeSDPersistentMemoField(nullptr, &data, nullptr);
         return cell;
     }
@@ -80,6 +144,7 @@ int ShowCommand(const ShowOptions& options) {
     SavedFiles files(options.dataPath);
     files.CheckForReading();
     const SavedDataDescriptor descriptor = files.Descriptor();
+    const CodePage& page = TextCodePage(files.data(), options.encoding);
 
     QuexLibrary library;
     OpenedSavedData saved(descriptor);
@@ -94,7 +159,7 @@ int ShowCommand(const ShowOptions& options) {
     std::vector<ShownField> fields;
     for (unsigned i = 0; i < map->count; ++i) {
         const FieldMapEntry* entry = map->entries[i];
-        fields.push_back(ShownField{entry && entry->name ? entry->name : "",
+        fields.push_back(ShownField{ToUtf8(page, entry && entry->name ? entry->name : ""),
                                     entry ? entry->valueType : int16_t{11}});
     }
 
@@ -128,15 +193,24 @@ int ShowCommand(const ShowOptions& options) {
                 continue;
             }
             const unsigned char* slot = area.data() + entry->offset;
+            const auto slotSize = static_cast<size_t>(entry->slotSize);
             switch (entry->valueType) {
                 case QUEX_VALUE_INTEGER: {
                     int32_t value = 0;
+                    if (slotSize < sizeof value) {
+                        cells.push_back(Cell{});  // a slot that cannot hold the value
+                        break;
+                    }
                     std::memcpy(&value, slot, sizeof value);
                     cells.push_back(Cell::Of(static_cast<double>(value)));
                     break;
                 }
                 case QUEX_VALUE_DOUBLE: {
                     double value = 0;
+                    if (slotSize < sizeof value) {
+                        cells.push_back(Cell{});
+                        break;
+                    }
                     std::memcpy(&value, slot, sizeof value);
                     cells.push_back(Cell::Of(value));
                     break;
@@ -144,8 +218,12 @@ int ShowCommand(const ShowOptions& options) {
                 case QUEX_VALUE_MEMO:
                 case QUEX_VALUE_BINARY: {
                     int32_t reference = 0;
+                    if (slotSize < sizeof reference) {
+                        cells.push_back(Cell{});
+                        break;
+                    }
                     std::memcpy(&reference, slot, sizeof reference);
-                    cells.push_back(MemoCell(saved.get(), reference));
+                    cells.push_back(MemoCell(saved.get(), reference, page));
                     break;
                 }
                 default: {
@@ -153,7 +231,15 @@ int ShowCommand(const ShowOptions& options) {
                     const char* text = reinterpret_cast<const char*>(slot);
                     size_t length = 0;
                     while (length < static_cast<size_t>(entry->slotSize) && text[length]) ++length;
-                    cells.push_back(Cell::Of(std::string(text, length)));
+                    const std::string bytes(text, length);
+                    if (entry->valueType == QUEX_VALUE_DATE ||
+                        entry->valueType == QUEX_VALUE_DATETIME) {
+                        cells.push_back(DateCell(bytes));
+                    } else if (entry->valueType == QUEX_VALUE_LOGICAL) {
+                        cells.push_back(LogicalCell(bytes));
+                    } else {
+                        cells.push_back(Cell::Of(ToUtf8(page, bytes)));
+                    }
                 }
             }
         }

@@ -4,8 +4,10 @@
 // record to. Nothing may crash or draw a sanitizer report, whatever the bytes.
 //
 // Input: 2 bytes (little-endian) the data file's length, 2 bytes the memo file's length, the
-// data file, the memo file, and the rest is the index file. With XBASE_FUZZ_SEEDS=folder set,
-// the target first writes seed inputs made from real tables into that folder and stops.
+// data file, the memo file (written both as the .dbt of dBASE and the .fpt of FoxPro tables),
+// and the rest is the index file. With XBASE_FUZZ_SEEDS=folder set, the target first writes
+// seed inputs into that folder and stops: tables the driver writes, and FoxPro and Visual
+// FoxPro tables with .fpt memos built byte by byte.
 #include <unistd.h>
 
 #include <cstdint>
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "../foxpro_bytes.h"
 #include "quex/quex.h"
 #include "saved/xbase_interface.h"
 
@@ -51,7 +54,8 @@ namespace {
 
 const std::filesystem::path& Folder() {
     static const std::filesystem::path folder = [] {
-        auto p = std::filesystem::temp_directory_path() / ("xbase-fuzz-" + std::to_string(getpid()));
+        auto p =
+            std::filesystem::temp_directory_path() / ("xbase-fuzz-" + std::to_string(getpid()));
         std::filesystem::create_directories(p);
         return p;
     }();
@@ -84,17 +88,37 @@ Map MapOf(std::int32_t count, XbaseFieldDef** defs) {
         const auto width = static_cast<std::int16_t>(defs[i]->width);
         e.columnPosition = static_cast<std::int16_t>(i);
         e.offset = offset;
-        switch (defs[i]->type | 0x20) {
-        case 'b': e.valueType = 14; e.slotSize = width; break;
-        case 'c': e.valueType = 11; e.slotSize = static_cast<std::int16_t>(width + 1); break;
-        case 'd': e.valueType = 9; e.slotSize = width; break;
-        case 'f': e.valueType = 6; e.slotSize = width; break;
-        case 'l': e.valueType = 0; e.slotSize = static_cast<std::int16_t>(width + 1); break;
-        case 'm': e.valueType = 13; e.slotSize = width; break;
-        case 'n': e.valueType = 4; e.slotSize = width; break;
-        default: e.valueType = 11; e.slotSize = 0; break;
+        // Value type and slot by letter: the slot holds the whole value, or the text and a
+        // terminator. N fields whose numbers an integer cannot hold are doubles.
+        struct Layout {
+            const char* letters;
+            std::int16_t valueType;
+            int least, extra;
+        };
+        static constexpr Layout kLayouts[] = {
+            {"bgp", 14, 4, 0}, {"cvq", 11, 0, 1}, {"d", 9, 0, 0}, {"fy", 6, 8, 0},
+            {"l", 0, 0, 1},    {"m", 13, 4, 0},   {"i", 4, 4, 0}, {"t", 10, 14, 0},
+        };
+        const char letter = static_cast<char>(defs[i]->type | 0x20);
+        const bool wholeNumber = defs[i]->decimals == 0 && width <= 9;
+        Layout layout = {"", 11, 0, 0};
+        bool known = false;
+        if (letter == 'n') {
+            layout = wholeNumber ? Layout{"n", 4, 4, 0} : Layout{"n", 6, 8, 0};
+            known = true;
         }
-        if (i == 0) e.valueType = 4;
+        for (const Layout& l : kLayouts) {
+            if (!known && letter != 0 && std::strchr(l.letters, letter)) {
+                layout = l;
+                known = true;
+            }
+        }
+        if (i == 0) layout = Layout{"", 4, 4, 0};  // the record number, whatever the letter
+        e.valueType = layout.valueType;
+        e.slotSize = known || i == 0
+                         ? static_cast<std::int16_t>((width < layout.least ? layout.least : width) +
+                                                     layout.extra)
+                         : std::int16_t{0};
         offset = static_cast<std::int16_t>(offset + (e.slotSize > 0 ? e.slotSize : width));
     }
     for (auto& e : m.entries) m.pointers.push_back(&e);
@@ -150,13 +174,64 @@ void Exercise(const std::filesystem::path& dbf) {
     XDBCloseDataFile(&data, &index, &memo, &tag, message);
 }
 
+std::string Input(const std::string& dbf, const std::string& memo, const std::string& index) {
+    std::string input;
+    input += static_cast<char>(dbf.size() & 0xFF);
+    input += static_cast<char>(dbf.size() >> 8);
+    input += static_cast<char>(memo.size() & 0xFF);
+    input += static_cast<char>(memo.size() >> 8);
+    return input + dbf + memo + index;
+}
+
+// Visual FoxPro (integer, currency, date and time, double, 4-byte memo blocks, a varchar, null
+// flags) and FoxPro 2 (10-character memo blocks) tables with their .fpt memos.
+void MakeFoxProSeeds(const std::filesystem::path& out) {
+    using namespace quex::test;
+    const std::vector<FoxField> visual = {
+        {"ID", 'I', 4, 0, 0},    {"NAME", 'C', 10, 0, 0x02},  {"PRICE", 'Y', 8, 4, 0},
+        {"STAMP", 'T', 8, 0, 0}, {"RATIO", 'B', 8, 2, 0},     {"NOTES", 'M', 4, 0, 0},
+        {"PIC", 'G', 4, 0, 0},   {"VNAME", 'V', 10, 0, 0x02}, {"_NullFlags", '0', 1, 0, 0x05},
+    };
+    std::vector<std::string> records;
+    for (std::uint32_t r = 1; r <= 6; ++r) {
+        double ratio = r * 1.5;
+        std::uint64_t ratioBits;
+        std::memcpy(&ratioBits, &ratio, sizeof ratio);
+        std::string vname = Padded("v" + std::to_string(r), 10);
+        vname[9] = static_cast<char>(2);  // its length, the field not being full
+        const std::uint8_t nulls =
+            static_cast<std::uint8_t>(0x02 | (r % 3 == 0 ? 0x01 : 0) | (r % 4 == 0 ? 0x04 : 0));
+        records.push_back(
+            (r == 5 ? "*" : " ") + Le(r * 1000, 4) + Padded("name", 10) +
+            Le(static_cast<std::uint64_t>(-12345678 * static_cast<std::int64_t>(r)), 8) +
+            Le(2451545 + r, 4) + Le(r * 3600000, 4) + Le(ratioBits, 8) + Le(r % 2 ? 8 : 0, 4) +
+            Le(r % 3 ? 9 : 0, 4) + vname + static_cast<char>(nulls));
+    }
+    const std::string memos = FoxProMemos({{1, "a text memo"}, {0, "BMpicture bytes"}});
+    std::ofstream(out / "seed-vfp", std::ios::binary)
+        << Input(FoxProTable(0x30, visual, records), memos, "");
+
+    const std::vector<FoxField> fox = {
+        {"NAME", 'C', 8, 0, 0}, {"AMOUNT", 'N', 8, 2, 0}, {"NOTES", 'M', 10, 0, 0}};
+    records.clear();
+    for (int r = 1; r <= 4; ++r) {
+        records.push_back(std::string(" ") + Padded("fox", 8) + Padded("   12.50", 8) +
+                          Padded(r % 2 ? "         8" : "          ", 10));
+    }
+    std::ofstream(out / "seed-fp", std::ios::binary)
+        << Input(FoxProTable(0xF5, fox, records), FoxProMemos({{1, std::string(300, 'x')}}), "");
+}
+
 // Seeds: tables the driver writes, with and without memos, as inputs of this target.
 void MakeSeeds(const std::filesystem::path& out) {
     std::filesystem::create_directories(out);
     char recordNum[] = "RecordNum", name[] = "NAME", amount[] = "AMOUNT", notes[] = "NOTES",
          picture[] = "PICTURE";
-    XbaseFieldDef defs[] = {{recordNum, 'N', 8, 0}, {name, 'C', 12, 0}, {amount, 'F', 20, 5},
-                            {notes, 'M', 10, 0},    {picture, 'B', 10, 0}};
+    XbaseFieldDef defs[] = {{recordNum, 'N', 8, 0},
+                            {name, 'C', 12, 0},
+                            {amount, 'F', 20, 5},
+                            {notes, 'M', 10, 0},
+                            {picture, 'B', 10, 0}};
     XbaseFieldDef* fields[5] = {&defs[0], &defs[1], &defs[2], &defs[3], &defs[4]};
     XbaseFieldDef key = defs[0];
     XbaseFieldDef* keys = &key;
@@ -188,16 +263,12 @@ void MakeSeeds(const std::filesystem::path& out) {
             XDBInsertRecordAndTag(data, 0, &record, 0, tag, message);
         }
         XDBCloseDataFile(&data, &index, &memo, &tag, message);
-        const std::string d = Read(dbf), m = Read(Folder() / "seed.dbt"), x = Read(Folder() / "seed.mdx");
-        std::string input;
-        input += static_cast<char>(d.size() & 0xFF);
-        input += static_cast<char>(d.size() >> 8);
-        input += static_cast<char>(m.size() & 0xFF);
-        input += static_cast<char>(m.size() >> 8);
-        input += d + m + x;
-        std::ofstream(out / ("seed" + std::to_string(variant)), std::ios::binary) << input;
+        const std::string d = Read(dbf), m = Read(Folder() / "seed.dbt"),
+                          x = Read(Folder() / "seed.mdx");
+        std::ofstream(out / ("seed" + std::to_string(variant)), std::ios::binary) << Input(d, m, x);
         std::filesystem::remove(Folder() / "seed.dbt");
     }
+    MakeFoxProSeeds(out);
 }
 
 }  // namespace
@@ -221,6 +292,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::filesystem::path dbf = Folder() / "t.dbf";
     Write(dbf, bytes, dbfLength);
     Write(Folder() / "t.dbt", bytes + dbfLength, dbtLength);
+    Write(Folder() / "t.fpt", bytes + dbfLength, dbtLength);
     Write(Folder() / "t.mdx", bytes + dbfLength + dbtLength, size - dbfLength - dbtLength);
     Exercise(dbf);
     return 0;

@@ -1,0 +1,84 @@
+"""Tables that other programs write, made at test time: Python's dbf package (dBASE III,
+FoxPro and Visual FoxPro, with memos and deleted records) and GDAL's DBF writer.
+"""
+import datetime
+import os
+import random
+
+HIGH = "éüßñ€"
+
+
+def _dbf_tables(folder):
+    import dbf
+
+    rng = random.Random(16)
+    specs = {
+        "db3": "name C(20); amount N(12,2); count N(6,0); when D; ok L; notes M",
+        "fp": "name C(20); amount N(12,2); ratio F(12,4); when D; ok L; notes M",
+        "vfp": "name C(20); amount N(12,2); cnt I; price Y; stamp T; ratio B; when D; ok L; notes M",
+    }
+    paths = []
+    for kind, spec in specs.items():
+        path = os.path.join(folder, "dbf_%s.dbf" % kind)
+        table = dbf.Table(path, spec, dbf_type=kind, codepage="cp1252")
+        table.open(dbf.READ_WRITE)
+        for i in range(1, 201):
+            name = "" if i % 10 == 0 else ("n%d %s" % (i, HIGH[i % 5] * (i % 4)))[:20].rstrip()
+            amount = None if i % 9 == 0 else round(rng.uniform(-99999, 99999), 2)
+            when = None if i % 8 == 0 else datetime.date(1990, 1, 1) + datetime.timedelta(days=i * 37)
+            ok = None if i % 6 == 0 else (i % 2 == 0)
+            size = 5000 if i == 100 else rng.randint(0, 300)
+            notes = "".join(rng.choice("abc xyz,.-\n" + HIGH) for _ in range(size))
+            if kind == "db3":
+                row = (name, amount, rng.randint(-99999, 999999), when, ok, notes)
+            elif kind == "fp":
+                row = (name, amount, round(rng.uniform(-999, 999), 4), when, ok, notes)
+            else:
+                stamp = datetime.datetime(2000, 1, 1, 0, 0, 0) + datetime.timedelta(seconds=i * 86400 * 3 + i * 3671)
+                row = (name, amount, rng.randint(-2**31, 2**31 - 1), round(rng.uniform(-1e6, 1e6), 4),
+                       stamp, rng.uniform(-1e9, 1e9), when, ok, notes)
+            table.append(row)
+        # Some records deleted, as a user deletes them without packing the table.
+        for i, record in enumerate(table):
+            if i % 7 == 3:
+                dbf.delete(record)
+        table.close()
+        paths.append(path)
+    return paths
+
+
+def _gdal_tables(folder):
+    from osgeo import ogr
+
+    path = os.path.join(folder, "gdal_places.dbf")
+    driver = ogr.GetDriverByName("ESRI Shapefile")
+    source = driver.CreateDataSource(path)
+    # GDAL's default language driver, 0x57, and texts that its Latin-1 recoding keeps.
+    layer = source.CreateLayer("gdal_places", geom_type=ogr.wkbNone)
+    letters = "éüßñä"
+    for name, kind, width, precision in (("NAME", ogr.OFTString, 40, 0), ("POP", ogr.OFTInteger, 9, 0),
+                                         ("BIGPOP", ogr.OFTInteger64, 15, 0), ("AREA", ogr.OFTReal, 18, 5),
+                                         ("FOUNDED", ogr.OFTDate, 0, 0)):
+        definition = ogr.FieldDefn(name, kind)
+        if width:
+            definition.SetWidth(width)
+        if precision:
+            definition.SetPrecision(precision)
+        layer.CreateField(definition)
+    rng = random.Random(7)
+    for i in range(1, 151):
+        feature = ogr.Feature(layer.GetLayerDefn())
+        feature.SetField("NAME", "Ort %d %s" % (i, letters[i % 5] * (i % 3)))
+        if i % 11:
+            feature.SetField("POP", rng.randint(0, 99999999))
+        feature.SetField("BIGPOP", rng.randint(0, 10**14))
+        feature.SetField("AREA", round(rng.uniform(0, 99999), 5))
+        if i % 13:
+            feature.SetField("FOUNDED", 1200 + i, 1 + i % 12, 1 + i % 28, 0, 0, 0, 0)
+        layer.CreateFeature(feature)
+    source = None  # closes and writes the files
+    return [path]
+
+
+def make(folder):
+    return [(path, "same") for path in _dbf_tables(folder) + _gdal_tables(folder)]
