@@ -14,7 +14,7 @@
 
 #include "bench_database.h"
 #include "ociw32/ociw32.h"
-#include "oracle/oci_interface.h"
+#include "ociw32/oci7.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ const std::string& DatabasePath() {
 
 void ClientArrayFetch(benchmark::State& state) {
     OciLoginArea login{};
-    quex::oci::CursorArea cursor{};
+    OciCursorArea cursor{};
     if (OciLogOn(&login, DatabasePath().c_str()) != 0 || OciOpenCursor(&cursor, &login) != 0) {
         state.SkipWithError("log on failed");
         return;
@@ -69,9 +69,9 @@ void ClientArrayFetch(benchmark::State& state) {
         }
         int code = oexfet(&cursor, kBatch, 0, 0);
         while (code == 0) code = ofen(&cursor, kBatch);
-        if (code != quex::oci::kNoMoreRows) state.SkipWithError("fetch failed");
+        if (code != OCI7_NO_DATA_FOUND) state.SkipWithError("fetch failed");
         std::uint32_t fetched;
-        std::memcpy(&fetched, cursor.bytes + quex::oci::kRowsProcessedOffset, sizeof fetched);
+        std::memcpy(&fetched, cursor.bytes + OCI7_ROWS_PROCESSED_OFFSET, sizeof fetched);
         rows += fetched;
         benchmark::DoNotOptimize(texts[3].data());
     }

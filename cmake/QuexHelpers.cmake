@@ -14,7 +14,8 @@ function(quex_module target output)
   if(WIN32 AND ARG_DEF)
     target_sources(${target} PRIVATE ${ARG_DEF})
   endif()
-  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/include)
+  # Modules see only the public contracts in include/, never the library's sources.
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/include)
 endfunction()
 
 # quex_string_table(<target> <file.rc>)

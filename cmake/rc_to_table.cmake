@@ -19,7 +19,7 @@ foreach(line IN LISTS lines)
 endforeach()
 file(WRITE ${OUT}.tmp
 "// Generated from ${RC}; do not edit.\n"
-"#include \"platform/platform.h\"\n"
+"#include \"quex/language_module.h\"\n"
 "extern \"C\" __attribute__((visibility(\"default\")))\n"
-"const quex::platform::StringTableEntry QuexStringTable[] = {\n${entries}    {0, nullptr},\n};\n")
+"const QuexStringTableEntry QuexStringTable[] = {\n${entries}    {0, nullptr},\n};\n")
 file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)

@@ -14,22 +14,20 @@
 #include <string>
 #include <vector>
 
-#include "saved/xbase_interface.h"
+#include "xbase/xdb.h"
 
 namespace {
-
-namespace x = quex::xbase;
 
 constexpr int kRecords = 100000;
 constexpr int kTexts = 64;  // distinct texts the records cycle through
 
 struct Driver {
-    x::CreateTableNIndexFn create;
-    x::OpenForWriteAndReadFn open;
-    x::CloseDataFileFn close;
-    x::PutFieldDataFn put;
-    x::InsertRecordAndTagFn insert;
-    x::GetMsgFromResourceFn message;
+    XdbCreateTableNIndexFn create;
+    XdbOpenForWriteAndReadFn open;
+    XdbCloseDataFileFn close;
+    XdbPutFieldDataFn put;
+    XdbInsertRecordAndTagFn insert;
+    XdbGetMsgFromResourceFn message;
 
     static const Driver& Get() {
         static const Driver d = Load();
@@ -46,12 +44,12 @@ private:
             std::abort();
         }
         Driver d;
-        d.create = reinterpret_cast<x::CreateTableNIndexFn>(dlsym(module, "XDBCreateTableNIndex"));
-        d.open = reinterpret_cast<x::OpenForWriteAndReadFn>(dlsym(module, "XDBOpenForWriteAndRead"));
-        d.close = reinterpret_cast<x::CloseDataFileFn>(dlsym(module, "XDBCloseDataFile"));
-        d.put = reinterpret_cast<x::PutFieldDataFn>(dlsym(module, "XDBPutFieldData"));
-        d.insert = reinterpret_cast<x::InsertRecordAndTagFn>(dlsym(module, "XDBInsertRecordAndTag"));
-        d.message = reinterpret_cast<x::GetMsgFromResourceFn>(dlsym(module, "XDBGetMsgFromResource"));
+        d.create = reinterpret_cast<XdbCreateTableNIndexFn>(dlsym(module, "XDBCreateTableNIndex"));
+        d.open = reinterpret_cast<XdbOpenForWriteAndReadFn>(dlsym(module, "XDBOpenForWriteAndRead"));
+        d.close = reinterpret_cast<XdbCloseDataFileFn>(dlsym(module, "XDBCloseDataFile"));
+        d.put = reinterpret_cast<XdbPutFieldDataFn>(dlsym(module, "XDBPutFieldData"));
+        d.insert = reinterpret_cast<XdbInsertRecordAndTagFn>(dlsym(module, "XDBInsertRecordAndTag"));
+        d.message = reinterpret_cast<XdbGetMsgFromResourceFn>(dlsym(module, "XDBGetMsgFromResource"));
         return d;
     }
 };
@@ -94,14 +92,14 @@ void BM_DriverAppend(benchmark::State& state) {
     char recordNum[] = "RecordNum";
     char name[] = "NAME", address[] = "ADDRESS", amount[] = "AMOUNT", date[] = "ORDERED",
          quantity[] = "QUANTITY";
-    x::XbaseFieldDef defs[] = {{recordNum, 'N', 8, 0}, {name, 'C', 20, 0},  {address, 'C', 40, 0},
+    XbaseFieldDef defs[] = {{recordNum, 'N', 8, 0}, {name, 'C', 20, 0},  {address, 'C', 40, 0},
                                {amount, 'F', 20, 5},   {date, 'C', 22, 0},  {quantity, 'N', 8, 0}};
-    x::XbaseFieldDef* fields[6];
+    XbaseFieldDef* fields[6];
     for (int i = 0; i < 6; ++i) fields[i] = &defs[i];
-    x::XbaseFieldDef keyDef{recordNum, 'N', 8, 0};
-    x::XbaseFieldDef* key = &keyDef;
-    x::XbaseTagDef tagDef{recordNum, 12, 1, &key};
-    x::XbaseTagDef* tags = &tagDef;
+    XbaseFieldDef keyDef{recordNum, 'N', 8, 0};
+    XbaseFieldDef* key = &keyDef;
+    XbaseTagDef tagDef{recordNum, 12, 1, &key};
+    XbaseTagDef* tags = &tagDef;
     const std::string path = Scratch("quex-bench-driver.dbf").string();
     char message[256];
 

@@ -2,7 +2,7 @@
 // table is the version query by which the library accepts it.
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "quex/language_module.h"
 
 #if defined(_WIN32)
 #define QUEX_RESOURCE_EXPORT
@@ -11,7 +11,7 @@
 #endif
 
 // The version of the string-table layout this module carries; the library accepts only
-// 0x8000000.
-extern "C" QUEX_RESOURCE_EXPORT std::uint32_t QUEX_STDCALL GetResDllVersion() {
+// QUEX_LANGUAGE_MODULE_VERSION.
+extern "C" QUEX_RESOURCE_EXPORT std::uint32_t QUEX_CALL GetResDllVersion() {
     return QUEX_RESOURCE_VERSION;
 }

@@ -1,4 +1,5 @@
-// area_layout.h: the client's fields in the host's 64-byte cursor and login areas.
+// area_layout.h: the client's fields in the host's 64-byte cursor and login areas (the first
+// two are those of the call interface, oci7.h).
 //
 //   offset  width  field
 //   4       4      rows processed by the statement (cursor area only)
@@ -14,11 +15,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ociw32/oci7.h"
+
 namespace ociw32::area {
 
-constexpr size_t kSize = 64;
-constexpr size_t kRowsProcessed = 4;
-constexpr size_t kReturnCode = 12;
+constexpr size_t kSize = OCI7_AREA_SIZE;
+constexpr size_t kRowsProcessed = OCI7_ROWS_PROCESSED_OFFSET;
+constexpr size_t kReturnCode = OCI7_RETURN_CODE_OFFSET;
 constexpr size_t kTag = 40;
 constexpr size_t kHandle = 44;
 

@@ -81,7 +81,7 @@ OraCode ClientCursor::PrepareSql() {
     Session& session = *session_;
     session.schema().Forget();
     Nodes work = nodes_;
-    OraCode code = RewriteDialect(&work, kind_, &session.schema(), &sql_);
+    OraCode code = RewriteDialect(&work, kind_, &session.schema(), session.dateFormat(), &sql_);
     if (code != ora::kSuccess) {
         session.SetDetail("the statement could not be rewritten for SQLite");
         return code;

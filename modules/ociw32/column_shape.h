@@ -5,18 +5,21 @@
 #include <cstdint>
 #include <string>
 
+#include "ociw32/oci7.h"
+
 namespace ociw32 {
 
+// The internal types of the call interface under the client's own names.
 namespace oratype {
-constexpr std::int16_t kVarchar2 = 1;
-constexpr std::int16_t kNumber = 2;
-constexpr std::int16_t kLong = 8;
-constexpr std::int16_t kRowid = 11;
-constexpr std::int16_t kDate = 12;
-constexpr std::int16_t kRaw = 23;
-constexpr std::int16_t kLongRaw = 24;
-constexpr std::int16_t kChar = 96;
-constexpr std::int16_t kMlslabel = 106;
+constexpr std::int16_t kVarchar2 = OCI7_TYPE_VARCHAR2;
+constexpr std::int16_t kNumber = OCI7_TYPE_NUMBER;
+constexpr std::int16_t kLong = OCI7_TYPE_LONG;
+constexpr std::int16_t kRowid = OCI7_TYPE_ROWID;
+constexpr std::int16_t kDate = OCI7_TYPE_DATE;
+constexpr std::int16_t kRaw = OCI7_TYPE_RAW;
+constexpr std::int16_t kLongRaw = OCI7_TYPE_LONG_RAW;
+constexpr std::int16_t kChar = OCI7_TYPE_CHAR;
+constexpr std::int16_t kMlslabel = OCI7_TYPE_MLSLABEL;
 }  // namespace oratype
 
 constexpr std::int32_t kNumberSize = 22;  // bytes of Oracle's internal NUMBER

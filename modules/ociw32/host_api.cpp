@@ -24,7 +24,7 @@ int Finish(void* area, ociw32::OraCode code) {
 
 extern "C" {
 
-OCIW32_EXPORTED int OCIW32_CALL OciLogOn(void* loginArea, const char* connectString) {
+OCIW32_EXPORTED int OCI7_CALL OciLogOn(void* loginArea, const char* connectString) {
     if (loginArea == nullptr || connectString == nullptr) return ora::kMissingParameter;
     return Finish(loginArea, ociw32::Guarded([&]() -> ociw32::OraCode {
                       std::unique_ptr<ociw32::Session> session;
@@ -37,27 +37,27 @@ OCIW32_EXPORTED int OCIW32_CALL OciLogOn(void* loginArea, const char* connectStr
                   }));
 }
 
-OCIW32_EXPORTED int OCIW32_CALL OciLogOff(void* loginArea) {
+OCIW32_EXPORTED int OCI7_CALL OciLogOff(void* loginArea) {
     if (loginArea == nullptr) return ora::kNotLoggedOn;
     return Finish(loginArea, ociw32::Guarded([&]() -> ociw32::OraCode {
                       return ociw32::CloseLogin(loginArea) ? ora::kSuccess : ora::kNotLoggedOn;
                   }));
 }
 
-OCIW32_EXPORTED int OCIW32_CALL OciOpenCursor(void* cursorArea, void* loginArea) {
+OCIW32_EXPORTED int OCI7_CALL OciOpenCursor(void* cursorArea, void* loginArea) {
     if (cursorArea == nullptr) return ora::kMissingParameter;
     return Finish(cursorArea,
                   ociw32::Guarded([&] { return ociw32::OpenCursor(cursorArea, loginArea); }));
 }
 
-OCIW32_EXPORTED int OCIW32_CALL OciCloseCursor(void* cursorArea) {
+OCIW32_EXPORTED int OCI7_CALL OciCloseCursor(void* cursorArea) {
     if (cursorArea == nullptr) return ora::kInvalidCursor;
     return Finish(cursorArea, ociw32::Guarded([&]() -> ociw32::OraCode {
                       return ociw32::CloseCursor(cursorArea) ? ora::kSuccess : ora::kInvalidCursor;
                   }));
 }
 
-OCIW32_EXPORTED int OCIW32_CALL OciErrorDetail(void* loginArea, char* buffer, int bufferSize) {
+OCIW32_EXPORTED int OCI7_CALL OciErrorDetail(void* loginArea, char* buffer, int bufferSize) {
     if (buffer == nullptr || bufferSize <= 0) return 0;
     buffer[0] = '\0';
     ociw32::Session* session = ociw32::FindLogin(loginArea);

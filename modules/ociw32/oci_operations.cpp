@@ -4,7 +4,7 @@
 // return code (and the rows processed) back into that same area, so that the host's area and
 // the library's copy of it each show the outcome of the calls made on them. Nothing throws out
 // of these functions.
-#include "oracle/oci_interface.h"
+#include "ociw32/oci7.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,7 +23,7 @@ using ociw32::OraCode;
 namespace ora = ociw32::ora;
 
 // Stores the outcome in the area and returns it as the function result.
-int Finish(quex::oci::CursorArea* area, ClientCursor* cursor, OraCode code) {
+int Finish(OciCursorArea* area, ClientCursor* cursor, OraCode code) {
     if (area != nullptr) {
         ociw32::area::WriteReturnCode(area->bytes, code);
         if (cursor != nullptr) {
@@ -37,7 +37,7 @@ int Finish(quex::oci::CursorArea* area, ClientCursor* cursor, OraCode code) {
 // Runs an operation on the cursor of area, with 1001 for an area that holds no open cursor and
 // 1019 for an allocation that failed deep inside.
 template <typename Operation>
-int WithCursor(quex::oci::CursorArea* area, Operation operation) {
+int WithCursor(OciCursorArea* area, Operation operation) {
     if (area == nullptr) return ora::kInvalidCursor;
     ClientCursor* cursor = ociw32::FindCursor(area->bytes);
     if (cursor == nullptr) return Finish(area, nullptr, ora::kInvalidCursor);
@@ -48,9 +48,9 @@ int WithCursor(quex::oci::CursorArea* area, Operation operation) {
 
 extern "C" {
 
-OCIW32_EXPORTED int QUEX_STDCALL oparse(quex::oci::CursorArea* cursor, const char* statement,
-                                        std::int32_t length, int deferred,
-                                        std::uint32_t /*language*/) {
+OCIW32_EXPORTED int OCI7_CALL oparse(OciCursorArea* cursor, const char* statement,
+                                     std::int32_t length, int deferred,
+                                     std::uint32_t /*language*/) {
     return WithCursor(cursor, [&](ClientCursor& c) -> OraCode {
         if (statement == nullptr) return ora::kMissingParameter;
         std::string_view text = length < 0
@@ -60,11 +60,10 @@ OCIW32_EXPORTED int QUEX_STDCALL oparse(quex::oci::CursorArea* cursor, const cha
     });
 }
 
-OCIW32_EXPORTED int QUEX_STDCALL odescr(quex::oci::CursorArea* cursor, int position,
-                                        std::int32_t* maxSize, std::int16_t* oracleType, char* name,
-                                        std::int32_t* nameLength, std::int32_t* displaySize,
-                                        std::int16_t* precision, std::int16_t* scale,
-                                        std::int16_t* nullOk) {
+OCIW32_EXPORTED int OCI7_CALL odescr(OciCursorArea* cursor, int position, std::int32_t* maxSize,
+                                     std::int16_t* oracleType, char* name, std::int32_t* nameLength,
+                                     std::int32_t* displaySize, std::int16_t* precision,
+                                     std::int16_t* scale, std::int16_t* nullOk) {
     return WithCursor(cursor, [&](ClientCursor& c) -> OraCode {
         ociw32::ColumnShape shape;
         OraCode code = c.Describe(position, &shape);
@@ -105,11 +104,11 @@ OCIW32_EXPORTED int QUEX_STDCALL odescr(quex::oci::CursorArea* cursor, int posit
     });
 }
 
-OCIW32_EXPORTED int QUEX_STDCALL odefin(quex::oci::CursorArea* cursor, int position, void* buffer,
-                                        int bufferLength, int externalType, int /*scale*/,
-                                        std::int16_t* indicators, const char* /*format*/,
-                                        int /*formatLength*/, int /*formatType*/,
-                                        std::uint16_t* returnedLength, std::uint16_t* returnCodes) {
+OCIW32_EXPORTED int OCI7_CALL odefin(OciCursorArea* cursor, int position, void* buffer,
+                                     int bufferLength, int externalType, int /*scale*/,
+                                     std::int16_t* indicators, const char* /*format*/,
+                                     int /*formatLength*/, int /*formatType*/,
+                                     std::uint16_t* returnedLength, std::uint16_t* returnCodes) {
     return WithCursor(cursor, [&](ClientCursor& c) -> OraCode {
         ociw32::Define define;
         define.buffer = static_cast<std::uint8_t*>(buffer);
@@ -122,28 +121,28 @@ OCIW32_EXPORTED int QUEX_STDCALL odefin(quex::oci::CursorArea* cursor, int posit
     });
 }
 
-OCIW32_EXPORTED int QUEX_STDCALL oexfet(quex::oci::CursorArea* cursor, std::uint32_t rows,
-                                        int cancel, int exact) {
+OCIW32_EXPORTED int OCI7_CALL oexfet(OciCursorArea* cursor, std::uint32_t rows, int cancel,
+                                     int exact) {
     return WithCursor(cursor,
                       [&](ClientCursor& c) { return c.Execute(rows, cancel != 0, exact != 0); });
 }
 
-OCIW32_EXPORTED int QUEX_STDCALL ofen(quex::oci::CursorArea* cursor, int rows) {
+OCIW32_EXPORTED int OCI7_CALL ofen(OciCursorArea* cursor, int rows) {
     return WithCursor(cursor, [&](ClientCursor& c) {
         return c.Fetch(rows > 0 ? static_cast<std::uint32_t>(rows) : 0);
     });
 }
 
-OCIW32_EXPORTED int QUEX_STDCALL oflng(quex::oci::CursorArea* cursor, int position, void* buffer,
-                                       std::int32_t bufferLength, int dataType,
-                                       std::uint32_t* returnedLength, std::int32_t offset) {
+OCIW32_EXPORTED int OCI7_CALL oflng(OciCursorArea* cursor, int position, void* buffer,
+                                    std::int32_t bufferLength, int dataType,
+                                    std::uint32_t* returnedLength, std::int32_t offset) {
     return WithCursor(cursor, [&](ClientCursor& c) {
         return c.ReadPiece(position, buffer, bufferLength, dataType, returnedLength, offset);
     });
 }
 
-OCIW32_EXPORTED int QUEX_STDCALL oerhms(quex::oci::LoginArea* /*login*/, std::int16_t returnCode,
-                                        char* buffer, int bufferSize) {
+OCIW32_EXPORTED int OCI7_CALL oerhms(OciLoginArea* /*login*/, std::int16_t returnCode, char* buffer,
+                                     int bufferSize) {
     return ociw32::FormatMessage(static_cast<OraCode>(returnCode), buffer, bufferSize);
 }
 

@@ -41,6 +41,7 @@ constexpr Message kMessages[] = {
     {937, "not a single-group group function"},
     {942, "table or view does not exist"},
     {955, "name is already used by an existing object"},
+    {975, "date + date not allowed"},
     {979, "not a GROUP BY expression"},
     {1001, "invalid cursor"},
     {1002, "fetch out of sequence"},

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "saved/xbase_interface.h"
+#include "xbase/xdb.h"
 
 namespace quex::xbase {
 

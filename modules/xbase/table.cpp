@@ -40,7 +40,7 @@ std::string ExistingSibling(const std::string& dataPath, const char* lower, cons
 // The field numbered like the host numbers it when the data file has no "RecordNum" first.
 Field RecordNumberField() {
     Field f;
-    f.name = kRecordNumName;
+    f.name = XDB_RECORD_NUM_NAME;
     f.type = 'N';
     f.width = 10;
     f.offset = -1;
@@ -128,7 +128,7 @@ std::int32_t Table::Open(const char* dataPath, const char* memoPath, const char*
     }
     if (rc != kOk) return rc;
     shown_.clear();
-    if (!SameName(data_.fields().front().name, kRecordNumName))
+    if (!SameName(data_.fields().front().name, XDB_RECORD_NUM_NAME))
         shown_.push_back(RecordNumberField());
     shown_.insert(shown_.end(), data_.fields().begin(), data_.fields().end());
     if ((rc = OpenMemo(memoPath)) != kOk) return rc;

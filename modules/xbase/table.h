@@ -31,7 +31,7 @@
 #include "quex/quex.h"
 #include "record_builder.h"
 #include "record_reader.h"
-#include "saved/xbase_interface.h"
+#include "xbase/xdb.h"
 
 namespace quex::xbase {
 

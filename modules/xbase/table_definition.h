@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "data_file.h"
-#include "saved/xbase_interface.h"
+#include "xbase/xdb.h"
 
 namespace quex::xbase {
 

@@ -12,7 +12,7 @@
 
 #include "failure.h"
 #include "handed_out.h"
-#include "saved/xbase_interface.h"
+#include "xbase/xdb.h"
 #include "table_registry.h"
 
 #if defined(_WIN32)
@@ -21,8 +21,6 @@
 #define XDB_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
 
-using quex::xbase::XbaseFieldDef;
-using quex::xbase::XbaseTagDef;
 namespace x = quex::xbase;
 
 namespace {
@@ -47,7 +45,7 @@ std::int32_t NotOpen(const char* what, std::int32_t handle) {
 
 }  // namespace
 
-XDB_EXPORT std::int32_t QUEX_STDCALL XDBInitXbase(std::intptr_t startArgument) {
+XDB_EXPORT std::int32_t XDB_CALL XDBInitXbase(std::intptr_t startArgument) {
     (void)startArgument;  // nothing to start: tables are opened one by one
     return Guard([]() -> std::int32_t {
         x::TableRegistry::Instance();
@@ -56,18 +54,19 @@ XDB_EXPORT std::int32_t QUEX_STDCALL XDBInitXbase(std::intptr_t startArgument) {
     });
 }
 
-XDB_EXPORT std::int32_t QUEX_STDCALL XDBTermXbase(char* message) {
+XDB_EXPORT std::int32_t XDB_CALL XDBTermXbase(char* message) {
     (void)message;
     return Guard([]() -> std::int32_t { return Tables().CloseAll(); });
 }
 
-XDB_EXPORT std::int32_t QUEX_STDCALL XDBGetMsgFromResource(std::int32_t code, char* message) {
+XDB_EXPORT std::int32_t XDB_CALL XDBGetMsgFromResource(std::int32_t code, char* message) {
     return x::MessageFor(code, message);
 }
 
-XDB_EXPORT std::int32_t QUEX_STDCALL XDBCreateTableNIndex(
-    const char* dataPath, std::int32_t fieldCount, XbaseFieldDef** fields, std::int32_t reserved,
-    std::int32_t tagCount, XbaseTagDef** tags, std::int16_t memoFlag) {
+XDB_EXPORT std::int32_t XDB_CALL XDBCreateTableNIndex(const char* dataPath, std::int32_t fieldCount,
+                                                      XbaseFieldDef** fields, std::int32_t reserved,
+                                                      std::int32_t tagCount, XbaseTagDef** tags,
+                                                      std::int16_t memoFlag) {
     (void)reserved;
     return Guard([&]() -> std::int32_t {
         if (!dataPath || !*dataPath) return x::Fail(x::kBadArgument, "no data file path given");
@@ -82,10 +81,11 @@ XDB_EXPORT std::int32_t QUEX_STDCALL XDBCreateTableNIndex(
     });
 }
 
-XDB_EXPORT std::int32_t QUEX_STDCALL
-XDBOpenForWriteAndRead(const char* dataPath, const char* memoPath, const char* indexPath,
-                       const char* tagName, std::int32_t* data, std::int32_t* memo,
-                       std::int32_t* index, std::int32_t* tag, std::int32_t mode, char* message) {
+XDB_EXPORT std::int32_t XDB_CALL XDBOpenForWriteAndRead(const char* dataPath, const char* memoPath,
+                                                        const char* indexPath, const char* tagName,
+                                                        std::int32_t* data, std::int32_t* memo,
+                                                        std::int32_t* index, std::int32_t* tag,
+                                                        std::int32_t mode, char* message) {
     (void)message;
     return Guard([&]() -> std::int32_t {
         if (!dataPath || !*dataPath || !data || !memo || !index || !tag) {
@@ -117,35 +117,35 @@ XDBOpenForWriteAndRead(const char* dataPath, const char* memoPath, const char* i
     });
 }
 
-XDB_EXPORT std::int32_t QUEX_STDCALL XDBCloseDataFile(std::int32_t* data, std::int32_t* index,
-                                                      std::int32_t* memo, std::int32_t* tag,
-                                                      char* message) {
+XDB_EXPORT std::int32_t XDB_CALL XDBCloseDataFile(std::int32_t* data, std::int32_t* index,
+                                                  std::int32_t* memo, std::int32_t* tag,
+                                                  char* message) {
     (void)message;
     return Guard([&]() -> std::int32_t {
         if (!data) return x::Fail(x::kBadArgument, "closing a table needs its data file handle");
         std::int32_t rc = Tables().Close(*data);
         if (rc != x::kOk) return rc;
         for (std::int32_t* h : {data, index, memo, tag}) {
-            if (h) *h = x::kClosedHandle;
+            if (h) *h = XDB_CLOSED_HANDLE;
         }
         return x::kOk;
     });
 }
 
-XDB_EXPORT std::int32_t QUEX_STDCALL XDBDropTable(std::int32_t* data, char* message) {
+XDB_EXPORT std::int32_t XDB_CALL XDBDropTable(std::int32_t* data, char* message) {
     (void)message;
     return Guard([&]() -> std::int32_t {
         if (!data) return x::Fail(x::kBadArgument, "dropping a table needs its data file handle");
         std::int32_t rc = Tables().Drop(*data);
-        if (rc == x::kOk || rc == x::kCannotRemove) *data = x::kClosedHandle;
+        if (rc == x::kOk || rc == x::kCannotRemove) *data = XDB_CLOSED_HANDLE;
         return rc;
     });
 }
 
-XDB_EXPORT std::int32_t QUEX_STDCALL XDBPutFieldData(std::int32_t data, std::int32_t memo,
-                                                     const void* value, std::int32_t kind,
-                                                     std::uint16_t fieldIndex,
-                                                     std::int32_t reserved, char* message) {
+XDB_EXPORT std::int32_t XDB_CALL XDBPutFieldData(std::int32_t data, std::int32_t memo,
+                                                 const void* value, std::int32_t kind,
+                                                 std::uint16_t fieldIndex, std::int32_t reserved,
+                                                 char* message) {
     (void)memo;  // the table's own memo file takes its memos
     (void)reserved;
     return Guard([&]() -> std::int32_t {
@@ -155,17 +155,17 @@ XDB_EXPORT std::int32_t QUEX_STDCALL XDBPutFieldData(std::int32_t data, std::int
     });
 }
 
-XDB_EXPORT std::int32_t QUEX_STDCALL XDBInsertRecordAndTag(std::int32_t data, std::int32_t reserved,
-                                                           std::int32_t* recordOut,
-                                                           std::int16_t reserved2, std::int32_t tag,
-                                                           char* message) {
+XDB_EXPORT std::int32_t XDB_CALL XDBInsertRecordAndTag(std::int32_t data, std::int32_t reserved,
+                                                       std::int32_t* recordOut,
+                                                       std::int16_t reserved2, std::int32_t tag,
+                                                       char* message) {
     (void)reserved;
     (void)reserved2;
     (void)message;
     return Guard([&]() -> std::int32_t {
         x::Table* table = Tables().Find(data, x::HandleKind::kData);
         if (!table) return NotOpen("data file", data);
-        if (tag != x::kClosedHandle && Tables().Find(tag, x::HandleKind::kTag) != table) {
+        if (tag != XDB_CLOSED_HANDLE && Tables().Find(tag, x::HandleKind::kTag) != table) {
             return x::FailFormat(x::kBadArgument, table->path().c_str(),
                                  "tag handle %ld does not belong to the table",
                                  static_cast<long>(tag));
@@ -177,11 +177,9 @@ XDB_EXPORT std::int32_t QUEX_STDCALL XDBInsertRecordAndTag(std::int32_t data, st
     });
 }
 
-XDB_EXPORT std::int32_t QUEX_STDCALL XDBFetchDataFileInfo(std::int32_t* data,
-                                                          std::int32_t* fieldCount,
-                                                          std::int32_t* reserved,
-                                                          XbaseFieldDef*** descriptors,
-                                                          char* message) {
+XDB_EXPORT std::int32_t XDB_CALL XDBFetchDataFileInfo(std::int32_t* data, std::int32_t* fieldCount,
+                                                      std::int32_t* reserved,
+                                                      XbaseFieldDef*** descriptors, char* message) {
     (void)message;
     return Guard([&]() -> std::int32_t {
         if (!data || !fieldCount || !descriptors) {
@@ -218,9 +216,8 @@ XDB_EXPORT std::int32_t QUEX_STDCALL XDBFetchDataFileInfo(std::int32_t* data,
     });
 }
 
-XDB_EXPORT std::int32_t QUEX_STDCALL XDBFreeSavedDataInfo(std::int32_t fieldCount,
-                                                          XbaseFieldDef** descriptors,
-                                                          char* message) {
+XDB_EXPORT std::int32_t XDB_CALL XDBFreeSavedDataInfo(std::int32_t fieldCount,
+                                                      XbaseFieldDef** descriptors, char* message) {
     (void)fieldCount;  // the driver knows how many it handed out
     (void)message;
     return Guard([&]() -> std::int32_t {
@@ -234,9 +231,8 @@ XDB_EXPORT std::int32_t QUEX_STDCALL XDBFreeSavedDataInfo(std::int32_t fieldCoun
     });
 }
 
-XDB_EXPORT std::int32_t QUEX_STDCALL XDBNRecurringRecordsToRead(std::int32_t data,
-                                                                std::int32_t* count,
-                                                                char* message) {
+XDB_EXPORT std::int32_t XDB_CALL XDBNRecurringRecordsToRead(std::int32_t data, std::int32_t* count,
+                                                            char* message) {
     (void)message;
     return Guard([&]() -> std::int32_t {
         if (!count) return x::Fail(x::kBadArgument, "counting records needs a count slot");
@@ -250,7 +246,7 @@ XDB_EXPORT std::int32_t QUEX_STDCALL XDBNRecurringRecordsToRead(std::int32_t dat
     });
 }
 
-XDB_EXPORT std::int32_t QUEX_STDCALL
+XDB_EXPORT std::int32_t XDB_CALL
 XDBReadRecordByRecnoOrKey(std::int32_t* data, std::int32_t* tag, void* key1, void* key2, void* key3,
                           std::int16_t* reserved, void* recordArea, FieldMapEntry** entries,
                           std::int32_t areaSize, std::int32_t* recordNumber, std::int16_t* flag) {
@@ -285,9 +281,9 @@ XDBReadRecordByRecnoOrKey(std::int32_t* data, std::int32_t* tag, void* key1, voi
     });
 }
 
-XDB_EXPORT std::int32_t QUEX_STDCALL XDBFetchPersistentMemoField(std::int32_t memo,
-                                                                 std::int32_t reference,
-                                                                 void** data, char* message) {
+XDB_EXPORT std::int32_t XDB_CALL XDBFetchPersistentMemoField(std::int32_t memo,
+                                                             std::int32_t reference, void** data,
+                                                             char* message) {
     return Guard([&]() -> std::int32_t {
         if (!data) return x::Fail(x::kBadArgument, "fetching a memo needs a data slot");
         if (reference == 0) {
@@ -300,7 +296,7 @@ XDB_EXPORT std::int32_t QUEX_STDCALL XDBFetchPersistentMemoField(std::int32_t me
         }
         x::Table* table = Tables().Find(memo, x::HandleKind::kMemo);
         if (!table) {
-            if (memo == x::kClosedHandle) {
+            if (memo == XDB_CLOSED_HANDLE) {
                 return x::Fail(x::kNoMemoFile, "memo fetched from a table without a memo file");
             }
             return NotOpen("memo file", memo);
@@ -318,8 +314,8 @@ XDB_EXPORT std::int32_t QUEX_STDCALL XDBFetchPersistentMemoField(std::int32_t me
     });
 }
 
-XDB_EXPORT std::int32_t QUEX_STDCALL XDBFreePersistentMemoField(void** data, char* message,
-                                                                std::int32_t binary) {
+XDB_EXPORT std::int32_t XDB_CALL XDBFreePersistentMemoField(void** data, char* message,
+                                                            std::int32_t binary) {
     (void)message;
     (void)binary;  // text and bytes are released alike
     return Guard([&]() -> std::int32_t {
@@ -335,19 +331,19 @@ XDB_EXPORT std::int32_t QUEX_STDCALL XDBFreePersistentMemoField(void** data, cha
 }
 
 // The functions have exactly the types that the library calls them through.
-static_assert(std::is_same_v<decltype(&XDBInitXbase), x::InitXbaseFn>);
-static_assert(std::is_same_v<decltype(&XDBTermXbase), x::TermXbaseFn>);
-static_assert(std::is_same_v<decltype(&XDBGetMsgFromResource), x::GetMsgFromResourceFn>);
-static_assert(std::is_same_v<decltype(&XDBCreateTableNIndex), x::CreateTableNIndexFn>);
-static_assert(std::is_same_v<decltype(&XDBOpenForWriteAndRead), x::OpenForWriteAndReadFn>);
-static_assert(std::is_same_v<decltype(&XDBCloseDataFile), x::CloseDataFileFn>);
-static_assert(std::is_same_v<decltype(&XDBDropTable), x::DropTableFn>);
-static_assert(std::is_same_v<decltype(&XDBPutFieldData), x::PutFieldDataFn>);
-static_assert(std::is_same_v<decltype(&XDBInsertRecordAndTag), x::InsertRecordAndTagFn>);
-static_assert(std::is_same_v<decltype(&XDBFetchDataFileInfo), x::FetchDataFileInfoFn>);
-static_assert(std::is_same_v<decltype(&XDBFreeSavedDataInfo), x::FreeSavedDataInfoFn>);
-static_assert(std::is_same_v<decltype(&XDBNRecurringRecordsToRead), x::NRecurringRecordsToReadFn>);
-static_assert(std::is_same_v<decltype(&XDBReadRecordByRecnoOrKey), x::ReadRecordByRecnoOrKeyFn>);
+static_assert(std::is_same_v<decltype(&XDBInitXbase), XdbInitXbaseFn>);
+static_assert(std::is_same_v<decltype(&XDBTermXbase), XdbTermXbaseFn>);
+static_assert(std::is_same_v<decltype(&XDBGetMsgFromResource), XdbGetMsgFromResourceFn>);
+static_assert(std::is_same_v<decltype(&XDBCreateTableNIndex), XdbCreateTableNIndexFn>);
+static_assert(std::is_same_v<decltype(&XDBOpenForWriteAndRead), XdbOpenForWriteAndReadFn>);
+static_assert(std::is_same_v<decltype(&XDBCloseDataFile), XdbCloseDataFileFn>);
+static_assert(std::is_same_v<decltype(&XDBDropTable), XdbDropTableFn>);
+static_assert(std::is_same_v<decltype(&XDBPutFieldData), XdbPutFieldDataFn>);
+static_assert(std::is_same_v<decltype(&XDBInsertRecordAndTag), XdbInsertRecordAndTagFn>);
+static_assert(std::is_same_v<decltype(&XDBFetchDataFileInfo), XdbFetchDataFileInfoFn>);
+static_assert(std::is_same_v<decltype(&XDBFreeSavedDataInfo), XdbFreeSavedDataInfoFn>);
+static_assert(std::is_same_v<decltype(&XDBNRecurringRecordsToRead), XdbNRecurringRecordsToReadFn>);
+static_assert(std::is_same_v<decltype(&XDBReadRecordByRecnoOrKey), XdbReadRecordByRecnoOrKeyFn>);
 static_assert(
-    std::is_same_v<decltype(&XDBFetchPersistentMemoField), x::FetchPersistentMemoFieldFn>);
-static_assert(std::is_same_v<decltype(&XDBFreePersistentMemoField), x::FreePersistentMemoFieldFn>);
+    std::is_same_v<decltype(&XDBFetchPersistentMemoField), XdbFetchPersistentMemoFieldFn>);
+static_assert(std::is_same_v<decltype(&XDBFreePersistentMemoField), XdbFreePersistentMemoFieldFn>);

@@ -11,14 +11,15 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "quex/language_module.h"
 
 namespace quex {
 
 inline constexpr char kLanguageModulePrefix[] = "ZUNEV";
-constexpr std::uint32_t kLanguageModuleVersion = 0x8000000;
+constexpr std::uint32_t kLanguageModuleVersion = QUEX_LANGUAGE_MODULE_VERSION;
 
 // The signature of a language module's GetResDllVersion.
-using GetResDllVersionFn = std::uint32_t(QUEX_STDCALL*)();
+using GetResDllVersionFn = QuexGetResDllVersionFn;
 
 // Returns the text module. When *languageSlot already holds a module, that module; otherwise
 // the language module found (stored in *languageSlot) or ownModule (*languageSlot set to null).

@@ -7,6 +7,13 @@
 
 namespace quex {
 
+namespace oci {
+// The code the library stores in a cursor area when it cannot build the fetch buffers.
+constexpr std::uint16_t kCannotBuildBuffers = 1019;
+// The piece size in which long columns are read.
+constexpr int kLongPieceSize = 4000;
+}  // namespace oci
+
 // How one result column is to be fetched, queued on a Cursor before its buffers are built.
 struct ColumnSpec {
     std::uint16_t position;    // from 1
@@ -47,7 +54,7 @@ struct ColumnBuffer {
 struct ColumnLayout {
     std::size_t rowWidth;      // bytes of the data array per row
     int defineLength;          // bytes per row given to define; row r starts at r * this
-    int externalType;          // oci::kExternal*
+    int externalType;          // OCI7_EXT_*
     bool isLong;               // fetched in pieces, with one returned-length location
 };
 

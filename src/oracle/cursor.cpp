@@ -90,23 +90,23 @@ Cursor::~Cursor() {
 
 void Cursor::Attach(const HostCursorRecord& host) {
     std::memcpy(area_.bytes, host.cursorArea, sizeof area_.bytes);
-    loginArea_ = static_cast<oci::LoginArea*>(host.loginArea);
+    loginArea_ = static_cast<OciLoginArea*>(host.loginArea);
     connected_ = host.connected;
 }
 
 std::uint16_t Cursor::ReturnCode() const {
     std::uint16_t code;
-    std::memcpy(&code, area_.bytes + oci::kReturnCodeOffset, sizeof code);
+    std::memcpy(&code, area_.bytes + OCI7_RETURN_CODE_OFFSET, sizeof code);
     return code;
 }
 
 void Cursor::SetReturnCode(std::uint16_t code) {
-    std::memcpy(area_.bytes + oci::kReturnCodeOffset, &code, sizeof code);
+    std::memcpy(area_.bytes + OCI7_RETURN_CODE_OFFSET, &code, sizeof code);
 }
 
 std::uint32_t Cursor::RowsProcessed() const {
     std::uint32_t rows;
-    std::memcpy(&rows, area_.bytes + oci::kRowsProcessedOffset, sizeof rows);
+    std::memcpy(&rows, area_.bytes + OCI7_ROWS_PROCESSED_OFFSET, sizeof rows);
     return rows;
 }
 
@@ -126,8 +126,8 @@ int Cursor::ClientParse(const char* text, int deferred, std::uint32_t language) 
 
 std::uint16_t Cursor::Parse(const char* text, int deferred, std::uint32_t language) {
     if (!connected_) {
-        SetReturnCode(oci::kNotConnected);
-        return oci::kNotConnected;
+        SetReturnCode(OCI7_NOT_CONNECTED);
+        return OCI7_NOT_CONNECTED;
     }
     bool same = parsed_ && statementText_ != nullptr && text != nullptr &&
                 std::strcmp(statementText_, text) == 0;
@@ -230,7 +230,7 @@ std::uint16_t Cursor::Execute() {
         return blockedCode_;
     }
     oexfet(&area_, FetchRows(), 0, 0);
-    if (ReturnCode() == oci::kNoMoreRows) {
+    if (ReturnCode() == OCI7_NO_DATA_FOUND) {
         endOfData_ = 1;
         SetReturnCode(0);
     }
@@ -248,7 +248,7 @@ QuexStatus Cursor::CountSelectItems(std::uint16_t* count) {
         std::int16_t oracleType = 0, precision = 0, scale = 0;
         if (odescr(&area_, *count + 1, &maxSize, &oracleType, name, &nameLength, nullptr,
                    &precision, &scale, nullptr) != 0) {
-            return ReturnCode() == oci::kVariableNotInList ? QUEX_OK : QUEX_STATUS_CANNOT_COUNT;
+            return ReturnCode() == OCI7_VARIABLE_NOT_IN_LIST ? QUEX_OK : QUEX_STATUS_CANNOT_COUNT;
         }
         ++*count;
     }
@@ -265,8 +265,8 @@ int Cursor::DescribeColumn(std::uint16_t position, ColumnDescription* descriptio
 std::uint16_t Cursor::AddColumnSpec(std::uint16_t position, std::uint16_t size,
                                     std::uint16_t valueType, std::uint16_t oracleType) {
     if (!connected_) {
-        SetReturnCode(oci::kNotConnected);
-        return oci::kNotConnected;
+        SetReturnCode(OCI7_NOT_CONNECTED);
+        return OCI7_NOT_CONNECTED;
     }
     ColumnSpec spec{position, size, valueType, oracleType};
     // A second spec for a position replaces the first, so that one buffer is built for it.
@@ -318,13 +318,13 @@ std::uint16_t Cursor::NextRow() {
         return blockedCode_;
     }
     if (endOfData_) {
-        SetReturnCode(oci::kNoMoreRows);
-        return oci::kNoMoreRows;
+        SetReturnCode(OCI7_NO_DATA_FOUND);
+        return OCI7_NO_DATA_FOUND;
     }
     ofen(&area_, static_cast<int>(FetchRows()));
     std::uint16_t code = ReturnCode();
     std::uint32_t processed = RowsProcessed();
-    if (code != 0 && code != oci::kNoMoreRows) {
+    if (code != 0 && code != OCI7_NO_DATA_FOUND) {
         // A fetch that failed at a row still delivered the rows before it: they come first,
         // and the failure after them. Without such rows nothing changes, and the next step
         // fetches again.
@@ -334,8 +334,8 @@ std::uint16_t Cursor::NextRow() {
     currentRow_ = 0;
     rowsInBatch_ = processed > rowsFetched_ ? processed - rowsFetched_ : 0;
     rowsFetched_ = processed;
-    if (code == oci::kNoMoreRows) endOfData_ = 1;
-    if (rowsInBatch_ == 0) return oci::kNoMoreRows;
+    if (code == OCI7_NO_DATA_FOUND) endOfData_ = 1;
+    if (rowsInBatch_ == 0) return OCI7_NO_DATA_FOUND;
     SetReturnCode(0);
     return 0;
 }
@@ -379,7 +379,7 @@ int Cursor::ReadLongColumn(std::uint16_t position, void** memory, std::uint32_t*
         return 0;
     if (!HasCurrentRow()) return 1;
     std::uint16_t rowCode = static_cast<std::uint16_t>(buffer.returnCodes[currentRow_]);
-    if (rowCode != 0 && rowCode != oci::kTruncated) return 1;
+    if (rowCode != 0 && rowCode != OCI7_TRUNCATED) return 1;
     if (buffer.longLength == 0) return 1;
 
     LongPieces pieces;
@@ -416,7 +416,7 @@ int Cursor::ReadLongColumn(std::uint16_t position, void** memory, std::uint32_t*
 }
 
 int Cursor::GetErrorText(char* buffer, int size) {
-    std::uint16_t code = connected_ ? ReturnCode() : oci::kNotConnected;
+    std::uint16_t code = connected_ ? ReturnCode() : OCI7_NOT_CONNECTED;
     oerhms(loginArea_, static_cast<std::int16_t>(code), buffer, size);
     return 1;
 }

@@ -20,7 +20,7 @@
 #include <cstdint>
 
 #include "oracle/column_buffer.h"
-#include "oracle/oci_interface.h"
+#include "ociw32/oci7.h"
 #include "quex/quex.h"
 
 namespace quex {
@@ -86,7 +86,7 @@ public:
 
     std::uint16_t GetColumnCount() const { return columnCount_; }
     void SetColumnCount(std::uint16_t count) { columnCount_ = count; }
-    oci::LoginArea* GetLoginArea() const { return loginArea_; }
+    OciLoginArea* GetLoginArea() const { return loginArea_; }
     bool IsConnected() const { return connected_ != 0; }
     // The cursor area's return code.
     std::uint16_t ReturnCode() const;
@@ -120,8 +120,8 @@ private:
     const ColumnBuffer* CurrentValue(std::uint16_t position) const;
     bool HasCurrentRow() const;
 
-    oci::CursorArea area_{};
-    oci::LoginArea* loginArea_ = nullptr;
+    OciCursorArea area_{};
+    OciLoginArea* loginArea_ = nullptr;
     PendingSpec* pendingSpecs_ = nullptr;  // owned nodes, newest first
     std::uint16_t pendingCount_ = 0;
     std::uint16_t columnCount_ = 0;

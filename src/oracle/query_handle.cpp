@@ -22,7 +22,7 @@ static_assert(offsetof(HostCursorRecord, connected) == 182);
 static_assert(offsetof(ServerRecord, cursor) == 260);
 static_assert(sizeof(ServerRecord) == 444);
 #endif
-static_assert(sizeof(HostCursorRecord::cursorArea) == sizeof(quex::oci::CursorArea));
+static_assert(sizeof(HostCursorRecord::cursorArea) == sizeof(OciCursorArea));
 
 QueryHandle::~QueryHandle() {
     if (connectionCopy != nullptr) delete connectionCopy->options;

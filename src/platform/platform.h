@@ -18,11 +18,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(_WIN32)
-#define QUEX_STDCALL __stdcall
-#else
-#define QUEX_STDCALL
-#endif
+#include "quex/language_module.h"
+
 
 namespace quex::platform {
 
@@ -76,10 +73,7 @@ void OemToAnsiInPlace(char* text);
 
 // One text of a module's string table, as POSIX modules export it (an array named
 // QuexStringTable, ended by an entry whose text is null).
-struct StringTableEntry {
-    unsigned id;
-    const char* text;
-};
+using StringTableEntry = ::QuexStringTableEntry;
 
 // LoadStringA: copies text id of module's string table into buffer, cut to size - 1 and
 // terminated. Returns the number of characters copied; 0 when the text is missing.

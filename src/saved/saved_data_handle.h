@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "quex/quex.h"
-#include "saved/xbase_interface.h"
+#include "xbase/xdb.h"
 
 namespace quex {
 

@@ -27,7 +27,7 @@ namespace {
 // the transfer would read the earlier batch without buffers, as rows of empty values.
 QuexStatus PrepareTransfer(QueryHandle* query, char* message) {
     std::uint16_t code = query->cursor.Reexecute();
-    if (code == oci::kCannotBuildBuffers || code == oci::kNotConnected) {
+    if (code == oci::kCannotBuildBuffers || code == OCI7_NOT_CONNECTED) {
         return OracleMessagePath(query->cursor, message);
     }
     return QUEX_OK;

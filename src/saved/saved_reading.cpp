@@ -16,7 +16,6 @@
 namespace quex {
 namespace {
 
-using xbase::XbaseFieldDef;
 
 // What a table field's type letter makes of its entry.
 struct LetterLayout {
@@ -108,7 +107,7 @@ bool FillEntriesFromDescriptors(FieldMap* map, XbaseFieldDef* const* descriptors
         std::int16_t advance = width;
         if (i == 0) {
             // Whatever the table calls its first field, it is the record number.
-            entry->name = CopyText(xbase::kRecordNumName);
+            entry->name = CopyText(XDB_RECORD_NUM_NAME);
             entry->valueType = QUEX_VALUE_INTEGER;
             entry->slotSize = SlotFor(QUEX_VALUE_INTEGER, width);
             advance = entry->slotSize;

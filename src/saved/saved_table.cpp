@@ -11,11 +11,11 @@ QuexStatus OpenSavedTable(SavedDataHandle* handle, const char* dataPath, char* m
     OwnedText memoPath = MemoPathOf(dataPath);
     if (memoPath == nullptr) return QUEX_STATUS_NO_MEMORY;
     const char* memo = FileExists(memoPath.get()) ? memoPath.get() : nullptr;
-    std::int32_t data = xbase::kClosedHandle;
-    std::int32_t memoFile = xbase::kClosedHandle;
-    std::int32_t index = xbase::kClosedHandle;
-    std::int32_t tag = xbase::kClosedHandle;
-    std::int32_t result = xdb::OpenForWriteAndRead(dataPath, memo, nullptr, xbase::kRecordNumName,
+    std::int32_t data = XDB_CLOSED_HANDLE;
+    std::int32_t memoFile = XDB_CLOSED_HANDLE;
+    std::int32_t index = XDB_CLOSED_HANDLE;
+    std::int32_t tag = XDB_CLOSED_HANDLE;
+    std::int32_t result = xdb::OpenForWriteAndRead(dataPath, memo, nullptr, XDB_RECORD_NUM_NAME,
                                                    &data, &memoFile, &index, &tag, 1, message);
     if (result < 0) return XbaseMessagePath(result, message);
     handle->DataFile() = data;
@@ -33,10 +33,10 @@ QuexStatus CloseSavedTable(SavedDataHandle* handle, char* message) {
     std::int32_t tag = handle->Tag();
     std::int32_t result = xdb::CloseDataFile(&data, &index, &memo, &tag, message);
     if (result < 0) return XbaseMessagePath(result, message);
-    handle->DataFile() = xbase::kClosedHandle;
-    handle->MemoFile() = xbase::kClosedHandle;
-    handle->IndexFile() = xbase::kClosedHandle;
-    handle->Tag() = xbase::kClosedHandle;
+    handle->DataFile() = XDB_CLOSED_HANDLE;
+    handle->MemoFile() = XDB_CLOSED_HANDLE;
+    handle->IndexFile() = XDB_CLOSED_HANDLE;
+    handle->Tag() = XDB_CLOSED_HANDLE;
     return QUEX_OK;
 }
 

@@ -16,23 +16,21 @@ std::int32_t Call(const char* name, Args... args) {
 
 }  // namespace
 
-using namespace xbase;
-
 std::int32_t InitXbase(std::intptr_t startArgument) {
-    return Call<InitXbaseFn>("XDBInitXbase", startArgument);
+    return Call<XdbInitXbaseFn>("XDBInitXbase", startArgument);
 }
 
-std::int32_t TermXbase(char* message) { return Call<TermXbaseFn>("XDBTermXbase", message); }
+std::int32_t TermXbase(char* message) { return Call<XdbTermXbaseFn>("XDBTermXbase", message); }
 
 std::int32_t GetMsgFromResource(std::int32_t code, char* message) {
-    return Call<GetMsgFromResourceFn>("XDBGetMsgFromResource", code, message);
+    return Call<XdbGetMsgFromResourceFn>("XDBGetMsgFromResource", code, message);
 }
 
 std::int32_t CreateTableNIndex(const char* dataPath, std::int32_t fieldCount,
                                XbaseFieldDef** fields, std::int32_t reserved,
                                std::int32_t tagCount, XbaseTagDef** tags,
                                std::int16_t memoFlag) {
-    return Call<CreateTableNIndexFn>("XDBCreateTableNIndex", dataPath, fieldCount, fields,
+    return Call<XdbCreateTableNIndexFn>("XDBCreateTableNIndex", dataPath, fieldCount, fields,
                                      reserved, tagCount, tags, memoFlag);
 }
 
@@ -40,47 +38,47 @@ std::int32_t OpenForWriteAndRead(const char* dataPath, const char* memoPath,
                                  const char* indexPath, const char* tagName, std::int32_t* data,
                                  std::int32_t* memo, std::int32_t* index, std::int32_t* tag,
                                  std::int32_t mode, char* message) {
-    return Call<OpenForWriteAndReadFn>("XDBOpenForWriteAndRead", dataPath, memoPath, indexPath,
+    return Call<XdbOpenForWriteAndReadFn>("XDBOpenForWriteAndRead", dataPath, memoPath, indexPath,
                                        tagName, data, memo, index, tag, mode, message);
 }
 
 std::int32_t CloseDataFile(std::int32_t* data, std::int32_t* index, std::int32_t* memo,
                            std::int32_t* tag, char* message) {
-    return Call<CloseDataFileFn>("XDBCloseDataFile", data, index, memo, tag, message);
+    return Call<XdbCloseDataFileFn>("XDBCloseDataFile", data, index, memo, tag, message);
 }
 
 std::int32_t DropTable(std::int32_t* data, char* message) {
-    return Call<DropTableFn>("XDBDropTable", data, message);
+    return Call<XdbDropTableFn>("XDBDropTable", data, message);
 }
 
 std::int32_t PutFieldData(std::int32_t data, std::int32_t memo, const void* value,
                           std::int32_t kind, std::uint16_t fieldIndex, std::int32_t reserved,
                           char* message) {
-    return Call<PutFieldDataFn>("XDBPutFieldData", data, memo, value, kind, fieldIndex,
+    return Call<XdbPutFieldDataFn>("XDBPutFieldData", data, memo, value, kind, fieldIndex,
                                 reserved, message);
 }
 
 std::int32_t InsertRecordAndTag(std::int32_t data, std::int32_t reserved,
                                 std::int32_t* recordOut, std::int16_t reserved2,
                                 std::int32_t tag, char* message) {
-    return Call<InsertRecordAndTagFn>("XDBInsertRecordAndTag", data, reserved, recordOut,
+    return Call<XdbInsertRecordAndTagFn>("XDBInsertRecordAndTag", data, reserved, recordOut,
                                       reserved2, tag, message);
 }
 
 std::int32_t FetchDataFileInfo(std::int32_t* data, std::int32_t* fieldCount,
                                std::int32_t* reserved, XbaseFieldDef*** descriptors,
                                char* message) {
-    return Call<FetchDataFileInfoFn>("XDBFetchDataFileInfo", data, fieldCount, reserved,
+    return Call<XdbFetchDataFileInfoFn>("XDBFetchDataFileInfo", data, fieldCount, reserved,
                                      descriptors, message);
 }
 
 std::int32_t FreeSavedDataInfo(std::int32_t fieldCount, XbaseFieldDef** descriptors,
                                char* message) {
-    return Call<FreeSavedDataInfoFn>("XDBFreeSavedDataInfo", fieldCount, descriptors, message);
+    return Call<XdbFreeSavedDataInfoFn>("XDBFreeSavedDataInfo", fieldCount, descriptors, message);
 }
 
 std::int32_t NRecurringRecordsToRead(std::int32_t data, std::int32_t* count, char* message) {
-    return Call<NRecurringRecordsToReadFn>("XDBNRecurringRecordsToRead", data, count, message);
+    return Call<XdbNRecurringRecordsToReadFn>("XDBNRecurringRecordsToRead", data, count, message);
 }
 
 std::int32_t ReadRecordByRecnoOrKey(std::int32_t* data, std::int32_t* tag, void* key1,
@@ -88,19 +86,19 @@ std::int32_t ReadRecordByRecnoOrKey(std::int32_t* data, std::int32_t* tag, void*
                                     void* recordArea, FieldMapEntry** entries,
                                     std::int32_t areaSize, std::int32_t* recordNumber,
                                     std::int16_t* flag) {
-    return Call<ReadRecordByRecnoOrKeyFn>("XDBReadRecordByRecnoOrKey", data, tag, key1, key2,
+    return Call<XdbReadRecordByRecnoOrKeyFn>("XDBReadRecordByRecnoOrKey", data, tag, key1, key2,
                                           key3, reserved, recordArea, entries, areaSize,
                                           recordNumber, flag);
 }
 
 std::int32_t FetchPersistentMemoField(std::int32_t memo, std::int32_t reference, void** data,
                                       char* message) {
-    return Call<FetchPersistentMemoFieldFn>("XDBFetchPersistentMemoField", memo, reference,
+    return Call<XdbFetchPersistentMemoFieldFn>("XDBFetchPersistentMemoField", memo, reference,
                                             data, message);
 }
 
 std::int32_t FreePersistentMemoField(void** data, char* message, std::int32_t binary) {
-    return Call<FreePersistentMemoFieldFn>("XDBFreePersistentMemoField", data, message, binary);
+    return Call<XdbFreePersistentMemoFieldFn>("XDBFreePersistentMemoField", data, message, binary);
 }
 
 }  // namespace quex::xdb

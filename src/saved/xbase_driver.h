@@ -9,7 +9,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "saved/xbase_interface.h"
+#include "xbase/xdb.h"
 
 namespace quex::xdb {
 
@@ -19,8 +19,8 @@ std::int32_t InitXbase(std::intptr_t startArgument);
 std::int32_t TermXbase(char* message);
 std::int32_t GetMsgFromResource(std::int32_t code, char* message);
 std::int32_t CreateTableNIndex(const char* dataPath, std::int32_t fieldCount,
-                               xbase::XbaseFieldDef** fields, std::int32_t reserved,
-                               std::int32_t tagCount, xbase::XbaseTagDef** tags,
+                               XbaseFieldDef** fields, std::int32_t reserved,
+                               std::int32_t tagCount, XbaseTagDef** tags,
                                std::int16_t memoFlag);
 std::int32_t OpenForWriteAndRead(const char* dataPath, const char* memoPath,
                                  const char* indexPath, const char* tagName, std::int32_t* data,
@@ -36,9 +36,9 @@ std::int32_t InsertRecordAndTag(std::int32_t data, std::int32_t reserved,
                                 std::int32_t* recordOut, std::int16_t reserved2,
                                 std::int32_t tag, char* message);
 std::int32_t FetchDataFileInfo(std::int32_t* data, std::int32_t* fieldCount,
-                               std::int32_t* reserved, xbase::XbaseFieldDef*** descriptors,
+                               std::int32_t* reserved, XbaseFieldDef*** descriptors,
                                char* message);
-std::int32_t FreeSavedDataInfo(std::int32_t fieldCount, xbase::XbaseFieldDef** descriptors,
+std::int32_t FreeSavedDataInfo(std::int32_t fieldCount, XbaseFieldDef** descriptors,
                                char* message);
 std::int32_t NRecurringRecordsToRead(std::int32_t data, std::int32_t* count, char* message);
 std::int32_t ReadRecordByRecnoOrKey(std::int32_t* data, std::int32_t* tag, void* key1,

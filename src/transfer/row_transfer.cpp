@@ -30,7 +30,7 @@ QuexStatus TransferNextRow(QueryHandle* query, SavedDataHandle* handle,
 
     Cursor& cursor = query->cursor;
     std::uint16_t code = cursor.NextRow();
-    if (code == oci::kNoMoreRows) {
+    if (code == OCI7_NO_DATA_FOUND) {
         number = 0;
         return QUEX_OK;
     }

@@ -16,12 +16,10 @@
 namespace quex {
 namespace {
 
-using xbase::XbaseFieldDef;
-using xbase::XbaseTagDef;
 
 constexpr std::int32_t kRecordNumWidth = 8;
 constexpr std::uint16_t kRecordNumSlot = 4;
-constexpr std::int16_t kRecordNumSourceType = kOracleNumber;
+constexpr std::int16_t kRecordNumSourceType = OCI7_TYPE_NUMBER;
 constexpr std::int32_t kTagFixedValue = 12;
 constexpr std::uint32_t kMaxRecordSize = 65535;
 
@@ -89,10 +87,10 @@ public:
         if (fields_ == nullptr) return false;
         tag_.fixedValue = kTagFixedValue;
         tag_.keyFieldCount = 1;
-        tag_.name = CopyText(xbase::kRecordNumName);
+        tag_.name = CopyText(XDB_RECORD_NUM_NAME);
         tag_.keyFields = NewArray<XbaseFieldDef*>(1);
         if (tag_.name == nullptr || tag_.keyFields == nullptr) return false;
-        tag_.keyFields[0] = MakeField(CopyText(xbase::kRecordNumName), {'N', kRecordNumWidth, 0});
+        tag_.keyFields[0] = MakeField(CopyText(XDB_RECORD_NUM_NAME), {'N', kRecordNumWidth, 0});
         return tag_.keyFields[0] != nullptr;
     }
 
@@ -151,7 +149,7 @@ QuexStatus BuildFieldMap(SavedDataHandle* handle, char* message) {
     if (list != nullptr && !lines.Present()) return QUEX_STATUS_NO_MEMORY;
 
     FieldMapEntry* recordNum = map->entries[0];
-    recordNum->name = CopyText(xbase::kRecordNumName);
+    recordNum->name = CopyText(XDB_RECORD_NUM_NAME);
     if (recordNum->name == nullptr) return QUEX_STATUS_NO_MEMORY;
     recordNum->valueType = QUEX_VALUE_INTEGER;
     recordNum->slotSize = kRecordNumSlot;
@@ -203,7 +201,7 @@ QuexStatus CreateSavedTable(QueryHandle* query, const SavedDataDescriptor* descr
     std::unique_ptr<char[]> path(CopyText(descriptor->dataPath));
     TableDefinition table(count);
     if (path == nullptr || !table.Prepare()) return QUEX_STATUS_NO_MEMORY;
-    if (!table.SetField(0, CopyText(xbase::kRecordNumName), {'N', kRecordNumWidth, 0})) {
+    if (!table.SetField(0, CopyText(XDB_RECORD_NUM_NAME), {'N', kRecordNumWidth, 0})) {
         return QUEX_STATUS_NO_MEMORY;
     }
 

@@ -34,22 +34,22 @@ std::int32_t CharacterWidth(std::int32_t size) {
 ValueLayout MapOracleType(std::int16_t oracleType, std::int32_t size) {
     auto width = static_cast<std::int16_t>(size);
     switch (oracleType) {
-    case kOracleVarchar2:
+    case OCI7_TYPE_VARCHAR2:
         if (AtOrAboveThreshold(size)) return {QUEX_VALUE_MEMO, kReferenceSlot, kReferenceSlot};
         return {QUEX_VALUE_TEXT, Slot16(size + 1), width};
-    case kOracleNumber:
+    case OCI7_TYPE_NUMBER:
         return {QUEX_VALUE_DOUBLE, 8, width};
-    case kOracleLong:
+    case OCI7_TYPE_LONG:
         return {QUEX_VALUE_MEMO, kReferenceSlot, kReferenceSlot};
-    case kOracleRowid:
-    case kOracleMlslabel:
+    case OCI7_TYPE_ROWID:
+    case OCI7_TYPE_MLSLABEL:
         return {QUEX_VALUE_TEXT, LabelSlot(size), width};
-    case kOracleDate:
+    case OCI7_TYPE_DATE:
         return {QUEX_VALUE_TEXT, kDateSlot, kDateWidth};
-    case kOracleRaw:
-    case kOracleLongRaw:
+    case OCI7_TYPE_RAW:
+    case OCI7_TYPE_LONG_RAW:
         return {QUEX_VALUE_BINARY, kReferenceSlot, kReferenceSlot};
-    case kOracleChar:
+    case OCI7_TYPE_CHAR:
         return {QUEX_VALUE_TEXT, Slot16(size + 1), static_cast<std::int16_t>(size + 1)};
     default:
         return {QUEX_VALUE_TEXT, Slot16(size), width};
@@ -58,16 +58,16 @@ ValueLayout MapOracleType(std::int16_t oracleType, std::int32_t size) {
 
 char XbaseTypeLetter(std::int16_t oracleType, std::int32_t size) {
     switch (oracleType) {
-    case kOracleVarchar2:
-    case kOracleChar:
+    case OCI7_TYPE_VARCHAR2:
+    case OCI7_TYPE_CHAR:
         return AtOrAboveThreshold(size) ? 'M' : 'C';
-    case kOracleNumber:
+    case OCI7_TYPE_NUMBER:
         return 'F';
-    case kOracleLong:
-    case kOracleMlslabel:
+    case OCI7_TYPE_LONG:
+    case OCI7_TYPE_MLSLABEL:
         return 'M';
-    case kOracleRaw:
-    case kOracleLongRaw:
+    case OCI7_TYPE_RAW:
+    case OCI7_TYPE_LONG_RAW:
         return 'B';
     default:
         return 'C';
@@ -85,7 +85,7 @@ XbaseFieldShape XbaseFieldOf(std::int16_t oracleType, std::int32_t size) {
     default:
         break;
     }
-    if (oracleType == kOracleDate) return {letter, kDateWidth, 0};
+    if (oracleType == OCI7_TYPE_DATE) return {letter, kDateWidth, 0};
     if (oracleType == kOracleType103) return {letter, kMaxCharacterWidth, 0};
     return {letter, CharacterWidth(size), 0};
 }

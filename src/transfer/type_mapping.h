@@ -10,19 +10,12 @@
 
 #include <cstdint>
 
+#include "ociw32/oci7.h"
+
 namespace quex {
 
-// Oracle internal type codes the mapping names.
-constexpr std::int16_t kOracleVarchar2 = 1;
-constexpr std::int16_t kOracleNumber = 2;
-constexpr std::int16_t kOracleLong = 8;
-constexpr std::int16_t kOracleRowid = 11;
-constexpr std::int16_t kOracleDate = 12;
-constexpr std::int16_t kOracleRaw = 23;
-constexpr std::int16_t kOracleLongRaw = 24;
-constexpr std::int16_t kOracleChar = 96;
+// The one internal type code the mapping names beyond those of the call interface (oci7.h).
 constexpr std::int16_t kOracleType103 = 103;  // text kept at its size in a 253-wide field
-constexpr std::int16_t kOracleMlslabel = 106;
 
 // The widest character field the driver makes.
 constexpr std::int32_t kMaxCharacterWidth = 253;

@@ -12,7 +12,7 @@
 
 #include "fakes/fake_oci.h"
 #include "fakes/fake_xbase.h"
-#include "oracle/oci_interface.h"
+#include "ociw32/oci7.h"
 #include "quex/quex.h"
 
 #if defined(_WIN32)

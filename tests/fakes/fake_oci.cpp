@@ -22,12 +22,11 @@
 
 // The seven operations are this module's exports.
 #pragma GCC visibility push(default)
-#include "oracle/oci_interface.h"
+#include "ociw32/oci7.h"
 #pragma GCC visibility pop
 
 namespace {
 
-namespace oci = quex::oci;
 
 constexpr std::uint16_t kInvalidStatement = 900;
 constexpr std::uint16_t kInconsistentTypes = 932;
@@ -91,10 +90,10 @@ State& S() {
     return state;
 }
 
-void WriteArea(oci::CursorArea* cursor, std::uint16_t returnCode) {
+void WriteArea(OciCursorArea* cursor, std::uint16_t returnCode) {
     if (cursor == nullptr) return;
-    std::memcpy(cursor->bytes + oci::kReturnCodeOffset, &returnCode, sizeof returnCode);
-    std::memcpy(cursor->bytes + oci::kRowsProcessedOffset, &S().rowsProcessed,
+    std::memcpy(cursor->bytes + OCI7_RETURN_CODE_OFFSET, &returnCode, sizeof returnCode);
+    std::memcpy(cursor->bytes + OCI7_ROWS_PROCESSED_OFFSET, &S().rowsProcessed,
                 sizeof S().rowsProcessed);
 }
 
@@ -108,7 +107,7 @@ FakeOciCallRecord& Record(const char* operation, const void* cursor) {
 }
 
 // Ends a call: stores the return code in the area and in the record, returns the result.
-int Finish(FakeOciCallRecord& record, oci::CursorArea* cursor, std::uint16_t returnCode) {
+int Finish(FakeOciCallRecord& record, OciCursorArea* cursor, std::uint16_t returnCode) {
     WriteArea(cursor, returnCode);
     record.returnCode = returnCode;
     record.result = returnCode;
@@ -138,16 +137,16 @@ void Fill(const Define& define, std::size_t slot, const Value& value) {
     std::uint16_t returned = 0;
     if (value.kind == Value::kNull) {
         indicator = -1;
-        code = oci::kNullValue;
-    } else if (define.externalType == oci::kExternalFloat) {
+        code = OCI7_NULL_FETCHED;
+    } else if (define.externalType == OCI7_EXT_FLOAT) {
         double number = value.Number();
         if (define.length < 8) {
-            code = oci::kTruncated;
+            code = OCI7_TRUNCATED;
             indicator = 8;
         } else {
             std::memcpy(out, &number, 8);
         }
-    } else if (define.externalType == oci::kExternalInteger) {
+    } else if (define.externalType == OCI7_EXT_INTEGER) {
         long long number = std::llround(value.Number());
         if (define.length == 2 || define.length == 4 || define.length == 8) {
             std::int16_t n16 = static_cast<std::int16_t>(number);
@@ -158,19 +157,19 @@ void Fill(const Define& define, std::size_t slot, const Value& value) {
                                                       : static_cast<const void*>(&n64);
             std::memcpy(out, source, define.length);
         } else {
-            code = oci::kTruncated;
+            code = OCI7_TRUNCATED;
             indicator = 8;
         }
     } else {
         // 5 keeps room for the terminator; 8 and 24 fill the whole buffer.
-        bool terminated = define.externalType == oci::kExternalString;
+        bool terminated = define.externalType == OCI7_EXT_STRING;
         std::string text = value.Text();
         std::size_t room = std::max(define.length - (terminated ? 1 : 0), 0);
         std::size_t copied = std::min(text.size(), room);
         std::memcpy(out, text.data(), copied);
         if (terminated && define.length > 0) out[copied] = '\0';
         if (copied < text.size()) {
-            code = oci::kTruncated;
+            code = OCI7_TRUNCATED;
             indicator = LengthIndicator(text.size());
         }
         returned = static_cast<std::uint16_t>(copied);
@@ -193,7 +192,7 @@ std::uint16_t Deliver(long requested) {
     s.nextRow += count;
     s.rowsProcessed += static_cast<std::uint32_t>(count);
     s.currentRow = count > 0 ? static_cast<long>(s.nextRow) - 1 : -1;
-    return count < wanted ? oci::kNoMoreRows : 0;
+    return count < wanted ? OCI7_NO_DATA_FOUND : 0;
 }
 
 bool ValidPosition(int position) {
@@ -209,7 +208,7 @@ void AddValue(Value value) {
 
 // ---- The seven operations ------------------------------------------------------------------
 
-extern "C" int QUEX_STDCALL oparse(oci::CursorArea* cursor, const char* statement,
+extern "C" int OCI7_CALL oparse(OciCursorArea* cursor, const char* statement,
                                    std::int32_t length, int deferred, std::uint32_t language) {
     State& s = S();
     FakeOciCallRecord& record = Record("oparse", cursor);
@@ -233,7 +232,7 @@ extern "C" int QUEX_STDCALL oparse(oci::CursorArea* cursor, const char* statemen
     return Finish(record, cursor, 0);
 }
 
-extern "C" int QUEX_STDCALL odescr(oci::CursorArea* cursor, int position, std::int32_t* maxSize,
+extern "C" int OCI7_CALL odescr(OciCursorArea* cursor, int position, std::int32_t* maxSize,
                                    std::int16_t* oracleType, char* name,
                                    std::int32_t* nameLength, std::int32_t* displaySize,
                                    std::int16_t* precision, std::int16_t* scale,
@@ -243,7 +242,7 @@ extern "C" int QUEX_STDCALL odescr(oci::CursorArea* cursor, int position, std::i
     record.position = position;
     if (std::uint16_t code = ScriptedFailure(record)) return Finish(record, cursor, code);
     if (!s.parsed) return Finish(record, cursor, kNoStatementParsed);
-    if (!ValidPosition(position)) return Finish(record, cursor, oci::kVariableNotInList);
+    if (!ValidPosition(position)) return Finish(record, cursor, OCI7_VARIABLE_NOT_IN_LIST);
 
     const Column& column = s.columns[position - 1];
     if (maxSize != nullptr) *maxSize = column.maxSize;
@@ -262,7 +261,7 @@ extern "C" int QUEX_STDCALL odescr(oci::CursorArea* cursor, int position, std::i
     return Finish(record, cursor, 0);
 }
 
-extern "C" int QUEX_STDCALL odefin(oci::CursorArea* cursor, int position, void* buffer,
+extern "C" int OCI7_CALL odefin(OciCursorArea* cursor, int position, void* buffer,
                                    int bufferLength, int externalType, int scale,
                                    std::int16_t* indicators, const char* /*format*/,
                                    int /*formatLength*/, int /*formatType*/,
@@ -278,13 +277,13 @@ extern "C" int QUEX_STDCALL odefin(oci::CursorArea* cursor, int position, void* 
     record.returnedLength = returnedLength;
     if (std::uint16_t code = ScriptedFailure(record)) return Finish(record, cursor, code);
     if (!s.parsed) return Finish(record, cursor, kNoStatementParsed);
-    if (!ValidPosition(position)) return Finish(record, cursor, oci::kVariableNotInList);
+    if (!ValidPosition(position)) return Finish(record, cursor, OCI7_VARIABLE_NOT_IN_LIST);
     switch (externalType) {
-        case oci::kExternalInteger:
-        case oci::kExternalFloat:
-        case oci::kExternalString:
-        case oci::kExternalLong:
-        case oci::kExternalLongRaw:
+        case OCI7_EXT_INTEGER:
+        case OCI7_EXT_FLOAT:
+        case OCI7_EXT_STRING:
+        case OCI7_EXT_LONG:
+        case OCI7_EXT_LONG_RAW:
             break;
         default:
             return Finish(record, cursor, kInconsistentTypes);
@@ -295,7 +294,7 @@ extern "C" int QUEX_STDCALL odefin(oci::CursorArea* cursor, int position, void* 
     return Finish(record, cursor, 0);
 }
 
-extern "C" int QUEX_STDCALL oexfet(oci::CursorArea* cursor, std::uint32_t rows, int cancel,
+extern "C" int OCI7_CALL oexfet(OciCursorArea* cursor, std::uint32_t rows, int cancel,
                                    int exact) {
     State& s = S();
     FakeOciCallRecord& record = Record("oexfet", cursor);
@@ -313,7 +312,7 @@ extern "C" int QUEX_STDCALL oexfet(oci::CursorArea* cursor, std::uint32_t rows, 
     return Finish(record, cursor, Deliver(static_cast<long>(rows)));
 }
 
-extern "C" int QUEX_STDCALL ofen(oci::CursorArea* cursor, int rows) {
+extern "C" int OCI7_CALL ofen(OciCursorArea* cursor, int rows) {
     State& s = S();
     FakeOciCallRecord& record = Record("ofen", cursor);
     record.rows = rows;
@@ -323,7 +322,7 @@ extern "C" int QUEX_STDCALL ofen(oci::CursorArea* cursor, int rows) {
     return Finish(record, cursor, Deliver(rows));
 }
 
-extern "C" int QUEX_STDCALL oflng(oci::CursorArea* cursor, int position, void* buffer,
+extern "C" int OCI7_CALL oflng(OciCursorArea* cursor, int position, void* buffer,
                                   std::int32_t bufferLength, int dataType,
                                   std::uint32_t* returnedLength, std::int32_t offset) {
     State& s = S();
@@ -336,7 +335,7 @@ extern "C" int QUEX_STDCALL oflng(oci::CursorArea* cursor, int position, void* b
     record.offset = offset;
     if (std::uint16_t code = ScriptedFailure(record)) return Finish(record, cursor, code);
     if (s.currentRow < 0) return Finish(record, cursor, kFetchOutOfSequence);
-    if (!ValidPosition(position)) return Finish(record, cursor, oci::kVariableNotInList);
+    if (!ValidPosition(position)) return Finish(record, cursor, OCI7_VARIABLE_NOT_IN_LIST);
 
     std::string text = ValueAt(static_cast<std::size_t>(s.currentRow), position).Text();
     std::size_t start = std::min(static_cast<std::size_t>(std::max(offset, 0)), text.size());
@@ -347,7 +346,7 @@ extern "C" int QUEX_STDCALL oflng(oci::CursorArea* cursor, int position, void* b
     return Finish(record, cursor, 0);
 }
 
-extern "C" int QUEX_STDCALL oerhms(oci::LoginArea* login, std::int16_t returnCode, char* buffer,
+extern "C" int OCI7_CALL oerhms(OciLoginArea* login, std::int16_t returnCode, char* buffer,
                                    int bufferSize) {
     State& s = S();
     FakeOciCallRecord& record = Record("oerhms", nullptr);

@@ -1,7 +1,7 @@
 /* fake_oci.h: the control functions of the scripted Oracle client (libociw32.so, OCIW32.dll).
  *
  * The scripted client offers the seven Oracle Call Interface 7 operations of
- * oracle/oci_interface.h (by name, and on Windows at their ordinals) and behaves like a client
+ * ociw32/oci7.h (by name, and on Windows at their ordinals) and behaves like a client
  * connected to a server whose one statement yields the select list and rows a test scripts.
  * It keeps a single statement state for the whole process, whatever cursor area a call names;
  * every operation writes its return code (16-bit at offset 12) and the rows-processed count

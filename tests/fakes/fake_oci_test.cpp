@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fakes/fake_oci.h"
-#include "oracle/oci_interface.h"
+#include "ociw32/oci7.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -17,7 +17,8 @@
 
 namespace {
 
-namespace oci = quex::oci;
+// The piece size in which the library reads long columns.
+constexpr int kLongPieceSize = 4000;
 
 class FakeOciTest : public ::testing::Test {
 protected:
@@ -28,17 +29,17 @@ protected:
 
     std::uint16_t ReturnCode() const {
         std::uint16_t code;
-        std::memcpy(&code, area_.bytes + oci::kReturnCodeOffset, sizeof code);
+        std::memcpy(&code, area_.bytes + OCI7_RETURN_CODE_OFFSET, sizeof code);
         return code;
     }
     std::uint32_t RowsProcessed() const {
         std::uint32_t rows;
-        std::memcpy(&rows, area_.bytes + oci::kRowsProcessedOffset, sizeof rows);
+        std::memcpy(&rows, area_.bytes + OCI7_ROWS_PROCESSED_OFFSET, sizeof rows);
         return rows;
     }
     int Parse(const char* text = "SELECT 1 FROM DUAL") { return oparse(&area_, text, -1, 1, 2); }
 
-    oci::CursorArea area_;
+    OciCursorArea area_;
 };
 
 TEST_F(FakeOciTest, DescribeGivesTheSelectListAnd1007PastItsEnd) {
@@ -72,7 +73,7 @@ TEST_F(FakeOciTest, DescribeGivesTheSelectListAnd1007PastItsEnd) {
     EXPECT_NE(odescr(&area_, 3, &maxSize, &type, name, &nameLength, nullptr, &precision, &scale,
                      nullptr),
               0);
-    EXPECT_EQ(ReturnCode(), oci::kVariableNotInList);
+    EXPECT_EQ(ReturnCode(), OCI7_VARIABLE_NOT_IN_LIST);
 }
 
 TEST_F(FakeOciTest, ExecuteAndFetchFillTheDefinedRowsAndEndWith1403) {
@@ -90,13 +91,13 @@ TEST_F(FakeOciTest, ExecuteAndFetchFillTheDefinedRowsAndEndWith1403) {
     std::int32_t integers[kRows] = {};
     std::int16_t indicators[3][kRows];
     std::uint16_t codes[3][kRows];
-    ASSERT_EQ(odefin(&area_, 1, numbers, 8, oci::kExternalFloat, -1, indicators[0], nullptr, -1,
+    ASSERT_EQ(odefin(&area_, 1, numbers, 8, OCI7_EXT_FLOAT, -1, indicators[0], nullptr, -1,
                      -1, nullptr, codes[0]),
               0);
-    ASSERT_EQ(odefin(&area_, 2, texts, 4, oci::kExternalString, -1, indicators[1], nullptr, -1,
+    ASSERT_EQ(odefin(&area_, 2, texts, 4, OCI7_EXT_STRING, -1, indicators[1], nullptr, -1,
                      -1, nullptr, codes[1]),
               0);
-    ASSERT_EQ(odefin(&area_, 3, integers, 4, oci::kExternalInteger, -1, indicators[2], nullptr,
+    ASSERT_EQ(odefin(&area_, 3, integers, 4, OCI7_EXT_INTEGER, -1, indicators[2], nullptr,
                      -1, -1, nullptr, codes[2]),
               0);
 
@@ -106,25 +107,25 @@ TEST_F(FakeOciTest, ExecuteAndFetchFillTheDefinedRowsAndEndWith1403) {
     EXPECT_EQ(numbers[0], 1.5);
     EXPECT_EQ(codes[0][0], 0);
     EXPECT_EQ(indicators[0][0], 0);
-    EXPECT_EQ(codes[0][1], oci::kNullValue);
+    EXPECT_EQ(codes[0][1], OCI7_NULL_FETCHED);
     EXPECT_EQ(indicators[0][1], -1);
     EXPECT_STREQ(texts[0], "abc");
     EXPECT_EQ(codes[1][0], 0);
     EXPECT_STREQ(texts[1], "abc") << "cut to the define length with its terminator";
-    EXPECT_EQ(codes[1][1], oci::kTruncated);
+    EXPECT_EQ(codes[1][1], OCI7_TRUNCATED);
     EXPECT_EQ(indicators[1][1], 6) << "the indicator holds the whole length";
     EXPECT_EQ(integers[0], 42);
     EXPECT_EQ(integers[1], 7);
 
     ofen(&area_, kRows);
-    EXPECT_EQ(ReturnCode(), oci::kNoMoreRows) << "a batch shorter than asked is the last";
+    EXPECT_EQ(ReturnCode(), OCI7_NO_DATA_FOUND) << "a batch shorter than asked is the last";
     EXPECT_EQ(RowsProcessed(), 3u);
     EXPECT_EQ(numbers[0], 2.25) << "a text value read as a number";
-    EXPECT_EQ(codes[1][0], oci::kNullValue);
-    EXPECT_EQ(codes[2][0], oci::kNullValue);
+    EXPECT_EQ(codes[1][0], OCI7_NULL_FETCHED);
+    EXPECT_EQ(codes[2][0], OCI7_NULL_FETCHED);
 
     ofen(&area_, kRows);
-    EXPECT_EQ(ReturnCode(), oci::kNoMoreRows);
+    EXPECT_EQ(ReturnCode(), OCI7_NO_DATA_FOUND);
     EXPECT_EQ(RowsProcessed(), 3u);
 
     // A new execution starts again from the first row.
@@ -143,19 +144,19 @@ TEST_F(FakeOciTest, LongColumnsComeAsAFirstPieceAndPiecesFromAnOffset) {
     FakeOciAddRow(); FakeOciAddText(text.c_str()); FakeOciAddBytes(raw, 3);
     ASSERT_EQ(Parse(), 0);
 
-    std::vector<char> notes(oci::kLongPieceSize + 1), picture(oci::kLongPieceSize + 1);
+    std::vector<char> notes(kLongPieceSize + 1), picture(kLongPieceSize + 1);
     std::int16_t indicator[2];
     std::uint16_t code[2], length[2] = {0, 0};
-    ASSERT_EQ(odefin(&area_, 1, notes.data(), oci::kLongPieceSize, oci::kExternalLong, -1,
+    ASSERT_EQ(odefin(&area_, 1, notes.data(), kLongPieceSize, OCI7_EXT_LONG, -1,
                      &indicator[0], nullptr, -1, -1, &length[0], &code[0]),
               0);
-    ASSERT_EQ(odefin(&area_, 2, picture.data(), oci::kLongPieceSize, oci::kExternalLongRaw, -1,
+    ASSERT_EQ(odefin(&area_, 2, picture.data(), kLongPieceSize, OCI7_EXT_LONG_RAW, -1,
                      &indicator[1], nullptr, -1, -1, &length[1], &code[1]),
               0);
     oexfet(&area_, 1, 0, 0);
     ASSERT_EQ(ReturnCode(), 0);
-    EXPECT_EQ(length[0], oci::kLongPieceSize);
-    EXPECT_EQ(code[0], oci::kTruncated);
+    EXPECT_EQ(length[0], kLongPieceSize);
+    EXPECT_EQ(code[0], OCI7_TRUNCATED);
     EXPECT_NE(indicator[0], 0);
     EXPECT_EQ(std::string(notes.data(), 4000), text.substr(0, 4000));
     EXPECT_EQ(length[1], 3);
@@ -168,7 +169,7 @@ TEST_F(FakeOciTest, LongColumnsComeAsAFirstPieceAndPiecesFromAnOffset) {
     };
     for (Piece piece : {Piece{4000, 4000}, Piece{8000, 2000}, Piece{12000, 0}}) {
         std::uint32_t returned = 99999;
-        EXPECT_EQ(oflng(&area_, 1, notes.data(), oci::kLongPieceSize, oci::kExternalLong,
+        EXPECT_EQ(oflng(&area_, 1, notes.data(), kLongPieceSize, OCI7_EXT_LONG,
                         &returned, piece.offset),
                   0);
         EXPECT_EQ(returned, piece.expected) << "offset " << piece.offset;
@@ -179,11 +180,11 @@ TEST_F(FakeOciTest, LongColumnsComeAsAFirstPieceAndPiecesFromAnOffset) {
 
 // Runs every operation once in the order the library uses them, and calls again once each
 // one that leaves a non-zero return code.
-void WalkAllOperations(oci::CursorArea* area) {
+void WalkAllOperations(OciCursorArea* area) {
     auto step = [area](auto call) {
         call();
         std::uint16_t code;
-        std::memcpy(&code, area->bytes + oci::kReturnCodeOffset, sizeof code);
+        std::memcpy(&code, area->bytes + OCI7_RETURN_CODE_OFFSET, sizeof code);
         if (code != 0) call();
     };
     char text[2][8];
@@ -201,7 +202,7 @@ void WalkAllOperations(oci::CursorArea* area) {
     }
     for (int position : {1, 2}) {
         step([&] {
-            odefin(area, position, text[position - 1], 8, oci::kExternalString, -1,
+            odefin(area, position, text[position - 1], 8, OCI7_EXT_STRING, -1,
                    &indicators[position - 1], nullptr, -1, -1, nullptr, &columnCodes[position - 1]);
         });
     }
@@ -210,7 +211,7 @@ void WalkAllOperations(oci::CursorArea* area) {
     step([&] {
         char piece[8];
         std::uint32_t returned;
-        oflng(area, 1, piece, sizeof piece, oci::kExternalLong, &returned, 0);
+        oflng(area, 1, piece, sizeof piece, OCI7_EXT_LONG, &returned, 0);
     });
 }
 
@@ -286,16 +287,16 @@ TEST_F(FakeOciTest, OperationsOutOfOrderFailAsTheClientWould) {
     ASSERT_EQ(Parse(), 0);
     ofen(&area_, 1);
     EXPECT_EQ(ReturnCode(), 1002) << "fetch before execute";
-    oflng(&area_, 1, buffer, 8, oci::kExternalLong, &returned, 0);
+    oflng(&area_, 1, buffer, 8, OCI7_EXT_LONG, &returned, 0);
     EXPECT_EQ(ReturnCode(), 1002) << "long piece without a current row";
-    odefin(&area_, 2, buffer, 8, oci::kExternalString, -1, nullptr, nullptr, -1, -1, nullptr,
+    odefin(&area_, 2, buffer, 8, OCI7_EXT_STRING, -1, nullptr, nullptr, -1, -1, nullptr,
            nullptr);
-    EXPECT_EQ(ReturnCode(), oci::kVariableNotInList) << "define past the select list";
+    EXPECT_EQ(ReturnCode(), OCI7_VARIABLE_NOT_IN_LIST) << "define past the select list";
     odefin(&area_, 1, buffer, 8, 2, -1, nullptr, nullptr, -1, -1, nullptr, nullptr);
     EXPECT_EQ(ReturnCode(), 932) << "an external type the client does not offer";
 
     // A new parse forgets the defines: the execute then writes into no buffer.
-    odefin(&area_, 1, buffer, 8, oci::kExternalString, -1, nullptr, nullptr, -1, -1, nullptr,
+    odefin(&area_, 1, buffer, 8, OCI7_EXT_STRING, -1, nullptr, nullptr, -1, -1, nullptr,
            nullptr);
     ASSERT_EQ(ReturnCode(), 0);
     ASSERT_EQ(Parse(), 0);
@@ -305,7 +306,7 @@ TEST_F(FakeOciTest, OperationsOutOfOrderFailAsTheClientWould) {
 }
 
 TEST_F(FakeOciTest, MessageTextsAreScriptedOrStandardAndCutToTheBuffer) {
-    auto* login = reinterpret_cast<oci::LoginArea*>(&area_);  // any address serves
+    auto* login = reinterpret_cast<OciLoginArea*>(&area_);  // any address serves
     FakeOciSetMessage(942, "ORA-00942: table or view does not exist");
     char message[255];
     EXPECT_EQ(oerhms(login, 942, message, sizeof message), 39);
@@ -331,12 +332,12 @@ TEST_F(FakeOciTest, EveryCallIsRecordedWithItsArguments) {
     char buffer[16];
     std::uint16_t length, code;
     std::int16_t indicator;
-    odefin(&area_, 1, buffer, 16, oci::kExternalLong, -1, &indicator, nullptr, -1, -1, &length,
+    odefin(&area_, 1, buffer, 16, OCI7_EXT_LONG, -1, &indicator, nullptr, -1, -1, &length,
            &code);
     oexfet(&area_, 150, 0, 0);
     ofen(&area_, 1);
     std::uint32_t returned;
-    oflng(&area_, 1, buffer, 16, oci::kExternalLongRaw, &returned, 32);
+    oflng(&area_, 1, buffer, 16, OCI7_EXT_LONG_RAW, &returned, 32);
 
     ASSERT_EQ(FakeOciCallCount(nullptr), 5);
     EXPECT_EQ(FakeOciCallCount("ofen"), 1);
@@ -359,14 +360,14 @@ TEST_F(FakeOciTest, EveryCallIsRecordedWithItsArguments) {
     EXPECT_EQ(call.position, 1);
     EXPECT_EQ(call.buffer, buffer);
     EXPECT_EQ(call.bufferLength, 16);
-    EXPECT_EQ(call.externalType, oci::kExternalLong);
+    EXPECT_EQ(call.externalType, OCI7_EXT_LONG);
     EXPECT_EQ(call.scale, -1);
     EXPECT_EQ(call.returnedLength, &length);
     FakeOciGetCall("oexfet", 0, &call);
     EXPECT_EQ(call.rows, 150);
-    EXPECT_EQ(call.returnCode, oci::kNoMoreRows);
+    EXPECT_EQ(call.returnCode, OCI7_NO_DATA_FOUND);
     FakeOciGetCall("oflng", 0, &call);
-    EXPECT_EQ(call.externalType, oci::kExternalLongRaw);
+    EXPECT_EQ(call.externalType, OCI7_EXT_LONG_RAW);
     EXPECT_EQ(call.offset, 32);
     EXPECT_EQ(call.bufferLength, 16);
 }

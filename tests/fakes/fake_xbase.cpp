@@ -19,11 +19,10 @@
 #include <vector>
 
 #include "fakes/scripted_results.h"
-#include "saved/xbase_interface.h"
+#include "xbase/xdb.h"
 
 namespace {
 
-namespace xbase = quex::xbase;
 
 struct Field {
     std::string name;
@@ -35,8 +34,8 @@ struct Field {
 // A descriptor array as XDBFetchDataFileInfo hands it out.
 struct DescriptorBlock {
     std::vector<std::string> names;
-    std::vector<xbase::XbaseFieldDef> defs;
-    std::vector<xbase::XbaseFieldDef*> pointers;
+    std::vector<XbaseFieldDef> defs;
+    std::vector<XbaseFieldDef*> pointers;
 };
 
 struct State {
@@ -97,7 +96,7 @@ std::string Letter(std::int32_t code) {
     return code > 32 && code < 127 ? std::string(1, static_cast<char>(code)) : std::to_string(code);
 }
 
-std::string Definition(const xbase::XbaseFieldDef* def) {
+std::string Definition(const XbaseFieldDef* def) {
     if (def == nullptr) return "null";
     return (def->name != nullptr ? std::string(def->name) : "null") + " " + Letter(def->type) +
            " " + std::to_string(def->width) + " " + std::to_string(def->decimals);
@@ -112,7 +111,7 @@ std::string List(T* const* array, std::int32_t count, Item item) {
     return out + "}";
 }
 
-std::string Tag(const xbase::XbaseTagDef* tag) {
+std::string Tag(const XbaseTagDef* tag) {
     if (tag == nullptr) return "null";
     return (tag->name != nullptr ? std::string(tag->name) : "null") + " " +
            std::to_string(tag->fixedValue) + " " + std::to_string(tag->keyFieldCount) + " " +
@@ -187,7 +186,7 @@ bool IsCallOf(const std::string& line, const char* function) {
 
 // ---- The fifteen functions ---------------------------------------------------------------
 
-#define FAKE_XDB(name) extern "C" FAKE_EXPORT std::int32_t QUEX_STDCALL name
+#define FAKE_XDB(name) extern "C" FAKE_EXPORT std::int32_t XDB_CALL name
 
 FAKE_XDB(XDBInitXbase)(std::intptr_t startArgument) {
     Record("XDBInitXbase", {std::to_string(startArgument)});
@@ -208,8 +207,8 @@ FAKE_XDB(XDBGetMsgFromResource)(std::int32_t code, char* message) {
 }
 
 FAKE_XDB(XDBCreateTableNIndex)(const char* dataPath, std::int32_t fieldCount,
-                               xbase::XbaseFieldDef** fields, std::int32_t reserved,
-                               std::int32_t tagCount, xbase::XbaseTagDef** tags,
+                               XbaseFieldDef** fields, std::int32_t reserved,
+                               std::int32_t tagCount, XbaseTagDef** tags,
                                std::int16_t memoFlag) {
     Record("XDBCreateTableNIndex",
            {Text(dataPath), std::to_string(fieldCount), List(fields, fieldCount, Definition),
@@ -264,7 +263,7 @@ FAKE_XDB(XDBInsertRecordAndTag)(std::int32_t data, std::int32_t reserved,
 }
 
 FAKE_XDB(XDBFetchDataFileInfo)(std::int32_t* data, std::int32_t* fieldCount,
-                               std::int32_t* reserved, xbase::XbaseFieldDef*** descriptors,
+                               std::int32_t* reserved, XbaseFieldDef*** descriptors,
                                char* /*message*/) {
     Record("XDBFetchDataFileInfo",
            {Value(data), Value(fieldCount), Pointer(reserved), Pointer(descriptors)});
@@ -276,12 +275,12 @@ FAKE_XDB(XDBFetchDataFileInfo)(std::int32_t* data, std::int32_t* fieldCount,
     for (std::size_t i = 0; i < S().fields.size(); ++i) {
         const Field& field = S().fields[i];
         block->defs.push_back(
-            xbase::XbaseFieldDef{block->names[i].data(), field.type, field.width, field.decimals});
+            XbaseFieldDef{block->names[i].data(), field.type, field.width, field.decimals});
     }
     block->pointers.reserve(block->defs.size() + 1);  // never a null array, even for no field
     for (auto& def : block->defs) block->pointers.push_back(&def);
 
-    xbase::XbaseFieldDef** array = block->pointers.data();
+    XbaseFieldDef** array = block->pointers.data();
     if (fieldCount != nullptr) *fieldCount = static_cast<std::int32_t>(block->defs.size());
     if (descriptors != nullptr) {
         *descriptors = array;
@@ -290,7 +289,7 @@ FAKE_XDB(XDBFetchDataFileInfo)(std::int32_t* data, std::int32_t* fieldCount,
     return result;
 }
 
-FAKE_XDB(XDBFreeSavedDataInfo)(std::int32_t fieldCount, xbase::XbaseFieldDef** descriptors,
+FAKE_XDB(XDBFreeSavedDataInfo)(std::int32_t fieldCount, XbaseFieldDef** descriptors,
                                char* /*message*/) {
     State& s = S();
     Record("XDBFreeSavedDataInfo", {std::to_string(fieldCount), Known(s.descriptorsOut, descriptors)});
@@ -358,25 +357,25 @@ FAKE_XDB(XDBFreePersistentMemoField)(void** data, char* /*message*/, std::int32_
 #undef FAKE_XDB
 
 // The definitions above have exactly the types the library calls through.
-static_assert(std::is_same_v<decltype(&XDBInitXbase), xbase::InitXbaseFn>);
-static_assert(std::is_same_v<decltype(&XDBTermXbase), xbase::TermXbaseFn>);
-static_assert(std::is_same_v<decltype(&XDBGetMsgFromResource), xbase::GetMsgFromResourceFn>);
-static_assert(std::is_same_v<decltype(&XDBCreateTableNIndex), xbase::CreateTableNIndexFn>);
-static_assert(std::is_same_v<decltype(&XDBOpenForWriteAndRead), xbase::OpenForWriteAndReadFn>);
-static_assert(std::is_same_v<decltype(&XDBCloseDataFile), xbase::CloseDataFileFn>);
-static_assert(std::is_same_v<decltype(&XDBDropTable), xbase::DropTableFn>);
-static_assert(std::is_same_v<decltype(&XDBPutFieldData), xbase::PutFieldDataFn>);
-static_assert(std::is_same_v<decltype(&XDBInsertRecordAndTag), xbase::InsertRecordAndTagFn>);
-static_assert(std::is_same_v<decltype(&XDBFetchDataFileInfo), xbase::FetchDataFileInfoFn>);
-static_assert(std::is_same_v<decltype(&XDBFreeSavedDataInfo), xbase::FreeSavedDataInfoFn>);
+static_assert(std::is_same_v<decltype(&XDBInitXbase), XdbInitXbaseFn>);
+static_assert(std::is_same_v<decltype(&XDBTermXbase), XdbTermXbaseFn>);
+static_assert(std::is_same_v<decltype(&XDBGetMsgFromResource), XdbGetMsgFromResourceFn>);
+static_assert(std::is_same_v<decltype(&XDBCreateTableNIndex), XdbCreateTableNIndexFn>);
+static_assert(std::is_same_v<decltype(&XDBOpenForWriteAndRead), XdbOpenForWriteAndReadFn>);
+static_assert(std::is_same_v<decltype(&XDBCloseDataFile), XdbCloseDataFileFn>);
+static_assert(std::is_same_v<decltype(&XDBDropTable), XdbDropTableFn>);
+static_assert(std::is_same_v<decltype(&XDBPutFieldData), XdbPutFieldDataFn>);
+static_assert(std::is_same_v<decltype(&XDBInsertRecordAndTag), XdbInsertRecordAndTagFn>);
+static_assert(std::is_same_v<decltype(&XDBFetchDataFileInfo), XdbFetchDataFileInfoFn>);
+static_assert(std::is_same_v<decltype(&XDBFreeSavedDataInfo), XdbFreeSavedDataInfoFn>);
 static_assert(
-    std::is_same_v<decltype(&XDBNRecurringRecordsToRead), xbase::NRecurringRecordsToReadFn>);
+    std::is_same_v<decltype(&XDBNRecurringRecordsToRead), XdbNRecurringRecordsToReadFn>);
 static_assert(
-    std::is_same_v<decltype(&XDBReadRecordByRecnoOrKey), xbase::ReadRecordByRecnoOrKeyFn>);
+    std::is_same_v<decltype(&XDBReadRecordByRecnoOrKey), XdbReadRecordByRecnoOrKeyFn>);
 static_assert(std::is_same_v<decltype(&XDBFetchPersistentMemoField),
-                             xbase::FetchPersistentMemoFieldFn>);
+                             XdbFetchPersistentMemoFieldFn>);
 static_assert(
-    std::is_same_v<decltype(&XDBFreePersistentMemoField), xbase::FreePersistentMemoFieldFn>);
+    std::is_same_v<decltype(&XDBFreePersistentMemoField), XdbFreePersistentMemoFieldFn>);
 
 // ---- Control functions -------------------------------------------------------------------
 

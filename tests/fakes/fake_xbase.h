@@ -1,6 +1,6 @@
 /* fake_xbase.h: the control functions of the scripted Xbase driver (morvab.so, morvab.dll).
  *
- * The scripted driver exports the fifteen XDB functions of saved/xbase_interface.h under
+ * The scripted driver exports the fifteen XDB functions of xbase/xdb.h under
  * their undecorated names (stdcall on Windows). It touches no file. Each call is recorded as
  * one line of text and returns the next result scripted for its function (0 when none is).
  * A negative result is a failure: the call then writes nothing. Otherwise the call writes

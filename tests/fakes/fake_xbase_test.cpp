@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fakes/fake_xbase.h"
-#include "saved/xbase_interface.h"
+#include "xbase/xdb.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -16,8 +16,6 @@
 #endif
 
 namespace {
-
-namespace xbase = quex::xbase;
 
 // The driver function name, looked up in the module loaded by its plain name.
 template <typename Fn>
@@ -43,16 +41,16 @@ protected:
 TEST_F(FakeXbaseTest, EveryFunctionIsFoundByNameAndRecordsItsArguments) {
     char recordNum[] = "RecordNum";
     char amount[] = "AMOUNT";
-    xbase::XbaseFieldDef defs[2] = {{recordNum, 'N', 8, 0}, {amount, 'F', 20, 5}};
-    xbase::XbaseFieldDef* fields[2] = {&defs[0], &defs[1]};
-    xbase::XbaseFieldDef key = {recordNum, 'N', 8, 0};
-    xbase::XbaseFieldDef* keys[1] = {&key};
-    xbase::XbaseTagDef tag = {recordNum, 12, 1, keys};
-    xbase::XbaseTagDef* tags[1] = {&tag};
+    XbaseFieldDef defs[2] = {{recordNum, 'N', 8, 0}, {amount, 'F', 20, 5}};
+    XbaseFieldDef* fields[2] = {&defs[0], &defs[1]};
+    XbaseFieldDef key = {recordNum, 'N', 8, 0};
+    XbaseFieldDef* keys[1] = {&key};
+    XbaseTagDef tag = {recordNum, 12, 1, keys};
+    XbaseTagDef* tags[1] = {&tag};
     std::int32_t handles[4] = {-1, -1, -1, -1};
     std::int32_t out = 0, count = 0, recordNumber = 5;
     std::int16_t reserved = 0, flag = 1;
-    xbase::XbaseFieldDef** descriptors = nullptr;
+    XbaseFieldDef** descriptors = nullptr;
     void* memo = nullptr;
     const double number = 1.5;
     const unsigned char bytes[3] = {0x00, 0xFF, 0x41};
@@ -60,32 +58,32 @@ TEST_F(FakeXbaseTest, EveryFunctionIsFoundByNameAndRecordsItsArguments) {
     char record[16];
     FieldMapEntry* entries[1] = {nullptr};
 
-    Xdb<xbase::InitXbaseFn>("XDBInitXbase")(77);
-    Xdb<xbase::TermXbaseFn>("XDBTermXbase")(message_);
-    Xdb<xbase::GetMsgFromResourceFn>("XDBGetMsgFromResource")(-5, message_);
-    Xdb<xbase::CreateTableNIndexFn>("XDBCreateTableNIndex")(R"(C:\data\a.dbf)", 2, fields, 0, 1,
+    Xdb<XdbInitXbaseFn>("XDBInitXbase")(77);
+    Xdb<XdbTermXbaseFn>("XDBTermXbase")(message_);
+    Xdb<XdbGetMsgFromResourceFn>("XDBGetMsgFromResource")(-5, message_);
+    Xdb<XdbCreateTableNIndexFn>("XDBCreateTableNIndex")(R"(C:\data\a.dbf)", 2, fields, 0, 1,
                                                             tags, 1);
-    Xdb<xbase::OpenForWriteAndReadFn>("XDBOpenForWriteAndRead")(
+    Xdb<XdbOpenForWriteAndReadFn>("XDBOpenForWriteAndRead")(
         "a.dbf", nullptr, nullptr, "RecordNum", &handles[0], &handles[1], &handles[2],
         &handles[3], 1, message_);
-    Xdb<xbase::CloseDataFileFn>("XDBCloseDataFile")(&handles[0], &handles[2], &handles[1],
+    Xdb<XdbCloseDataFileFn>("XDBCloseDataFile")(&handles[0], &handles[2], &handles[1],
                                                     &handles[3], message_);
-    Xdb<xbase::DropTableFn>("XDBDropTable")(&handles[0], message_);
-    auto put = Xdb<xbase::PutFieldDataFn>("XDBPutFieldData");
+    Xdb<XdbDropTableFn>("XDBDropTable")(&handles[0], message_);
+    auto put = Xdb<XdbPutFieldDataFn>("XDBPutFieldData");
     put(1, 2, &number, 'N', 0, 0, message_);
     put(1, 2, "caf\xE9", 'C', 1, 0, message_);
     put(1, 2, "memo text", 'M', 2, 0, message_);
     put(1, 2, bytes, 'B', 3, 0, lengthText);
-    Xdb<xbase::InsertRecordAndTagFn>("XDBInsertRecordAndTag")(1, 0, &out, 0, 4, message_);
-    Xdb<xbase::FetchDataFileInfoFn>("XDBFetchDataFileInfo")(&handles[0], &count, &out,
+    Xdb<XdbInsertRecordAndTagFn>("XDBInsertRecordAndTag")(1, 0, &out, 0, 4, message_);
+    Xdb<XdbFetchDataFileInfoFn>("XDBFetchDataFileInfo")(&handles[0], &count, &out,
                                                             &descriptors, message_);
-    Xdb<xbase::FreeSavedDataInfoFn>("XDBFreeSavedDataInfo")(count, descriptors, message_);
-    Xdb<xbase::NRecurringRecordsToReadFn>("XDBNRecurringRecordsToRead")(1, &count, message_);
-    Xdb<xbase::ReadRecordByRecnoOrKeyFn>("XDBReadRecordByRecnoOrKey")(
+    Xdb<XdbFreeSavedDataInfoFn>("XDBFreeSavedDataInfo")(count, descriptors, message_);
+    Xdb<XdbNRecurringRecordsToReadFn>("XDBNRecurringRecordsToRead")(1, &count, message_);
+    Xdb<XdbReadRecordByRecnoOrKeyFn>("XDBReadRecordByRecnoOrKey")(
         &handles[0], &handles[3], nullptr, nullptr, nullptr, &reserved, record, entries,
         sizeof record, &recordNumber, &flag);
-    Xdb<xbase::FetchPersistentMemoFieldFn>("XDBFetchPersistentMemoField")(2, 7, &memo, message_);
-    Xdb<xbase::FreePersistentMemoFieldFn>("XDBFreePersistentMemoField")(&memo, message_, 0);
+    Xdb<XdbFetchPersistentMemoFieldFn>("XDBFetchPersistentMemoField")(2, 7, &memo, message_);
+    Xdb<XdbFreePersistentMemoFieldFn>("XDBFreePersistentMemoField")(&memo, message_, 0);
 
     const char* expected[] = {
         "XDBInitXbase(77)",
@@ -118,7 +116,7 @@ TEST_F(FakeXbaseTest, EveryFunctionIsFoundByNameAndRecordsItsArguments) {
 }
 
 TEST_F(FakeXbaseTest, ResultsComeFromTheQueueOrTheNthCallAndAFailureWritesNothing) {
-    auto put = Xdb<xbase::PutFieldDataFn>("XDBPutFieldData");
+    auto put = Xdb<XdbPutFieldDataFn>("XDBPutFieldData");
     const double one = 1;
     ASSERT_EQ(FakeXdbScriptResult("XDBPutFieldData", 5), 0);
     ASSERT_EQ(FakeXdbScriptResult("XDBPutFieldData", -2), 0);
@@ -135,7 +133,7 @@ TEST_F(FakeXbaseTest, ResultsComeFromTheQueueOrTheNthCallAndAFailureWritesNothin
     FakeXdbSetHandles(11, 12, 13, 14);
     ASSERT_EQ(FakeXdbScriptResult("XDBOpenForWriteAndRead", -3), 0);
     std::int32_t h[4] = {-1, -1, -1, -1};
-    auto open = Xdb<xbase::OpenForWriteAndReadFn>("XDBOpenForWriteAndRead");
+    auto open = Xdb<XdbOpenForWriteAndReadFn>("XDBOpenForWriteAndRead");
     EXPECT_EQ(open("a.dbf", "a.dbt", nullptr, "RecordNum", &h[0], &h[1], &h[2], &h[3], 1,
                    message_),
               -3);
@@ -161,8 +159,8 @@ TEST_F(FakeXbaseTest, TableInfoRecordsAndCountsAreWrittenAsScripted) {
     FakeXdbAddRecord("second", 6);
 
     std::int32_t data = 1, count = 0, unread = 0;
-    xbase::XbaseFieldDef** descriptors = nullptr;
-    ASSERT_EQ(Xdb<xbase::FetchDataFileInfoFn>("XDBFetchDataFileInfo")(&data, &count, &unread,
+    XbaseFieldDef** descriptors = nullptr;
+    ASSERT_EQ(Xdb<XdbFetchDataFileInfoFn>("XDBFetchDataFileInfo")(&data, &count, &unread,
                                                                       &descriptors, message_),
               0);
     ASSERT_EQ(count, 2);
@@ -171,8 +169,8 @@ TEST_F(FakeXbaseTest, TableInfoRecordsAndCountsAreWrittenAsScripted) {
     EXPECT_EQ(descriptors[1]->type, 'C');
     EXPECT_EQ(descriptors[1]->width, 30);
     EXPECT_EQ(FakeXdbOutstanding(), 1);
-    auto freeInfo = Xdb<xbase::FreeSavedDataInfoFn>("XDBFreeSavedDataInfo");
-    xbase::XbaseFieldDef* foreign[1] = {nullptr};
+    auto freeInfo = Xdb<XdbFreeSavedDataInfoFn>("XDBFreeSavedDataInfo");
+    XbaseFieldDef* foreign[1] = {nullptr};
     EXPECT_EQ(freeInfo(1, foreign, message_), FAKE_XDB_UNKNOWN_POINTER);
     EXPECT_EQ(FakeXdbOutstanding(), 1);
     EXPECT_EQ(freeInfo(count, descriptors, message_), 0);
@@ -181,12 +179,12 @@ TEST_F(FakeXbaseTest, TableInfoRecordsAndCountsAreWrittenAsScripted) {
         << "freed twice";
     EXPECT_STREQ(FakeXdbCall("XDBFreeSavedDataInfo", 2), "XDBFreeSavedDataInfo(2, unknown)");
 
-    EXPECT_EQ(Xdb<xbase::NRecurringRecordsToReadFn>("XDBNRecurringRecordsToRead")(1, &count,
+    EXPECT_EQ(Xdb<XdbNRecurringRecordsToReadFn>("XDBNRecurringRecordsToRead")(1, &count,
                                                                                   message_),
               0);
     EXPECT_EQ(count, 2);
 
-    auto read = Xdb<xbase::ReadRecordByRecnoOrKeyFn>("XDBReadRecordByRecnoOrKey");
+    auto read = Xdb<XdbReadRecordByRecnoOrKeyFn>("XDBReadRecordByRecnoOrKey");
     std::int32_t tag = 4;
     std::int16_t reserved = 0;
     struct Case {
@@ -212,8 +210,8 @@ TEST_F(FakeXbaseTest, MemosAreHandedOutUntilGivenBack) {
     const unsigned char bitmap[5] = {'B', 'M', 0x00, 0x01, 0x02};
     FakeXdbSetMemo(3, "a text memo", 11);
     FakeXdbSetMemo(-4, bitmap, 5);
-    auto fetch = Xdb<xbase::FetchPersistentMemoFieldFn>("XDBFetchPersistentMemoField");
-    auto release = Xdb<xbase::FreePersistentMemoFieldFn>("XDBFreePersistentMemoField");
+    auto fetch = Xdb<XdbFetchPersistentMemoFieldFn>("XDBFetchPersistentMemoField");
+    auto release = Xdb<XdbFreePersistentMemoFieldFn>("XDBFreePersistentMemoField");
 
     void* text = nullptr;
     ASSERT_EQ(fetch(2, 3, &text, message_), 0);
@@ -246,7 +244,7 @@ TEST_F(FakeXbaseTest, MemosAreHandedOutUntilGivenBack) {
 }
 
 TEST_F(FakeXbaseTest, MessageTextsAreTheScriptedOnes) {
-    auto getMessage = Xdb<xbase::GetMsgFromResourceFn>("XDBGetMsgFromResource");
+    auto getMessage = Xdb<XdbGetMsgFromResourceFn>("XDBGetMsgFromResource");
     FakeXdbSetMessage(-5, "cannot open C:\\data\\a.dbf");
     FakeXdbSetMessage(-6, std::string(300, 'x').c_str());
     EXPECT_EQ(getMessage(-5, message_), 1);

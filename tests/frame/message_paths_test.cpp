@@ -39,7 +39,7 @@ HostCursorRecord HostCursor(void* login, std::uint16_t returnCode, std::uint16_t
     HostCursorRecord host{};
     host.loginArea = login;
     host.connected = connected;
-    std::memcpy(host.cursorArea + oci::kReturnCodeOffset, &returnCode, sizeof returnCode);
+    std::memcpy(host.cursorArea + OCI7_RETURN_CODE_OFFSET, &returnCode, sizeof returnCode);
     return host;
 }
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ociw32/ociw32.h"
-#include "oracle/oci_interface.h"
+#include "ociw32/oci7.h"
 
 namespace ociw32_test {
 
@@ -20,15 +20,15 @@ using Cell = std::optional<std::string>;  // nullopt: NULL
 using Row = std::vector<Cell>;
 using Rows = std::vector<Row>;
 
-inline std::uint16_t ReturnCode(const quex::oci::CursorArea& area) {
+inline std::uint16_t ReturnCode(const OciCursorArea& area) {
     std::uint16_t code;
-    std::memcpy(&code, area.bytes + quex::oci::kReturnCodeOffset, sizeof code);
+    std::memcpy(&code, area.bytes + OCI7_RETURN_CODE_OFFSET, sizeof code);
     return code;
 }
 
-inline std::uint32_t RowsProcessed(const quex::oci::CursorArea& area) {
+inline std::uint32_t RowsProcessed(const OciCursorArea& area) {
     std::uint32_t rows;
-    std::memcpy(&rows, area.bytes + quex::oci::kRowsProcessedOffset, sizeof rows);
+    std::memcpy(&rows, area.bytes + OCI7_ROWS_PROCESSED_OFFSET, sizeof rows);
     return rows;
 }
 
@@ -53,12 +53,12 @@ protected:
         ASSERT_EQ(OciOpenCursor(&cursor_, &login_), 0);
     }
 
-    quex::oci::CursorArea* cursor() { return &cursor_; }
-    quex::oci::LoginArea* login() { return reinterpret_cast<quex::oci::LoginArea*>(&login_); }
+    OciCursorArea* cursor() { return &cursor_; }
+    OciLoginArea* login() { return reinterpret_cast<OciLoginArea*>(&login_); }
 
     // Parses (not deferred) and executes a statement that returns no rows; the Oracle code.
-    int Run(const std::string& sql, quex::oci::CursorArea* area = nullptr) {
-        quex::oci::CursorArea* c = area != nullptr ? area : &cursor_;
+    int Run(const std::string& sql, OciCursorArea* area = nullptr) {
+        OciCursorArea* c = area != nullptr ? area : &cursor_;
         int code = oparse(c, sql.c_str(), -1, 0, 2);
         if (code != 0) return code;
         return oexfet(c, 1, 0, 0);
@@ -89,7 +89,7 @@ protected:
                 char name[40];
                 if (odescr(&cursor_, columns + 1, &size, &type, name, &nameLength, nullptr,
                            &precision, &scale, nullptr) != 0) {
-                    last = ReturnCode(cursor_) == quex::oci::kVariableNotInList ? 0 : ReturnCode(cursor_);
+                    last = ReturnCode(cursor_) == OCI7_VARIABLE_NOT_IN_LIST ? 0 : ReturnCode(cursor_);
                     break;
                 }
                 ++columns;
@@ -124,7 +124,7 @@ protected:
                 if (last != 0) break;
                 last = ofen(&cursor_, static_cast<int>(batch));
             }
-            if (last == quex::oci::kNoMoreRows) last = 0;
+            if (last == OCI7_NO_DATA_FOUND) last = 0;
         }
         if (code != nullptr) {
             *code = last;
@@ -135,7 +135,7 @@ protected:
     }
 
     OciLoginArea login_{};
-    quex::oci::CursorArea cursor_{};
+    OciCursorArea cursor_{};
 };
 
 // Rows written compactly: each row's cells joined by '|', NULL as "~".

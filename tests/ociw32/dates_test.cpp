@@ -24,9 +24,10 @@ protected:
 
 TEST_F(DatesTest, StoredAsSortableText) {
     Rows rows = Query("SELECT HIRED FROM E");
-    // The stored form, read without conversion through a text function.
-    EXPECT_EQ(Flatten(Query("SELECT SUBSTR(HIRED, 1, 19) FROM E WHERE ID = 1")),
-              std::vector<std::string>{"1995-07-04 13:05:09"});
+    // A text function reads a DATE in the session's format, as Oracle converts it; the stored
+    // form itself is read back with SQLite directly in the query corpus.
+    EXPECT_EQ(Flatten(Query("SELECT SUBSTR(HIRED, 1, 6) FROM E WHERE ID = 1")),
+              std::vector<std::string>{"04-JUL"});
     EXPECT_EQ(Flatten(Query("SELECT ID FROM E ORDER BY HIRED DESC")),
               (std::vector<std::string>{"3", "2", "1"}));
 }

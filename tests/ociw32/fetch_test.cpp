@@ -7,7 +7,7 @@
 namespace ociw32_test {
 namespace {
 
-using quex::oci::CursorArea;
+using CursorArea = OciCursorArea;
 
 class FetchTest : public ClientTest {
 protected:

@@ -104,7 +104,7 @@ TEST_F(SessionTest, CursorsOfALoginAndTheirEnd) {
     MustRun("CREATE TABLE T (X NUMBER)");
     MustRun("INSERT INTO T VALUES (1)");
     MustRun("INSERT INTO T VALUES (2)");
-    quex::oci::CursorArea second{};
+    OciCursorArea second{};
     ASSERT_EQ(OciOpenCursor(&second, &login_), 0);
     double x[2];
     ASSERT_EQ(oparse(&second, "SELECT X FROM T ORDER BY X", -1, 1, 2), 0);
@@ -114,7 +114,7 @@ TEST_F(SessionTest, CursorsOfALoginAndTheirEnd) {
     ASSERT_EQ(ofen(&second, 1), 0);
     EXPECT_EQ(x[0], 2.0);
 
-    quex::oci::CursorArea copy = second;
+    OciCursorArea copy = second;
     ASSERT_EQ(OciLogOff(&login_), 0);  // closes its cursors
     EXPECT_EQ(ofen(&second, 1), 1001);
     EXPECT_EQ(ofen(&copy, 1), 1001);
@@ -127,7 +127,7 @@ TEST_F(SessionTest, HostCallsCheckTheirArguments) {
     EXPECT_EQ(OciLogOn(&other, "/nonexistent/folder/file.db"), 12154);
     EXPECT_EQ(OciLogOn(nullptr, ":memory:"), 1009);
     EXPECT_EQ(OciLogOn(&other, nullptr), 1009);
-    quex::oci::CursorArea unopened{};
+    OciCursorArea unopened{};
     EXPECT_EQ(OciOpenCursor(&unopened, &other), 1012);
     EXPECT_EQ(oparse(&unopened, "SELECT 1 FROM DUAL", -1, 0, 2), 1001);
     EXPECT_EQ(ReturnCode(unopened), 1001);

@@ -130,7 +130,7 @@ TEST_F(ScriptedCursor, NotConnectedCursorStoresItsOwnCodes) {
     ASSERT_EQ(FakeOciGetCall("oerhms", 0, &call), 1);
     EXPECT_EQ(call.login, reinterpret_cast<void*>(0x4000));
     EXPECT_EQ(call.bufferLength, static_cast<int>(sizeof message));
-    EXPECT_EQ(cursor.GetLoginArea(), reinterpret_cast<oci::LoginArea*>(0x4000));
+    EXPECT_EQ(cursor.GetLoginArea(), reinterpret_cast<OciLoginArea*>(0x4000));
 }
 
 TEST_F(ScriptedCursor, CountingStopsCleanlyOnlyAt1007) {

@@ -71,7 +71,7 @@ TEST_F(QueryEntries, ExecutesOnceOnItsOwnCopiesAndCountsTheColumns) {
     ASSERT_NE(handle_, nullptr);
     EXPECT_TRUE(MessageUntouched());
     EXPECT_EQ(handle_->cursor.GetColumnCount(), 3);
-    EXPECT_EQ(handle_->cursor.GetLoginArea(), reinterpret_cast<oci::LoginArea*>(host_.login));
+    EXPECT_EQ(handle_->cursor.GetLoginArea(), reinterpret_cast<OciLoginArea*>(host_.login));
 
     // The client worked on the handle's copy of the cursor area, never on the host's.
     FakeOciCallRecord parse, execute;

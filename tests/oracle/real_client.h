@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ociw32/ociw32.h"
-#include "oracle/oci_interface.h"
+#include "ociw32/oci7.h"
 #include "quex/quex.h"
 
 namespace quex::test {
@@ -34,7 +34,7 @@ protected:
 
     // Runs a statement that returns no rows on the setup cursor.
     void Run(const std::string& sql) {
-        auto* area = reinterpret_cast<oci::CursorArea*>(&setup_);
+        auto* area = reinterpret_cast<OciCursorArea*>(&setup_);
         int code = oparse(area, sql.c_str(), -1, 0, 2);
         if (code == 0) code = oexfet(area, 1, 0, 0);
         char detail[256];

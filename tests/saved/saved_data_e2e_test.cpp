@@ -388,7 +388,7 @@ TEST_P(FetchError, AtTheFifthRowLeavesFourRecordsThatReadBack) {
     unsigned char other[64] = {};
     ASSERT_EQ(OciOpenCursor(other, host_.login), 0);
     auto run = [&](const char* sql) {
-        auto* area = reinterpret_cast<oci::CursorArea*>(other);
+        auto* area = reinterpret_cast<OciCursorArea*>(other);
         return oparse(area, sql, -1, 0, 2) == 0 ? oexfet(area, 1, 0, 0) : -1;
     };
     ASSERT_EQ(run("CREATE TABLE F (FLAG NUMBER)"), 0);

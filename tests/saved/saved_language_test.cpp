@@ -26,7 +26,7 @@ TEST(LanguageModule, ItsThresholdMakesMemoFields) {
     test::HostRecords host;
     ASSERT_EQ(OciLogOn(host.login, (scratch / "db.sqlite").c_str()), 0);
     ASSERT_EQ(OciOpenCursor(host.CursorArea(), host.login), 0);
-    auto* cursor = reinterpret_cast<oci::CursorArea*>(host.CursorArea());
+    auto* cursor = reinterpret_cast<OciCursorArea*>(host.CursorArea());
     std::string text150(150, 'x');
     std::string text99(99, 'y');
     for (std::string sql :

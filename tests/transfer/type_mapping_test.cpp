@@ -37,22 +37,22 @@ TEST(TypeMapping, EveryTypeWithTheLibrarysOwnThreshold) {
     test::TextModuleScope texts(test::OwnTextsModule());
     ASSERT_TRUE(texts.Loaded());
     const Case cases[] = {
-        {kOracleNumber, 22, 6, 8, 22, 'F', 20, 5},
-        {kOracleNumber, 0, 6, 8, 0, 'F', 20, 5},
-        {kOracleVarchar2, 20, 11, 21, 20, 'C', 20, 0},
-        {kOracleVarchar2, 255, 11, 256, 255, 'C', 253, 0},
-        {kOracleVarchar2, 256, 13, 10, 10, 'M', 10, 0},
-        {kOracleVarchar2, 0, 11, 1, 0, 'C', 1, 0},
-        {kOracleVarchar2, -1, 13, 10, 10, 'M', 10, 0},  // compared unsigned: huge
-        {kOracleLong, 0, 13, 10, 10, 'M', 10, 0},
-        {kOracleRowid, 6, 11, 41, 6, 'C', 6, 0},
-        {kOracleDate, 7, 11, 23, 22, 'C', 22, 0},
-        {kOracleRaw, 100, 14, 10, 10, 'B', 10, 0},
-        {kOracleLongRaw, 0, 14, 10, 10, 'B', 10, 0},
-        {kOracleChar, 10, 11, 11, 11, 'C', 10, 0},
-        {kOracleChar, 255, 11, 256, 256, 'C', 253, 0},
-        {kOracleChar, 300, 11, 301, 301, 'M', 10, 0},
-        {kOracleMlslabel, 255, 11, 1037, 255, 'M', 10, 0},
+        {OCI7_TYPE_NUMBER, 22, 6, 8, 22, 'F', 20, 5},
+        {OCI7_TYPE_NUMBER, 0, 6, 8, 0, 'F', 20, 5},
+        {OCI7_TYPE_VARCHAR2, 20, 11, 21, 20, 'C', 20, 0},
+        {OCI7_TYPE_VARCHAR2, 255, 11, 256, 255, 'C', 253, 0},
+        {OCI7_TYPE_VARCHAR2, 256, 13, 10, 10, 'M', 10, 0},
+        {OCI7_TYPE_VARCHAR2, 0, 11, 1, 0, 'C', 1, 0},
+        {OCI7_TYPE_VARCHAR2, -1, 13, 10, 10, 'M', 10, 0},  // compared unsigned: huge
+        {OCI7_TYPE_LONG, 0, 13, 10, 10, 'M', 10, 0},
+        {OCI7_TYPE_ROWID, 6, 11, 41, 6, 'C', 6, 0},
+        {OCI7_TYPE_DATE, 7, 11, 23, 22, 'C', 22, 0},
+        {OCI7_TYPE_RAW, 100, 14, 10, 10, 'B', 10, 0},
+        {OCI7_TYPE_LONG_RAW, 0, 14, 10, 10, 'B', 10, 0},
+        {OCI7_TYPE_CHAR, 10, 11, 11, 11, 'C', 10, 0},
+        {OCI7_TYPE_CHAR, 255, 11, 256, 256, 'C', 253, 0},
+        {OCI7_TYPE_CHAR, 300, 11, 301, 301, 'M', 10, 0},
+        {OCI7_TYPE_MLSLABEL, 255, 11, 1037, 255, 'M', 10, 0},
         {kOracleType103, 50, 11, 50, 50, 'C', 253, 0},
         {999, 0, 11, 0, 0, 'C', 1, 0},
         {999, 300, 11, 300, 300, 'C', 253, 0},
@@ -65,10 +65,10 @@ TEST(TypeMapping, ThresholdComesFromTheTextModule) {
     test::TextModuleScope texts(test::Threshold100Module());
     ASSERT_TRUE(texts.Loaded());
     const Case cases[] = {
-        {kOracleVarchar2, 150, 13, 10, 10, 'M', 10, 0},
-        {kOracleVarchar2, 100, 13, 10, 10, 'M', 10, 0},
-        {kOracleVarchar2, 99, 11, 100, 99, 'C', 99, 0},
-        {kOracleChar, 100, 11, 101, 101, 'M', 10, 0},
+        {OCI7_TYPE_VARCHAR2, 150, 13, 10, 10, 'M', 10, 0},
+        {OCI7_TYPE_VARCHAR2, 100, 13, 10, 10, 'M', 10, 0},
+        {OCI7_TYPE_VARCHAR2, 99, 11, 100, 99, 'C', 99, 0},
+        {OCI7_TYPE_CHAR, 100, 11, 101, 101, 'M', 10, 0},
     };
     for (const Case& c : cases) ExpectMapping(c);
 }
@@ -76,7 +76,7 @@ TEST(TypeMapping, ThresholdComesFromTheTextModule) {
 TEST(TypeMapping, SlotSizesAreSixteenBit) {
     test::TextModuleScope texts(test::Threshold100Module());
     // 4 * 20000 + 17 = 80017, kept modulo 65536.
-    EXPECT_EQ(MapOracleType(kOracleRowid, 20000).slotSize, 80017 - 65536);
+    EXPECT_EQ(MapOracleType(OCI7_TYPE_ROWID, 20000).slotSize, 80017 - 65536);
 }
 
 }  // namespace

@@ -16,28 +16,28 @@
 
 #include "platform/platform.h"
 #include "quex/quex.h"
-#include "saved/xbase_interface.h"
+#include "xbase/xdb.h"
 #include "support/test_files.h"
 
 namespace quex::test {
 
 struct Driver {
     platform::Module module = nullptr;
-    xbase::InitXbaseFn Init = nullptr;
-    xbase::TermXbaseFn Term = nullptr;
-    xbase::GetMsgFromResourceFn GetMsg = nullptr;
-    xbase::CreateTableNIndexFn CreateTable = nullptr;
-    xbase::OpenForWriteAndReadFn Open = nullptr;
-    xbase::CloseDataFileFn Close = nullptr;
-    xbase::DropTableFn Drop = nullptr;
-    xbase::PutFieldDataFn Put = nullptr;
-    xbase::InsertRecordAndTagFn Insert = nullptr;
-    xbase::FetchDataFileInfoFn FetchInfo = nullptr;
-    xbase::FreeSavedDataInfoFn FreeInfo = nullptr;
-    xbase::NRecurringRecordsToReadFn Count = nullptr;
-    xbase::ReadRecordByRecnoOrKeyFn Read = nullptr;
-    xbase::FetchPersistentMemoFieldFn FetchMemo = nullptr;
-    xbase::FreePersistentMemoFieldFn FreeMemo = nullptr;
+    XdbInitXbaseFn Init = nullptr;
+    XdbTermXbaseFn Term = nullptr;
+    XdbGetMsgFromResourceFn GetMsg = nullptr;
+    XdbCreateTableNIndexFn CreateTable = nullptr;
+    XdbOpenForWriteAndReadFn Open = nullptr;
+    XdbCloseDataFileFn Close = nullptr;
+    XdbDropTableFn Drop = nullptr;
+    XdbPutFieldDataFn Put = nullptr;
+    XdbInsertRecordAndTagFn Insert = nullptr;
+    XdbFetchDataFileInfoFn FetchInfo = nullptr;
+    XdbFreeSavedDataInfoFn FreeInfo = nullptr;
+    XdbNRecurringRecordsToReadFn Count = nullptr;
+    XdbReadRecordByRecnoOrKeyFn Read = nullptr;
+    XdbFetchPersistentMemoFieldFn FetchMemo = nullptr;
+    XdbFreePersistentMemoFieldFn FreeMemo = nullptr;
 
     // The module beside the test executable, loaded once for the whole test program.
     static Driver& Get() {
@@ -103,12 +103,12 @@ public:
     explicit TableSpec(std::vector<FieldSpec> fields, bool tagged = true) : specs_(std::move(fields)) {
         specs_.insert(specs_.begin(), FieldSpec{"RecordNum", 'N', 8, 0});
         for (FieldSpec& s : specs_) {
-            defs_.push_back(xbase::XbaseFieldDef{s.name.data(), s.type, s.width, s.decimals});
+            defs_.push_back(XbaseFieldDef{s.name.data(), s.type, s.width, s.decimals});
         }
         for (auto& d : defs_) pointers_.push_back(&d);
-        keyDef_ = xbase::XbaseFieldDef{keyName_.data(), 'N', 8, 0};
+        keyDef_ = XbaseFieldDef{keyName_.data(), 'N', 8, 0};
         keyPointer_ = &keyDef_;
-        tag_ = xbase::XbaseTagDef{tagName_.data(), 12, 1, &keyPointer_};
+        tag_ = XbaseTagDef{tagName_.data(), 12, 1, &keyPointer_};
         tagPointer_ = &tag_;
         tagged_ = tagged;
     }
@@ -124,21 +124,21 @@ public:
     }
     // The arguments of XDBCreateTableNIndex, for tests that reach the driver's parts directly.
     std::int32_t FieldCount() const { return static_cast<std::int32_t>(defs_.size()); }
-    xbase::XbaseFieldDef** Fields() { return pointers_.data(); }
+    XbaseFieldDef** Fields() { return pointers_.data(); }
     std::int32_t TagCount() const { return tagged_ ? 1 : 0; }
-    xbase::XbaseTagDef** Tags() { return tagged_ ? &tagPointer_ : nullptr; }
+    XbaseTagDef** Tags() { return tagged_ ? &tagPointer_ : nullptr; }
     const std::vector<FieldSpec>& fields() const { return specs_; }
 
 private:
     std::vector<FieldSpec> specs_;
-    std::vector<xbase::XbaseFieldDef> defs_;
-    std::vector<xbase::XbaseFieldDef*> pointers_;
+    std::vector<XbaseFieldDef> defs_;
+    std::vector<XbaseFieldDef*> pointers_;
     std::string keyName_ = "RecordNum";
     std::string tagName_ = "RecordNum";
-    xbase::XbaseFieldDef keyDef_{};
-    xbase::XbaseFieldDef* keyPointer_ = nullptr;
-    xbase::XbaseTagDef tag_{};
-    xbase::XbaseTagDef* tagPointer_ = nullptr;
+    XbaseFieldDef keyDef_{};
+    XbaseFieldDef* keyPointer_ = nullptr;
+    XbaseTagDef tag_{};
+    XbaseTagDef* tagPointer_ = nullptr;
     bool tagged_ = true;
 };
 

@@ -75,7 +75,7 @@ TEST_F(FoxProTest, VisualFoxProFieldsReadAsTheirValues) {
     XDB_OK(t.Open(path));
     EXPECT_EQ(t.Count(), 3);  // the deleted record is not read
     std::int32_t count = 0, unused = 0;
-    xbase::XbaseFieldDef** defs = nullptr;
+    XbaseFieldDef** defs = nullptr;
     XDB_OK(Driver::Get().FetchInfo(&t.data, &count, &unused, &defs, t.message));
     const struct {
         const char* name;

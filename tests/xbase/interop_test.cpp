@@ -137,7 +137,7 @@ TEST(InteropTest, TablesThatDbfWritesReadCorrectlyThroughTheDriver) {
     EXPECT_EQ(t.index, -1);  // the package writes no production index
 
     std::int32_t count = 0, unused = 0;
-    xbase::XbaseFieldDef** defs = nullptr;
+    XbaseFieldDef** defs = nullptr;
     XDB_OK(Driver::Get().FetchInfo(&t.data, &count, &unused, &defs, t.message));
     ASSERT_EQ(count, 7);
     struct Expected {

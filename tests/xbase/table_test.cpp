@@ -320,7 +320,7 @@ TEST_F(TableTest, DescribesItsFieldsWithRecordNumFirst) {
     XDB_OK(t.Open(path));
     std::int32_t count = 0;
     std::int32_t unused = 0;
-    xbase::XbaseFieldDef** defs = nullptr;
+    XbaseFieldDef** defs = nullptr;
     XDB_OK(Driver::Get().FetchInfo(&t.data, &count, &unused, &defs, t.message));
     ASSERT_EQ(count, 4);
     const char* names[] = {"RecordNum", "NAME", "AMOUNT", "NOTES"};
@@ -335,7 +335,7 @@ TEST_F(TableTest, DescribesItsFieldsWithRecordNumFirst) {
     XDB_OK(Driver::Get().FreeInfo(count, defs, t.message));
     // The same array again, or one the driver never gave, is refused, not freed.
     EXPECT_LT(Driver::Get().FreeInfo(count, defs, t.message), 0);
-    xbase::XbaseFieldDef* foreign[1] = {nullptr};
+    XbaseFieldDef* foreign[1] = {nullptr};
     EXPECT_LT(Driver::Get().FreeInfo(1, foreign, t.message), 0);
     XDB_OK(t.Close());
 }

@@ -1,10 +1,12 @@
 // dialect_rewriter.cpp: the order of the rewrites and the block-level ones.
 #include "sql/dialect_rewriter.h"
 
+#include "sql/clause_translator.h"
 #include "sql/ddl_rewriter.h"
 #include "sql/lexical_rewriter.h"
 #include "sql/outer_join_rewriter.h"
 #include "sql/select_block.h"
+#include "sql/sqlite_emitter.h"
 
 namespace ociw32 {
 namespace {
@@ -63,12 +65,9 @@ OraCode RewriteBlock(Nodes* block, SchemaLookup* schema) {
     return ora::kSuccess;
 }
 
-OraCode RewriteLevel(Nodes* level, SchemaLookup* schema) {
-    for (Node& node : *level) {
-        if (!node.IsGroup()) continue;
-        OraCode code = RewriteLevel(&node.inner, schema);
-        if (code != ora::kSuccess) return code;
-    }
+OraCode RewriteLevel(Nodes* level, const TranslationContext& context);
+
+OraCode RewriteLevel(Nodes* level, const TranslationContext& context) {
     for (size_t i = 0; i < level->size(); ++i) {
         Node& node = (*level)[i];
         if (!node.IsWord("MINUS")) continue;
@@ -77,27 +76,44 @@ OraCode RewriteLevel(Nodes* level, SchemaLookup* schema) {
             node.text = "EXCEPT";
         }
     }
-    std::vector<SelectBlock> blocks = FindSelectBlocks(*level);
-    for (size_t k = blocks.size(); k-- > 0;) {
-        auto begin = level->begin() + static_cast<std::ptrdiff_t>(blocks[k].select);
-        auto end = level->begin() + static_cast<std::ptrdiff_t>(blocks[k].end);
-        Nodes block(begin, end);
-        OraCode code = RewriteBlock(&block, schema);
+    Nodes out;
+    size_t at = 0;
+    for (const SelectBlock& positions : FindSelectBlocks(*level)) {
+        OraCode code =
+            AppendRewrittenOperators(*level, at, positions.select, context.subqueries, &out);
         if (code != ora::kSuccess) return code;
-        size_t at = blocks[k].select;
-        level->erase(begin, end);
-        level->insert(level->begin() + static_cast<std::ptrdiff_t>(at), block.begin(), block.end());
+        Nodes block(level->begin() + static_cast<std::ptrdiff_t>(positions.select),
+                    level->begin() + static_cast<std::ptrdiff_t>(positions.end));
+        code = TranslateBlockExpressions(&block, context);
+        if (code != ora::kSuccess) return code;
+        code = RewriteBlock(&block, context.schema);
+        if (code != ora::kSuccess) return code;
+        out.insert(out.end(), block.begin(), block.end());
+        at = positions.end;
     }
+    // The text between blocks (an INSERT's or UPDATE's own clauses, a set operator) by tokens.
+    OraCode code = AppendRewrittenOperators(*level, at, level->size(), context.subqueries, &out);
+    if (code != ora::kSuccess) return code;
+    *level = std::move(out);
     return ora::kSuccess;
 }
 
 }  // namespace
 
-OraCode RewriteDialect(Nodes* nodes, StatementKind kind, SchemaLookup* schema, std::string* sql) {
+OraCode RewriteDialect(Nodes* nodes, StatementKind kind, SchemaLookup* schema,
+                       const DateFormat& dateFormat, std::string* sql) {
     if (kind == StatementKind::kDdl) RewriteDdl(nodes);
     OraCode code = RewriteLexical(nodes);
     if (code != ora::kSuccess) return code;
-    code = RewriteLevel(nodes, schema);
+    SqliteEmitter emitter(dateFormat);
+    TranslationContext context;
+    context.schema = schema;
+    context.emitter = &emitter;
+    SubqueryTranslator subqueries = [&context](Nodes* inner) {
+        return RewriteLevel(inner, context);
+    };
+    context.subqueries = &subqueries;
+    code = RewriteLevel(nodes, context);
     if (code != ora::kSuccess) return code;
     sql->clear();
     RenderTo(*nodes, sql);

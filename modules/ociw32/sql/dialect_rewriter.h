@@ -4,13 +4,16 @@
 // The rewrite runs on the statement's nodes in this order:
 //   1. DDL forms (ddl_rewriter.h), for DDL only;
 //   2. the lexical rewrites (lexical_rewriter.h);
-//   3. for every SELECT block, innermost first:
+//   3. for every SELECT block, outermost first (subqueries as they are met):
+//      - the expressions of its clauses through the typed tree (clause_translator.h), written
+//        for SQLite (sqlite_emitter.h);
 //      - an owner before a table name (SCOTT.EMP) is dropped: a connection is one schema; a
 //        database link (T@LINK) reads the database attached under the link's name (CREATE
 //        DATABASE LINK, ddl_rewriter.h), else it is ORA-02019;
 //      - "(+)" outer joins become LEFT JOINs (outer_join_rewriter.h);
 //      - ORDER BY sorts nulls last when ascending and first when descending, as Oracle does;
-//      - UNIQUE becomes DISTINCT, MINUS becomes EXCEPT.
+//      - UNIQUE becomes DISTINCT, MINUS becomes EXCEPT;
+//   4. the text outside SELECT blocks has / and || rewritten by tokens.
 // Functions keep their names: the client defines Oracle's (sql_functions.h), and DUAL is a
 // view of every connection.
 #ifndef OCIW32_DIALECT_REWRITER_H
@@ -18,6 +21,7 @@
 
 #include <string>
 
+#include "format/date_format.h"
 #include "oracle_errors.h"
 #include "sql/schema_lookup.h"
 #include "sql/sql_tokens.h"
@@ -25,8 +29,10 @@
 
 namespace ociw32 {
 
-// Rewrites nodes in place and renders the SQLite text into *sql. 0 or an Oracle code.
-OraCode RewriteDialect(Nodes* nodes, StatementKind kind, SchemaLookup* schema, std::string* sql);
+// Rewrites nodes in place and renders the SQLite text into *sql; text literals met as dates
+// are read in dateFormat. 0 or an Oracle code.
+OraCode RewriteDialect(Nodes* nodes, StatementKind kind, SchemaLookup* schema,
+                       const DateFormat& dateFormat, std::string* sql);
 
 }  // namespace ociw32
 

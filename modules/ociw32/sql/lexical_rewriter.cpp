@@ -1,4 +1,4 @@
-// lexical_rewriter.cpp: escapes, SYSDATE, empty texts, operators and concatenation.
+// lexical_rewriter.cpp: escapes, SYSDATE, empty texts, operators and concatenation by tokens.
 #include "sql/lexical_rewriter.h"
 
 #include <cctype>
@@ -211,22 +211,15 @@ OraCode RewriteLexical(Nodes* nodes) {
             case NodeKind::kEscape: {
                 std::string stored;
                 if (!EscapeDate(node, &stored)) return ora::kLiteralDoesNotMatchFormat;
-                node = MakeString(stored);
+                // Still an escape: the expression tree reads it as a DATE, not as a text.
+                node.text = MakeString(stored).text;
                 break;
             }
             case NodeKind::kString:
                 if (node.text == "''") node = MakeWord("NULL");
                 break;
             case NodeKind::kSymbol:
-                if (node.text == "^=" || node.text == "~=") {
-                    node.text = "<>";
-                } else if (node.text == "/") {
-                    Nodes product{MakeSymbol("*"), MakeSpace(), MakeNode(NodeKind::kNumber, "1.0"),
-                                  MakeSpace()};
-                    level.insert(level.begin() + static_cast<std::ptrdiff_t>(i), product.begin(),
-                                 product.end());
-                    i += product.size();
-                }
+                if (node.text == "^=" || node.text == "~=") node.text = "<>";
                 break;
             case NodeKind::kWord: {
                 if (node.text.find('#') != std::string::npos) {
@@ -249,7 +242,36 @@ OraCode RewriteLexical(Nodes* nodes) {
                 break;
         }
     }
+    return ora::kSuccess;
+}
+
+OraCode RewriteOperators(Nodes* nodes, const SubqueryTranslator* subqueries) {
+    Nodes& level = *nodes;
+    for (size_t i = 0; i < level.size(); ++i) {
+        Node& node = level[i];
+        if (node.IsGroup()) {
+            OraCode code = node.IsSubquery() ? (*subqueries)(&node.inner)
+                                             : RewriteOperators(&node.inner, subqueries);
+            if (code != ora::kSuccess) return code;
+        } else if (node.IsSymbol("/")) {
+            Nodes product{MakeSymbol("*"), MakeSpace(), MakeNode(NodeKind::kNumber, "1.0"),
+                          MakeSpace()};
+            level.insert(level.begin() + static_cast<std::ptrdiff_t>(i), product.begin(),
+                         product.end());
+            i += product.size();
+        }
+    }
     RewriteConcatenation(nodes);
+    return ora::kSuccess;
+}
+
+OraCode AppendRewrittenOperators(const Nodes& nodes, size_t begin, size_t end,
+                                 const SubqueryTranslator* subqueries, Nodes* out) {
+    Nodes part(nodes.begin() + static_cast<std::ptrdiff_t>(begin),
+               nodes.begin() + static_cast<std::ptrdiff_t>(end));
+    OraCode code = RewriteOperators(&part, subqueries);
+    if (code != ora::kSuccess) return code;
+    out->insert(out->end(), part.begin(), part.end());
     return ora::kSuccess;
 }
 

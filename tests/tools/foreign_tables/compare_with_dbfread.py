@@ -82,12 +82,14 @@ def same(expected, shown):
     return expected == shown
 
 
-def compare(quex, path):
-    run = subprocess.run([quex, "show", path, "--format", "json"], capture_output=True)
+def compare(quex, path, encoding=None):
+    """encoding: the code page both readers are told, for a table whose header names none."""
+    options = ["--encoding", encoding] if encoding else []
+    run = subprocess.run([quex, "show", path, "--format", "json"] + options, capture_output=True)
     if run.returncode != 0:
         return "quex show failed (%d): %s" % (run.returncode, run.stderr.decode(errors="replace"))
     shown = json.loads(run.stdout.decode("utf-8"))["records"]
-    table = dbfread.DBF(path, char_decode_errors="strict", lowernames=False)
+    table = dbfread.DBF(path, char_decode_errors="strict", lowernames=False, encoding=encoding)
     expected = list(table)
     if len(shown) != len(expected):
         return "%d records shown, dbfread reads %d" % (len(shown), len(expected))
@@ -154,6 +156,8 @@ def main():
     for path, outcome in tables:
         if outcome == "same":
             problem = compare(quex, path)
+        elif isinstance(outcome, dict):
+            problem = compare(quex, path, outcome["encoding"])
         elif isinstance(outcome, list):
             problem = shows(quex, path, outcome)
         else:
@@ -164,6 +168,12 @@ def main():
             print("FAIL %s: %s" % (name, problem))
         else:
             print("ok   %s" % name)
+    # An --encoding that names no code page is refused in one line, exit status 2.
+    run = subprocess.run([quex, "show", tables[0][0], "--encoding", "cp9999"], capture_output=True)
+    err = run.stderr.decode(errors="replace")
+    if run.returncode != 2 or err.count("\n") != 1 or "cp9999" not in err:
+        failures += 1
+        print("FAIL --encoding cp9999: exit status %d, %r" % (run.returncode, err))
     print("%d tables, %d failed" % (len(tables), failures))
     sys.exit(1 if failures else 0)
 

@@ -100,6 +100,11 @@ def make(folder):
                    [{"RecordNum": 1, "NAME": "ab", "QTY": 12, "WHEN": "1999-12-31"},
                     {"RecordNum": 2, "NAME": "cd", "QTY": -3, "WHEN": "2000-02-29"}]))
 
+    # Fields that share a name get JSON keys of their own.
+    fields = [("NAME", "C", 3, 0), ("NAME", "C", 3, 0), ("NAME_2", "N", 3, 0)]
+    tables.append((write(folder, "same_names.dbf", table_bytes(fields, [("abc", "def", " 12")])),
+                   [{"RecordNum": 1, "NAME": "abc", "NAME_3": "def", "NAME_2": 12}]))
+
     # Damaged: refused in one line.
     good = table_bytes([("ID", "N", 5, 0)], [(number_text(1, 5, 0),)] * 3)
     tables.append((write(folder, "truncated.dbf", good[:-10]), "record count 3 disagrees"))

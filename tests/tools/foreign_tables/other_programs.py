@@ -1,9 +1,11 @@
 """Tables that other programs write, made at test time: Python's dbf package (dBASE III,
-FoxPro and Visual FoxPro, with memos and deleted records) and GDAL's DBF writer.
+FoxPro and Visual FoxPro, with memos and deleted records), GDAL's DBF writer and LibreOffice's
+dBASE export.
 """
 import datetime
 import os
 import random
+import subprocess
 
 HIGH = "éüßñ€"
 
@@ -80,5 +82,31 @@ def _gdal_tables(folder):
     return [path]
 
 
+def _libreoffice_tables(folder):
+    """A spreadsheet saved as dBASE by LibreOffice, in Windows ANSI and in code page 850. Its
+    header names no code page: the one it was saved in is given to both readers."""
+    rng = random.Random(11)
+    lines = ["NAME,QTY,PRICE,WHEN,OK"]
+    for i in range(1, 61):
+        lines.append('"Zeile %d %s",%d,%.2f,%04d-%02d-%02d,%s' % (
+            i, "äöüßé"[:i % 6], rng.randint(-5000, 5000), rng.uniform(-1000, 1000), 1950 + i,
+            1 + i % 12, 1 + i % 28, "TRUE" if i % 2 else "FALSE"))
+    csv = os.path.join(folder, "calc.csv")
+    with open(csv, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+    tables = []
+    # Text encodings by LibreOffice's numbers: 1 Windows-1252, 4 IBM 850.
+    for name, number, page in (("calc_ansi", 1, "cp1252"), ("calc_dos", 4, "cp850")):
+        out = os.path.join(folder, name)
+        os.makedirs(out)
+        subprocess.run(["soffice", "-env:UserInstallation=file://" + os.path.join(folder, "lo-profile"),
+                        "--headless", "--infilter=CSV:44,34,76,1,,0,false,true,true",
+                        "--convert-to", "dbf:dBase:%d" % number, "--outdir", out, csv],
+                       check=True, capture_output=True, timeout=300)
+        tables.append((os.path.join(out, "calc.dbf"), {"encoding": page}))
+    return tables
+
+
 def make(folder):
-    return [(path, "same") for path in _dbf_tables(folder) + _gdal_tables(folder)]
+    tables = [(path, "same") for path in _dbf_tables(folder) + _gdal_tables(folder)]
+    return tables + _libreoffice_tables(folder)

@@ -22,10 +22,8 @@
 
 #include "../foxpro_bytes.h"
 #include "quex/quex.h"
-#include "saved/xbase_interface.h"
+#include "xbase/xdb.h"
 
-using quex::xbase::XbaseFieldDef;
-using quex::xbase::XbaseTagDef;
 
 extern "C" {
 std::int32_t XDBCreateTableNIndex(const char*, std::int32_t, XbaseFieldDef**, std::int32_t,

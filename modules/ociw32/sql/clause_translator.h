@@ -1,0 +1,31 @@
+// clause_translator.h: the expressions of one SELECT block's clauses through the typed tree.
+//
+// The select list, WHERE, GROUP BY, HAVING and ORDER BY of the block are parsed into typed
+// expressions (expression_parser.h, expression_typer.h) against the tables of its FROM list and
+// written back by the emitter. Aliases, ASC/DESC and NULLS after an item stay as written. A
+// clause part the tree does not model keeps its text, with / and || rewritten by tokens
+// (lexical_rewriter.h), as does the FROM list; subqueries anywhere are translated as queries
+// of their own.
+#ifndef OCIW32_CLAUSE_TRANSLATOR_H
+#define OCIW32_CLAUSE_TRANSLATOR_H
+
+#include "oracle_errors.h"
+#include "sql/expression_emitter.h"
+#include "sql/expression_parser.h"
+#include "sql/schema_lookup.h"
+#include "sql/sql_tokens.h"
+
+namespace ociw32 {
+
+struct TranslationContext {
+    SchemaLookup* schema = nullptr;
+    ExpressionEmitter* emitter = nullptr;
+    const SubqueryTranslator* subqueries = nullptr;
+};
+
+// *block holds one SELECT block, from its SELECT word to its end. 0 or an Oracle code.
+OraCode TranslateBlockExpressions(Nodes* block, const TranslationContext& context);
+
+}  // namespace ociw32
+
+#endif  // OCIW32_CLAUSE_TRANSLATOR_H

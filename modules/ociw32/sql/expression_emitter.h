@@ -1,0 +1,76 @@
+// expression_emitter.h: a typed expression written in a target's SQL, with Oracle's implicit
+// conversions made explicit.
+//
+// The walk is the same for every target; what differs is in the hooks a target implements
+// (sqlite_emitter.h is the one the client runs on). The conversions Oracle makes silently:
+//   - in a comparison, IN or BETWEEN of a DATE with a text, the text is read as a DATE in the
+//     session's date format; of a NUMBER with a text, the text is read as a number; two CHAR
+//     values (CHAR columns, text literals) compare blank-padded;
+//   - DATE + NUMBER and DATE - NUMBER add days (with fractions), DATE - DATE counts them;
+//   - a DATE in ||, in LIKE and in a text function is written in the session's date format, a
+//     NUMBER in LIKE as Oracle writes it;
+//   - a text in arithmetic is read as a number;
+//   - a / b divides in decimals and fails with ORA-01476 when b is zero.
+// Operands of unknown type are written as they are.
+#ifndef OCIW32_EXPRESSION_EMITTER_H
+#define OCIW32_EXPRESSION_EMITTER_H
+
+#include <string>
+#include <vector>
+
+#include "format/date_format.h"
+#include "oracle_errors.h"
+#include "sql/expression.h"
+
+namespace ociw32 {
+
+class ExpressionEmitter {
+public:
+    // sessionFormat reads text literals met as dates; it must outlive the emitter.
+    explicit ExpressionEmitter(const DateFormat& sessionFormat) : sessionFormat_(sessionFormat) {}
+    virtual ~ExpressionEmitter() = default;
+    ExpressionEmitter(const ExpressionEmitter&) = delete;
+    ExpressionEmitter& operator=(const ExpressionEmitter&) = delete;
+
+    // Writes a typed expression. 0, or the Oracle code of a form Oracle rejects.
+    OraCode Emit(const Expr& expr, std::string* out);
+
+protected:
+    // The hooks; every argument is an already written operand.
+    virtual std::string DateAsText(const std::string& date) = 0;
+    virtual std::string NumberAsText(const std::string& number) = 0;
+    virtual std::string TextAsDate(const std::string& text) = 0;
+    virtual std::string TextAsNumber(const std::string& text) = 0;
+    // A date in the stored form ('YYYY-MM-DD HH:MM:SS').
+    virtual std::string DateLiteral(const DateTime& value) = 0;
+    virtual std::string AddDays(const std::string& date, const std::string& days) = 0;
+    virtual std::string DaysBetween(const std::string& later, const std::string& earlier) = 0;
+    virtual std::string Concatenate(const std::vector<std::string>& operands) = 0;
+    // divisorNonzero: the divisor is a literal other than zero, so no check is needed.
+    virtual std::string Divide(const std::string& dividend, const std::string& divisor,
+                               bool divisorNonzero) = 0;
+    // The left operand of a comparison that compares blank-padded.
+    virtual std::string BlankPadded(const std::string& operand, bool plainColumn) = 0;
+
+private:
+    std::string Write(const Expr& e);
+    std::string WriteCall(const Expr& e);
+    std::string WriteArithmetic(const Expr& e);
+    std::string WriteComparison(const Expr& e);
+    std::string WriteIn(const Expr& e);
+    std::string WriteBetween(const Expr& e);
+    std::string WriteLike(const Expr& e);
+    std::string WriteCase(const Expr& e);
+    // e written as the type `wanted` asks, converted when Oracle would convert it.
+    std::string As(const Expr& e, ValueType wanted);
+    std::string AsText(const Expr& e);
+    std::string LiteralDate(const Expr& literal);
+    std::string LiteralNumber(const Expr& literal);
+
+    const DateFormat& sessionFormat_;
+    OraCode error_ = ora::kSuccess;
+};
+
+}  // namespace ociw32
+
+#endif  // OCIW32_EXPRESSION_EMITTER_H

@@ -1,0 +1,50 @@
+// sqlite_emitter.cpp: the SQLite forms of the conversions and date arithmetic.
+#include "sql/sqlite_emitter.h"
+
+#include "oracle_errors.h"
+
+namespace ociw32 {
+
+std::string SqliteEmitter::DateAsText(const std::string& date) { return "TO_CHAR(" + date + ")"; }
+
+std::string SqliteEmitter::NumberAsText(const std::string& number) {
+    return "TO_CHAR(" + number + ")";
+}
+
+std::string SqliteEmitter::TextAsDate(const std::string& text) { return "TO_DATE(" + text + ")"; }
+
+std::string SqliteEmitter::TextAsNumber(const std::string& text) {
+    return "TO_NUMBER(" + text + ")";
+}
+
+std::string SqliteEmitter::DateLiteral(const DateTime& value) {
+    return "'" + StoredDate(value) + "'";
+}
+
+std::string SqliteEmitter::AddDays(const std::string& date, const std::string& days) {
+    return "datetime(strftime('%s', " + date + ") + round((" + days + ") * 86400), 'unixepoch')";
+}
+
+std::string SqliteEmitter::DaysBetween(const std::string& later, const std::string& earlier) {
+    return "((strftime('%s', " + later + ") - strftime('%s', " + earlier + ")) / 86400.0)";
+}
+
+std::string SqliteEmitter::Concatenate(const std::vector<std::string>& operands) {
+    std::string out = "OCIW32_CONCAT(";
+    for (size_t i = 0; i < operands.size(); ++i) out += (i ? ", " : "") + operands[i];
+    return out + ")";
+}
+
+std::string SqliteEmitter::Divide(const std::string& dividend, const std::string& divisor,
+                                  bool divisorNonzero) {
+    // SQLite divides integers as integers and gives NULL for a zero divisor.
+    if (divisorNonzero) return dividend + " * 1.0 / " + divisor;
+    return dividend + " * 1.0 / (CASE WHEN " + divisor + " = 0 THEN OCIW32_RAISE(1, " +
+           std::to_string(ora::kDivisorIsZero) + ") ELSE " + divisor + " END)";
+}
+
+std::string SqliteEmitter::BlankPadded(const std::string& operand, bool plainColumn) {
+    return (plainColumn ? operand : "(" + operand + ")") + " COLLATE RTRIM";
+}
+
+}  // namespace ociw32

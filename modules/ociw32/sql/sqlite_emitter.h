@@ -1,0 +1,34 @@
+// sqlite_emitter.h: typed expressions in SQLite's SQL over the client's stored values.
+//
+// Dates are stored as 'YYYY-MM-DD HH:MM:SS' texts: day arithmetic goes through seconds since
+// the epoch (rounded to the second, as a DATE keeps no fractions), conversions through the
+// client's TO_CHAR, TO_DATE and TO_NUMBER in their one-argument forms, which use the session's
+// date format. Blank-padded comparison is SQLite's RTRIM collation.
+#ifndef OCIW32_SQLITE_EMITTER_H
+#define OCIW32_SQLITE_EMITTER_H
+
+#include "sql/expression_emitter.h"
+
+namespace ociw32 {
+
+class SqliteEmitter : public ExpressionEmitter {
+public:
+    using ExpressionEmitter::ExpressionEmitter;
+
+protected:
+    std::string DateAsText(const std::string& date) override;
+    std::string NumberAsText(const std::string& number) override;
+    std::string TextAsDate(const std::string& text) override;
+    std::string TextAsNumber(const std::string& text) override;
+    std::string DateLiteral(const DateTime& value) override;
+    std::string AddDays(const std::string& date, const std::string& days) override;
+    std::string DaysBetween(const std::string& later, const std::string& earlier) override;
+    std::string Concatenate(const std::vector<std::string>& operands) override;
+    std::string Divide(const std::string& dividend, const std::string& divisor,
+                       bool divisorNonzero) override;
+    std::string BlankPadded(const std::string& operand, bool plainColumn) override;
+};
+
+}  // namespace ociw32
+
+#endif  // OCIW32_SQLITE_EMITTER_H

@@ -1,0 +1,480 @@
+// A corpus of Oracle 7 queries as report designers and textbooks write them, run through the
+// seven operations on the textbook schema. Each case's expected rows come either from the same
+// question asked in plain SQLite over the stored values (run directly with SQLite's C API on
+// the client's database file, dates being stored 'YYYY-MM-DD HH:MM:SS' texts), or, where
+// plain SQLite cannot say it simply, from rows worked out by hand.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "client_fixture.h"
+#include "textbook_schema.h"
+
+namespace ociw32_test {
+namespace {
+
+struct CorpusCase {
+    const char* what;
+    const char* oracle;
+    const char* sqlite;              // the same question in plain SQLite, or null
+    std::vector<std::string> rows;   // the rows by hand when sqlite is null
+};
+
+// A plain SQLite value as the client writes it: integral numbers without a fraction.
+std::string PlainText(sqlite3_stmt* statement, int column) {
+    switch (sqlite3_column_type(statement, column)) {
+        case SQLITE_NULL:
+            return "~";
+        case SQLITE_FLOAT: {
+            double value = sqlite3_column_double(statement, column);
+            char text[64];
+            if (std::floor(value) == value && std::fabs(value) < 1e15) {
+                std::snprintf(text, sizeof text, "%.0f", value);
+            } else {
+                std::snprintf(text, sizeof text, "%.15g", value);
+            }
+            return text;
+        }
+        default:
+            return reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    }
+}
+
+class QueryCorpusTest : public ClientTest {
+protected:
+    void SetUp() override {
+        path_ = (std::filesystem::temp_directory_path() /
+                 ("quex_corpus_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".db"))
+                    .string();
+        std::filesystem::remove(path_);
+        LogOn(path_.c_str());
+        for (int i = 0; i < kSharedStatements; ++i) MustRun(kSampleSchema[i]);
+        for (const char* sql : kTextbookSchema) MustRun(sql);
+        // The format report users set: two-digit years in the nearest century.
+        MustRun("ALTER SESSION SET NLS_DATE_FORMAT = 'DD-MON-RR'");
+        ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &plain_, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    }
+
+    void TearDown() override {
+        sqlite3_close(plain_);
+        ClientTest::TearDown();
+        std::filesystem::remove(path_);
+    }
+
+    std::vector<std::string> Plain(const char* sql) {
+        std::vector<std::string> rows;
+        sqlite3_stmt* statement = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(plain_, sql, -1, &statement, nullptr), SQLITE_OK)
+            << sql << "\n" << sqlite3_errmsg(plain_);
+        while (statement != nullptr && sqlite3_step(statement) == SQLITE_ROW) {
+            std::string line;
+            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+                if (c > 0) line += '|';
+                line += PlainText(statement, c);
+            }
+            rows.push_back(line);
+        }
+        sqlite3_finalize(statement);
+        return rows;
+    }
+
+    void RunCases(const std::vector<CorpusCase>& cases) {
+        for (const CorpusCase& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + "\n" + c.oracle);
+            std::vector<std::string> got = Flatten(Query(c.oracle));
+            std::vector<std::string> expected = c.sqlite != nullptr ? Plain(c.sqlite) : c.rows;
+            if (std::string_view(c.oracle).find("ORDER BY") == std::string_view::npos) {
+                std::sort(got.begin(), got.end());
+                std::sort(expected.begin(), expected.end());
+            }
+            EXPECT_EQ(got, expected);
+        }
+    }
+
+    // The code the statement fails with, at parse, describe or fetch.
+    int Failure(const std::string& sql) {
+        int code = 0;
+        Query(sql, &code);
+        return code;
+    }
+
+    std::string path_;
+    sqlite3* plain_ = nullptr;
+};
+
+TEST_F(QueryCorpusTest, SelectionAndOrdering) {
+    RunCases({
+        {"every column", "SELECT * FROM DEPT ORDER BY DEPTNO", "SELECT * FROM DEPT ORDER BY DEPTNO", {}},
+        {"a comparison", "SELECT ENAME, SAL FROM EMP WHERE SAL > 2900",
+         "SELECT ENAME, SAL FROM EMP WHERE SAL > 2900", {}},
+        {"AND with OR in parentheses",
+         "SELECT ENAME FROM EMP WHERE (JOB = 'CLERK' OR JOB = 'ANALYST') AND DEPTNO = 20",
+         "SELECT ENAME FROM EMP WHERE JOB IN ('CLERK','ANALYST') AND DEPTNO = 20", {}},
+        {"AND binds tighter than OR",
+         "SELECT ENAME FROM EMP WHERE JOB = 'CLERK' OR JOB = 'ANALYST' AND DEPTNO = 10",
+         "SELECT ENAME FROM EMP WHERE JOB = 'CLERK'", {}},
+        {"NOT before a condition", "SELECT ENAME FROM EMP WHERE NOT DEPTNO = 30 AND NOT SAL < 2000",
+         "SELECT ENAME FROM EMP WHERE DEPTNO <> 30 AND SAL >= 2000", {}},
+        {"!= and ^=", "SELECT COUNT(*) FROM EMP WHERE DEPTNO != 10 AND JOB ^= 'CLERK'",
+         "SELECT COUNT(*) FROM EMP WHERE DEPTNO <> 10 AND JOB <> 'CLERK'", {}},
+        {"BETWEEN on numbers", "SELECT ENAME FROM EMP WHERE SAL BETWEEN 1100 AND 1600",
+         "SELECT ENAME FROM EMP WHERE SAL >= 1100 AND SAL <= 1600", {}},
+        {"IN list of numbers", "SELECT ENAME FROM EMP WHERE EMPNO IN (7369, 7788, 7902, 1)",
+         "SELECT ENAME FROM EMP WHERE EMPNO IN (7369, 7788, 7902)", {}},
+        {"NOT IN", "SELECT DNAME FROM DEPT WHERE DEPTNO NOT IN (10, 20)", nullptr,
+         {"OPERATIONS", "SALES"}},
+        {"ORDER BY two keys, one descending",
+         "SELECT DEPTNO, ENAME FROM EMP ORDER BY DEPTNO DESC, ENAME",
+         "SELECT DEPTNO, ENAME FROM EMP ORDER BY DEPTNO DESC, ENAME", {}},
+        {"ORDER BY a position", "SELECT ENAME, SAL * 12 FROM EMP WHERE DEPTNO = 10 ORDER BY 2 DESC",
+         "SELECT ENAME, SAL * 12 FROM EMP WHERE DEPTNO = 10 ORDER BY 2 DESC", {}},
+        {"ORDER BY an alias", "SELECT ENAME, SAL * 12 ANNUAL FROM EMP WHERE DEPTNO = 30 ORDER BY ANNUAL, ENAME",
+         "SELECT ENAME, SAL * 12 AS A FROM EMP WHERE DEPTNO = 30 ORDER BY A, ENAME", {}},
+        {"ORDER BY an expression not selected", "SELECT ENAME FROM EMP WHERE DEPTNO = 20 ORDER BY SAL + NVL(COMM, 0) DESC, ENAME",
+         "SELECT ENAME FROM EMP WHERE DEPTNO = 20 ORDER BY SAL + IFNULL(COMM, 0) DESC, ENAME", {}},
+        {"nulls last ascending", "SELECT ENAME, COMM FROM EMP WHERE DEPTNO = 30 ORDER BY COMM, ENAME",
+         "SELECT ENAME, COMM FROM EMP WHERE DEPTNO = 30 ORDER BY COMM IS NULL, COMM, ENAME", {}},
+        {"nulls first descending", "SELECT ENAME FROM EMP WHERE DEPTNO = 30 ORDER BY COMM DESC, ENAME",
+         "SELECT ENAME FROM EMP WHERE DEPTNO = 30 ORDER BY COMM IS NOT NULL, COMM DESC, ENAME", {}},
+        {"DISTINCT", "SELECT DISTINCT JOB FROM EMP", "SELECT DISTINCT JOB FROM EMP", {}},
+        {"UNIQUE is DISTINCT", "SELECT UNIQUE DEPTNO FROM EMP", "SELECT DISTINCT DEPTNO FROM EMP", {}},
+        {"owner-qualified table and columns", "SELECT SCOTT.EMP.ENAME FROM SCOTT.EMP WHERE SCOTT.EMP.EMPNO = 7839",
+         nullptr, {"KING"}},
+        {"a column alias in double quotes", "SELECT ENAME \"Employee\" FROM EMP WHERE EMPNO = 7900", nullptr, {"JAMES"}},
+        {"the builder's quoted form with line breaks",
+         "SELECT \r\n  \"EMP\".\"ENAME\", \r\n  \"EMP\".\"SAL\"\r\nFROM \r\n  \"EMP\"\r\nWHERE \r\n  "
+         "\"EMP\".\"SAL\" >= 3000\r\nORDER BY \r\n  \"EMP\".\"ENAME\" ASC ",
+         "SELECT ENAME, SAL FROM EMP WHERE SAL >= 3000 ORDER BY ENAME", {}},
+        {"DUAL", "SELECT 7 * 6 FROM DUAL", nullptr, {"42"}},
+        {"a sign before a parenthesis", "SELECT -(SAL - 1000) FROM EMP WHERE EMPNO = 7369", nullptr, {"200"}},
+        {"a double minus is no comment", "SELECT 5 - -3 FROM DUAL", nullptr, {"8"}},
+    });
+}
+
+TEST_F(QueryCorpusTest, Joins) {
+    RunCases({
+        {"equijoin", "SELECT E.ENAME, D.DNAME FROM EMP E, DEPT D WHERE E.DEPTNO = D.DEPTNO AND D.LOC = 'DALLAS'",
+         "SELECT E.ENAME, D.DNAME FROM EMP E JOIN DEPT D ON E.DEPTNO = D.DEPTNO WHERE D.LOC = 'DALLAS'", {}},
+        {"non-equijoin to salary grades",
+         "SELECT E.ENAME, S.GRADE FROM EMP E, SALGRADE S WHERE E.SAL BETWEEN S.LOSAL AND S.HISAL",
+         "SELECT E.ENAME, S.GRADE FROM EMP E, SALGRADE S WHERE E.SAL >= S.LOSAL AND E.SAL <= S.HISAL", {}},
+        {"self join: employee and manager",
+         "SELECT W.ENAME, M.ENAME FROM EMP W, EMP M WHERE W.MGR = M.EMPNO",
+         "SELECT W.ENAME, M.ENAME FROM EMP W JOIN EMP M ON W.MGR = M.EMPNO", {}},
+        {"three tables", "SELECT E.ENAME, D.DNAME, S.GRADE FROM EMP E, DEPT D, SALGRADE S "
+                         "WHERE E.DEPTNO = D.DEPTNO AND E.SAL BETWEEN S.LOSAL AND S.HISAL AND S.GRADE >= 4",
+         "SELECT E.ENAME, D.DNAME, S.GRADE FROM EMP E, DEPT D, SALGRADE S WHERE E.DEPTNO = D.DEPTNO "
+         "AND E.SAL BETWEEN S.LOSAL AND S.HISAL AND S.GRADE >= 4", {}},
+        {"outer join keeps the department without employees",
+         "SELECT D.DNAME, E.ENAME FROM DEPT D, EMP E WHERE D.DEPTNO = E.DEPTNO (+)",
+         "SELECT D.DNAME, E.ENAME FROM DEPT D LEFT JOIN EMP E ON D.DEPTNO = E.DEPTNO", {}},
+        {"outer join with the mark on the left side",
+         "SELECT D.DNAME, E.ENAME FROM EMP E, DEPT D WHERE E.DEPTNO (+) = D.DEPTNO",
+         "SELECT D.DNAME, E.ENAME FROM DEPT D LEFT JOIN EMP E ON D.DEPTNO = E.DEPTNO", {}},
+        {"outer join with a condition on the optional table",
+         "SELECT D.DNAME, E.ENAME FROM DEPT D, EMP E WHERE D.DEPTNO = E.DEPTNO (+) AND E.JOB (+) = 'MANAGER'",
+         "SELECT D.DNAME, E.ENAME FROM DEPT D LEFT JOIN EMP E ON D.DEPTNO = E.DEPTNO AND E.JOB = 'MANAGER'", {}},
+        {"outer join then a filter on the optional table",
+         "SELECT D.DNAME FROM DEPT D, EMP E WHERE D.DEPTNO = E.DEPTNO (+) AND E.EMPNO IS NULL", nullptr,
+         {"OPERATIONS"}},
+        {"outer self join: the president has no manager",
+         "SELECT W.ENAME, M.ENAME FROM EMP W, EMP M WHERE W.MGR = M.EMPNO (+) ORDER BY W.ENAME",
+         "SELECT W.ENAME, M.ENAME FROM EMP W LEFT JOIN EMP M ON W.MGR = M.EMPNO ORDER BY W.ENAME", {}},
+        {"outer join on a date comparison with text",
+         "SELECT D.DNAME, COUNT(E.EMPNO) FROM DEPT D, EMP E WHERE D.DEPTNO = E.DEPTNO (+) "
+         "AND E.HIREDATE (+) >= '01-JAN-82' GROUP BY D.DNAME",
+         "SELECT D.DNAME, COUNT(E.EMPNO) FROM DEPT D LEFT JOIN EMP E ON D.DEPTNO = E.DEPTNO "
+         "AND E.HIREDATE >= '1982-01-01' GROUP BY D.DNAME", {}},
+        {"two outer-joined tables in a chain",
+         "SELECT D.DNAME, E.ENAME, S.GRADE FROM DEPT D, EMP E, SALGRADE S WHERE D.DEPTNO = E.DEPTNO (+) "
+         "AND E.SAL BETWEEN S.LOSAL (+) AND S.HISAL (+) AND D.DEPTNO IN (10, 40)",
+         "SELECT D.DNAME, E.ENAME, S.GRADE FROM DEPT D LEFT JOIN EMP E ON D.DEPTNO = E.DEPTNO "
+         "LEFT JOIN SALGRADE S ON E.SAL BETWEEN S.LOSAL AND S.HISAL WHERE D.DEPTNO IN (10, 40)", {}},
+        {"outer join in the builder's quoted form",
+         "SELECT \r\n  \"D\".\"DNAME\", \r\n  \"E\".\"ENAME\"\r\nFROM \r\n  \"DEPT\" \"D\", \r\n  \"EMP\" \"E\"\r\n"
+         "WHERE \r\n  \"D\".\"DEPTNO\" = \"E\".\"DEPTNO\" (+) AND \r\n  \"D\".\"DEPTNO\" > 20",
+         "SELECT D.DNAME, E.ENAME FROM DEPT D LEFT JOIN EMP E ON D.DEPTNO = E.DEPTNO WHERE D.DEPTNO > 20", {}},
+        {"cartesian product counted", "SELECT COUNT(*) FROM EMP, DEPT", nullptr, {"56"}},
+        {"join with an ANSI JOIN", "SELECT E.ENAME FROM EMP E JOIN DEPT D ON E.DEPTNO = D.DEPTNO WHERE D.DNAME = 'ACCOUNTING'",
+         nullptr, {"CLARK", "KING", "MILLER"}},
+    });
+}
+
+TEST_F(QueryCorpusTest, Subqueries) {
+    RunCases({
+        {"single-row subquery", "SELECT ENAME FROM EMP WHERE SAL = (SELECT MAX(SAL) FROM EMP)", nullptr, {"KING"}},
+        {"subquery with the same job as a named employee",
+         "SELECT ENAME FROM EMP WHERE JOB = (SELECT JOB FROM EMP WHERE ENAME = 'JONES') AND ENAME <> 'JONES'",
+         nullptr, {"BLAKE", "CLARK"}},
+        {"above the average", "SELECT ENAME FROM EMP WHERE SAL > (SELECT AVG(SAL) FROM EMP)",
+         "SELECT ENAME FROM EMP WHERE SAL > (SELECT AVG(SAL) FROM EMP)", {}},
+        {"IN a subquery", "SELECT ENAME FROM EMP WHERE DEPTNO IN (SELECT DEPTNO FROM DEPT WHERE LOC = 'CHICAGO')",
+         "SELECT ENAME FROM EMP WHERE DEPTNO = 30", {}},
+        {"NOT IN a subquery", "SELECT DNAME FROM DEPT WHERE DEPTNO NOT IN (SELECT DEPTNO FROM EMP)", nullptr,
+         {"OPERATIONS"}},
+        {"correlated: above the department's average",
+         "SELECT E.ENAME FROM EMP E WHERE E.SAL > (SELECT AVG(SAL) FROM EMP WHERE DEPTNO = E.DEPTNO)",
+         "SELECT E.ENAME FROM EMP E WHERE E.SAL > (SELECT AVG(SAL) FROM EMP I WHERE I.DEPTNO = E.DEPTNO)", {}},
+        {"EXISTS: managers", "SELECT M.ENAME FROM EMP M WHERE EXISTS (SELECT 1 FROM EMP W WHERE W.MGR = M.EMPNO)",
+         "SELECT DISTINCT M.ENAME FROM EMP M JOIN EMP W ON W.MGR = M.EMPNO", {}},
+        {"NOT EXISTS: not managers",
+         "SELECT M.ENAME FROM EMP M WHERE NOT EXISTS (SELECT 'X' FROM EMP W WHERE W.MGR = M.EMPNO)",
+         "SELECT M.ENAME FROM EMP M WHERE M.EMPNO NOT IN (SELECT MGR FROM EMP WHERE MGR IS NOT NULL)", {}},
+        {"scalar subquery in the select list",
+         "SELECT D.DNAME, (SELECT COUNT(*) FROM EMP E WHERE E.DEPTNO = D.DEPTNO) FROM DEPT D",
+         "SELECT D.DNAME, (SELECT COUNT(*) FROM EMP E WHERE E.DEPTNO = D.DEPTNO) FROM DEPT D", {}},
+        {"inline view", "SELECT V.DEPTNO, V.TOTAL FROM (SELECT DEPTNO, SUM(SAL) TOTAL FROM EMP GROUP BY DEPTNO) V WHERE V.TOTAL > 9000",
+         "SELECT DEPTNO, SUM(SAL) FROM EMP GROUP BY DEPTNO HAVING SUM(SAL) > 9000", {}},
+        {"inline view joined to a table",
+         "SELECT D.DNAME, V.HEADS FROM DEPT D, (SELECT DEPTNO, COUNT(*) HEADS FROM EMP GROUP BY DEPTNO) V "
+         "WHERE D.DEPTNO = V.DEPTNO",
+         "SELECT D.DNAME, COUNT(*) FROM DEPT D JOIN EMP E ON D.DEPTNO = E.DEPTNO GROUP BY D.DNAME", {}},
+        {"subquery in HAVING",
+         "SELECT DEPTNO, COUNT(*) FROM EMP GROUP BY DEPTNO HAVING COUNT(*) > (SELECT COUNT(*) FROM EMP WHERE DEPTNO = 10)",
+         "SELECT DEPTNO, COUNT(*) FROM EMP GROUP BY DEPTNO HAVING COUNT(*) > 3", {}},
+        {"nested two levels",
+         "SELECT ENAME FROM EMP WHERE DEPTNO = (SELECT DEPTNO FROM DEPT WHERE DNAME = "
+         "(SELECT DNAME FROM DEPT WHERE LOC = 'NEW YORK'))",
+         "SELECT ENAME FROM EMP WHERE DEPTNO = 10", {}},
+        {"a subquery's || and arithmetic",
+         "SELECT ENAME FROM EMP WHERE ENAME || '!' IN (SELECT ENAME || '!' FROM EMP WHERE SAL / 2 > 1400)",
+         "SELECT ENAME FROM EMP WHERE SAL > 2800", {}},
+        {"a date literal inside a correlated subquery",
+         "SELECT D.DNAME FROM DEPT D WHERE EXISTS (SELECT 1 FROM EMP E WHERE E.DEPTNO = D.DEPTNO "
+         "AND E.HIREDATE > '01-JAN-87')",
+         nullptr, {"RESEARCH"}},
+    });
+}
+
+TEST_F(QueryCorpusTest, SetOperations) {
+    RunCases({
+        {"UNION removes duplicates", "SELECT JOB FROM EMP WHERE DEPTNO = 10 UNION SELECT JOB FROM EMP WHERE DEPTNO = 20",
+         "SELECT JOB FROM EMP WHERE DEPTNO IN (10, 20) GROUP BY JOB", {}},
+        {"UNION ALL keeps them", "SELECT DEPTNO FROM DEPT UNION ALL SELECT DEPTNO FROM EMP WHERE JOB = 'PRESIDENT'",
+         nullptr, {"10", "10", "20", "30", "40"}},
+        {"INTERSECT", "SELECT DEPTNO FROM DEPT INTERSECT SELECT DEPTNO FROM EMP", nullptr, {"10", "20", "30"}},
+        {"MINUS", "SELECT DEPTNO FROM DEPT MINUS SELECT DEPTNO FROM EMP", nullptr, {"40"}},
+        {"UNION ordered by position", "SELECT ENAME, SAL FROM EMP WHERE SAL > 2900 UNION SELECT DNAME, 0 FROM DEPT ORDER BY 2, 1",
+         "SELECT ENAME, SAL FROM EMP WHERE SAL > 2900 UNION SELECT DNAME, 0 FROM DEPT ORDER BY 2, 1", {}},
+        {"MINUS of joined rows",
+         "SELECT E.ENAME FROM EMP E, DEPT D WHERE E.DEPTNO = D.DEPTNO MINUS SELECT ENAME FROM EMP WHERE SAL < 2000",
+         "SELECT ENAME FROM EMP WHERE SAL >= 2000", {}},
+        {"UNION of texts with ||", "SELECT 'D:' || DNAME FROM DEPT WHERE DEPTNO = 10 UNION SELECT 'E:' || ENAME FROM EMP WHERE EMPNO = 7839",
+         nullptr, {"D:ACCOUNTING", "E:KING"}},
+        {"a set in parentheses", "SELECT COUNT(*) FROM (SELECT JOB FROM EMP UNION SELECT DNAME FROM DEPT)", nullptr, {"9"}},
+    });
+}
+
+TEST_F(QueryCorpusTest, Grouping) {
+    RunCases({
+        {"count, sum and average per department",
+         "SELECT DEPTNO, COUNT(*), SUM(SAL), ROUND(AVG(SAL), 2) FROM EMP GROUP BY DEPTNO",
+         "SELECT DEPTNO, COUNT(*), SUM(SAL), ROUND(AVG(SAL), 2) FROM EMP GROUP BY DEPTNO", {}},
+        {"COUNT of a column skips NULL", "SELECT COUNT(COMM), COUNT(*), COUNT(DISTINCT DEPTNO) FROM EMP", nullptr,
+         {"4|14|3"}},
+        {"AVG skips NULL", "SELECT AVG(COMM) FROM EMP", nullptr, {"550"}},
+        {"AVG over NVL counts every row", "SELECT ROUND(AVG(NVL(COMM, 0)), 3) FROM EMP WHERE DEPTNO = 30", nullptr,
+         {"366.667"}},
+        {"MIN and MAX of text and dates", "SELECT MIN(ENAME), MAX(ENAME), TO_CHAR(MIN(HIREDATE), 'YYYY-MM-DD') FROM EMP",
+         "SELECT MIN(ENAME), MAX(ENAME), substr(MIN(HIREDATE), 1, 10) FROM EMP", {}},
+        {"grouping by two columns", "SELECT DEPTNO, JOB, COUNT(*) FROM EMP GROUP BY DEPTNO, JOB",
+         "SELECT DEPTNO, JOB, COUNT(*) FROM EMP GROUP BY DEPTNO, JOB", {}},
+        {"HAVING", "SELECT JOB, SUM(SAL) FROM EMP GROUP BY JOB HAVING SUM(SAL) > 5000",
+         "SELECT JOB, SUM(SAL) FROM EMP GROUP BY JOB HAVING SUM(SAL) > 5000", {}},
+        {"WHERE and HAVING", "SELECT DEPTNO, MAX(SAL) FROM EMP WHERE JOB <> 'PRESIDENT' GROUP BY DEPTNO HAVING MAX(SAL) < 3000",
+         "SELECT DEPTNO, MAX(SAL) FROM EMP WHERE JOB <> 'PRESIDENT' GROUP BY DEPTNO HAVING MAX(SAL) < 3000", {}},
+        {"grouping by an expression", "SELECT TO_CHAR(HIREDATE, 'YYYY'), COUNT(*) FROM EMP GROUP BY TO_CHAR(HIREDATE, 'YYYY')",
+         "SELECT substr(HIREDATE, 1, 4), COUNT(*) FROM EMP GROUP BY substr(HIREDATE, 1, 4)", {}},
+        {"grouping a join", "SELECT D.DNAME, SUM(E.SAL) FROM EMP E, DEPT D WHERE E.DEPTNO = D.DEPTNO GROUP BY D.DNAME ORDER BY 2 DESC",
+         "SELECT D.DNAME, SUM(E.SAL) FROM EMP E JOIN DEPT D ON E.DEPTNO = D.DEPTNO GROUP BY D.DNAME ORDER BY 2 DESC", {}},
+        {"aggregate of an expression", "SELECT SUM(SAL + NVL(COMM, 0)) FROM EMP", "SELECT SUM(SAL + IFNULL(COMM, 0)) FROM EMP", {}},
+        {"aggregates over no rows", "SELECT COUNT(*), SUM(SAL), MAX(ENAME) FROM EMP WHERE DEPTNO = 40", nullptr, {"0|~|~"}},
+        {"grouped by a date column", "SELECT HIREDATE, COUNT(*) FROM EMP GROUP BY HIREDATE HAVING COUNT(*) > 1",
+         nullptr, {"03-DEC-81|2"}},
+        {"salary grade distribution",
+         "SELECT S.GRADE, COUNT(*) FROM EMP E, SALGRADE S WHERE E.SAL BETWEEN S.LOSAL AND S.HISAL GROUP BY S.GRADE",
+         "SELECT S.GRADE, COUNT(*) FROM EMP E, SALGRADE S WHERE E.SAL BETWEEN S.LOSAL AND S.HISAL GROUP BY S.GRADE", {}},
+        {"the builder's summary form",
+         "SELECT \r\n  \"E\".\"JOB\", \r\n  SUM (\"E\".\"SAL\")\r\nFROM \r\n  \"EMP\" \"E\"\r\nGROUP BY \r\n  \"E\".\"JOB\"\r\n"
+         "HAVING \r\n  SUM (\"E\".\"SAL\") >= 6000\r\nORDER BY \r\n  SUM (\"E\".\"SAL\") DESC ",
+         "SELECT JOB, SUM(SAL) FROM EMP GROUP BY JOB HAVING SUM(SAL) >= 6000 ORDER BY 2 DESC", {}},
+    });
+}
+
+TEST_F(QueryCorpusTest, DecodeNvlAndNulls) {
+    RunCases({
+        {"DECODE with a default",
+         "SELECT ENAME, DECODE(DEPTNO, 10, 'NY', 20, 'DAL', 'OTHER') FROM EMP WHERE EMPNO IN (7782, 7369, 7499)",
+         nullptr, {"ALLEN|OTHER", "CLARK|NY", "SMITH|DAL"}},
+        {"DECODE without a default gives NULL", "SELECT DECODE(JOB, 'CLERK', 1) FROM EMP WHERE EMPNO = 7839", nullptr, {"~"}},
+        {"DECODE matches NULL", "SELECT ENAME FROM EMP WHERE DECODE(COMM, NULL, 'none', 'some') = 'none' AND DEPTNO = 10",
+         nullptr, {"CLARK", "KING", "MILLER"}},
+        {"DECODE for a bonus in arithmetic",
+         "SELECT ENAME, SAL * DECODE(JOB, 'ANALYST', 1.1, 'CLERK', 1.05, 1) FROM EMP WHERE DEPTNO = 20",
+         "SELECT ENAME, SAL * (CASE JOB WHEN 'ANALYST' THEN 1.1 WHEN 'CLERK' THEN 1.05 ELSE 1 END) FROM EMP WHERE DEPTNO = 20", {}},
+        {"NVL in arithmetic", "SELECT ENAME, SAL + NVL(COMM, 0) FROM EMP WHERE DEPTNO = 30",
+         "SELECT ENAME, SAL + IFNULL(COMM, 0) FROM EMP WHERE DEPTNO = 30", {}},
+        {"arithmetic with NULL is NULL", "SELECT ENAME, SAL + COMM FROM EMP WHERE DEPTNO = 10", nullptr,
+         {"CLARK|~", "KING|~", "MILLER|~"}},
+        {"comparison with NULL finds nothing", "SELECT ENAME FROM EMP WHERE COMM = NULL", nullptr, {}},
+        {"IS NULL and IS NOT NULL", "SELECT COUNT(*) FROM EMP WHERE MGR IS NULL OR COMM IS NOT NULL", nullptr, {"5"}},
+        {"the empty text is NULL", "SELECT COUNT(*) FROM EMP WHERE '' IS NULL", nullptr, {"14"}},
+        {"NVL of a text", "SELECT NVL(TO_CHAR(COMM), 'none') FROM EMP WHERE EMPNO IN (7499, 7369)", nullptr,
+         {"300", "none"}},
+        {"CASE searched", "SELECT ENAME, CASE WHEN SAL < 1000 THEN 'low' WHEN SAL < 3000 THEN 'mid' ELSE 'high' END FROM EMP WHERE DEPTNO = 20",
+         "SELECT ENAME, CASE WHEN SAL < 1000 THEN 'low' WHEN SAL < 3000 THEN 'mid' ELSE 'high' END FROM EMP WHERE DEPTNO = 20", {}},
+        {"NOT IN with a NULL in the list finds nothing", "SELECT ENAME FROM EMP WHERE MGR NOT IN (7839, NULL)", nullptr, {}},
+        {"NVL with a date default", "SELECT TO_CHAR(NVL(SHIPPED, '01-JAN-99'), 'YYYY-MM-DD') FROM ORDERS WHERE ORDNO = 603",
+         nullptr, {"1999-01-01"}},
+        {"GREATEST and LEAST of numbers", "SELECT GREATEST(SAL, 2000), LEAST(SAL, 2000) FROM EMP WHERE EMPNO = 7369",
+         nullptr, {"2000|800"}},
+    });
+}
+
+TEST_F(QueryCorpusTest, DateArithmeticAndConversions) {
+    RunCases({
+        {"DATE + days", "SELECT TO_CHAR(HIREDATE + 30, 'YYYY-MM-DD') FROM EMP WHERE EMPNO = 7499", nullptr, {"1981-03-22"}},
+        {"days + DATE", "SELECT TO_CHAR(1 + HIREDATE, 'YYYY-MM-DD') FROM EMP WHERE EMPNO = 7369", nullptr, {"1980-12-18"}},
+        {"DATE - days", "SELECT TO_CHAR(HIREDATE - 365, 'YYYY-MM-DD') FROM EMP WHERE EMPNO = 7839", nullptr, {"1980-11-17"}},
+        {"DATE + a fraction of a day",
+         "SELECT TO_CHAR(ORDERED + 1/24, 'YYYY-MM-DD HH24:MI:SS') FROM ORDERS WHERE ORDNO = 601", nullptr,
+         {"1997-01-06 10:30:00"}},
+        {"DATE + a third of a day rounds to the second",
+         "SELECT TO_CHAR(TO_DATE('01-JAN-97') + 1/3, 'HH24:MI:SS') FROM DUAL", nullptr, {"08:00:00"}},
+        {"DATE - DATE in whole days", "SELECT TO_DATE('01-JAN-1982', 'DD-MON-YYYY') - HIREDATE FROM EMP WHERE EMPNO = 7369",
+         "SELECT CAST(julianday('1982-01-01') - julianday(HIREDATE) AS INTEGER) FROM EMP WHERE EMPNO = 7369", {}},
+        {"DATE - DATE with a fraction", "SELECT SHIPPED - ORDERED FROM ORDERS WHERE ORDNO = 601", nullptr, {"2.25"}},
+        {"days between in a condition", "SELECT ORDNO FROM ORDERS WHERE SHIPPED - ORDERED > 2.5", nullptr, {"602", "604"}},
+        {"the date default in the session format", "SELECT HIREDATE FROM EMP WHERE EMPNO = 7788", nullptr, {"19-APR-87"}},
+        {"the value of a date expression in the session format", "SELECT HIREDATE + 1 FROM EMP WHERE EMPNO = 7788",
+         nullptr, {"20-APR-87"}},
+        {"a text compared with a DATE is read in the session format",
+         "SELECT ENAME FROM EMP WHERE HIREDATE >= '01-JAN-82'",
+         "SELECT ENAME FROM EMP WHERE HIREDATE >= '1982-01-01'", {}},
+        {"a text before the DATE", "SELECT COUNT(*) FROM EMP WHERE '31-DEC-80' > HIREDATE", nullptr, {"1"}},
+        {"BETWEEN two texts on a DATE",
+         "SELECT ENAME FROM EMP WHERE HIREDATE BETWEEN '01-JAN-81' AND '30-JUN-81'",
+         "SELECT ENAME FROM EMP WHERE HIREDATE BETWEEN '1981-01-01' AND '1981-06-30 23:59:59'", {}},
+        {"IN a list of texts on a DATE", "SELECT ENAME FROM EMP WHERE HIREDATE IN ('03-DEC-81', '17-NOV-81')",
+         nullptr, {"FORD", "JAMES", "KING"}},
+        {"a date in the stored form still compares",
+         "SELECT ENAME FROM EMP WHERE HIREDATE > '1987-01-01'", nullptr, {"ADAMS", "SCOTT"}},
+        {"TO_DATE compared with a DATE", "SELECT COUNT(*) FROM EMP WHERE HIREDATE < TO_DATE('1981-05-01', 'YYYY-MM-DD')",
+         "SELECT COUNT(*) FROM EMP WHERE HIREDATE < '1981-05-01'", {}},
+        {"SYSDATE minus days is a date", "SELECT COUNT(*) FROM EMP WHERE HIREDATE >= SYSDATE - 30", nullptr, {"0"}},
+        {"SYSDATE is after every hire", "SELECT COUNT(*) FROM EMP WHERE HIREDATE < SYSDATE", nullptr, {"14"}},
+        {"years of service", "SELECT ENAME, TRUNC((TO_DATE('1990-01-01', 'YYYY-MM-DD') - HIREDATE) / 365) FROM EMP WHERE DEPTNO = 10",
+         "SELECT ENAME, CAST((julianday('1990-01-01') - julianday(HIREDATE)) / 365 AS INTEGER) FROM EMP WHERE DEPTNO = 10", {}},
+        {"TO_CHAR of DATE + 1", "SELECT TO_CHAR(TO_DATE('28-FEB-1996', 'DD-MON-YYYY') + 1, 'DD-MON-YYYY') FROM DUAL",
+         nullptr, {"29-FEB-1996"}},
+        {"ADD_MONTHS and a text date", "SELECT TO_CHAR(ADD_MONTHS('31-JAN-97', 1), 'YYYY-MM-DD') FROM DUAL", nullptr,
+         {"1997-02-28"}},
+        {"a date escape compared with a DATE",
+         "SELECT COUNT(*) FROM EMP WHERE HIREDATE < {ts '1981-01-01 00:00:00'}", nullptr, {"1"}},
+        {"a date escape plus days", "SELECT TO_CHAR({d '1999-12-31'} + 1, 'YYYY-MM-DD') FROM DUAL", nullptr, {"2000-01-01"}},
+        {"ordering by a date expression", "SELECT ORDNO FROM ORDERS ORDER BY ORDERED + 0 DESC", nullptr,
+         {"605", "603", "602", "601", "604"}},
+        {"TRUNC of a DATE compared", "SELECT ORDNO FROM ORDERS WHERE TRUNC(ORDERED) = '06-JAN-97'", nullptr, {"601"}},
+        {"a DATE in the session format YYYY-MM-DD",
+         "SELECT COUNT(*) FROM EMP WHERE HIREDATE BETWEEN '1981-01-01' AND '1981-12-31'", nullptr, {"10"}},
+    });
+}
+
+TEST_F(QueryCorpusTest, ConcatenationAndText) {
+    RunCases({
+        {"|| with a number", "SELECT ENAME || ' earns ' || SAL FROM EMP WHERE EMPNO = 7369", nullptr, {"SMITH earns 800"}},
+        {"|| binds as + and -, left to right", "SELECT 'Total: ' || QTY * PRICE FROM ORDERS WHERE ORDNO = 601",
+         nullptr, {"Total: 37.5"}},
+        {"+ then ||", "SELECT 1 + 1 || 'x' FROM DUAL", nullptr, {"2x"}},
+        {"|| with a DATE uses the session format", "SELECT 'Hired ' || HIREDATE FROM EMP WHERE EMPNO = 7839", nullptr,
+         {"Hired 17-NOV-81"}},
+        {"|| with NULL", "SELECT ENAME || COMM || '.' FROM EMP WHERE EMPNO = 7369", nullptr, {"SMITH."}},
+        {"|| in a condition", "SELECT ENAME FROM EMP WHERE JOB || '-' || DEPTNO = 'CLERK-10'", nullptr, {"MILLER"}},
+        {"CONCAT", "SELECT CONCAT(DNAME, LOC) FROM DEPT WHERE DEPTNO = 40", nullptr, {"OPERATIONSBOSTON"}},
+        {"UPPER, LOWER and LENGTH", "SELECT LOWER(ENAME), LENGTH(ENAME) FROM EMP WHERE UPPER(ENAME) = 'MARTIN'",
+         nullptr, {"martin|6"}},
+        {"SUBSTR and INSTR", "SELECT SUBSTR(DNAME, 1, 3), INSTR(DNAME, 'S') FROM DEPT WHERE DEPTNO = 20", nullptr,
+         {"RES|3"}},
+        {"SUBSTR of a DATE reads its text", "SELECT SUBSTR(HIREDATE, 4, 3) FROM EMP WHERE EMPNO = 7900", nullptr, {"DEC"}},
+        {"LENGTH of a DATE", "SELECT LENGTH(HIREDATE) FROM EMP WHERE EMPNO = 7900", nullptr, {"9"}},
+        {"a heading for a report line",
+         "SELECT RPAD(ENAME, 8, '.') || LPAD(TO_CHAR(SAL), 6) FROM EMP WHERE EMPNO = 7369", nullptr,
+         {"SMITH...   800"}},
+        {"TO_CHAR of a number with a mask", "SELECT TO_CHAR(SAL, '99,999.99') FROM EMP WHERE EMPNO = 7839", nullptr,
+         {"  5,000.00"}},
+        {"TO_NUMBER of a text in arithmetic", "SELECT TO_NUMBER('12.5') * 2 FROM DUAL", nullptr, {"25"}},
+        {"a numeric text in arithmetic", "SELECT '10' + 5 FROM DUAL", nullptr, {"15"}},
+        {"a numeric text compared with a NUMBER", "SELECT ENAME FROM EMP WHERE SAL + 0 = '800'", nullptr, {"SMITH"}},
+    });
+}
+
+TEST_F(QueryCorpusTest, CharAndLike) {
+    RunCases({
+        {"CHAR compares blank-padded with a literal", "SELECT ORDNO FROM ORDERS WHERE REGION = 'EAST'", nullptr,
+         {"601", "603"}},
+        {"trailing blanks of a literal do not count against CHAR", "SELECT ORDNO FROM ORDERS WHERE REGION = 'WEST  '",
+         nullptr, {"602", "605"}},
+        {"two literals compare blank-padded", "SELECT COUNT(*) FROM DUAL WHERE 'AB ' = 'AB'", nullptr, {"1"}},
+        {"a VARCHAR2 compares exactly", "SELECT COUNT(*) FROM DEPT WHERE DNAME = 'SALES '", nullptr, {"0"}},
+        {"CHAR IN a list", "SELECT ORDNO FROM ORDERS WHERE REGION IN ('NORTH', 'WEST')", nullptr, {"602", "604", "605"}},
+        {"LIKE respects case", "SELECT ENAME FROM EMP WHERE ENAME LIKE 'J%'", nullptr, {"JAMES", "JONES"}},
+        {"LIKE with _", "SELECT ENAME FROM EMP WHERE ENAME LIKE '_A%'", nullptr, {"JAMES", "MARTIN", "WARD"}},
+        {"NOT LIKE", "SELECT COUNT(*) FROM EMP WHERE ENAME NOT LIKE '%A%'", nullptr, {"7"}},
+        {"LIKE on a DATE reads its text", "SELECT ENAME FROM EMP WHERE HIREDATE LIKE '%-87'", nullptr,
+         {"ADAMS", "SCOTT"}},
+        {"LIKE on a NUMBER reads its text", "SELECT ENAME FROM EMP WHERE SAL LIKE '13%'", nullptr, {"MILLER"}},
+        {"LIKE with ESCAPE", "SELECT COUNT(*) FROM DUAL WHERE 'A_B' LIKE 'A\\_B' ESCAPE '\\'", nullptr, {"1"}},
+    });
+}
+
+TEST_F(QueryCorpusTest, ArithmeticAndDivision) {
+    RunCases({
+        {"division in decimals", "SELECT 7 / 2 FROM DUAL", nullptr, {"3.5"}},
+        {"division of columns", "SELECT ENAME, COMM / SAL FROM EMP WHERE EMPNO = 7499", nullptr, {"ALLEN|.1875"}},
+        {"division by a NULL is NULL", "SELECT SAL / COMM FROM EMP WHERE EMPNO = 7369", nullptr, {"~"}},
+        {"precedence of * over +", "SELECT 2 + 3 * 4 FROM DUAL", nullptr, {"14"}},
+        {"parentheses", "SELECT (2 + 3) * 4 FROM DUAL", nullptr, {"20"}},
+        {"left to right subtraction", "SELECT 10 - 4 - 3 FROM DUAL", nullptr, {"3"}},
+        {"annual pay", "SELECT ENAME, 12 * SAL + NVL(COMM, 0) FROM EMP WHERE DEPTNO = 30 AND SAL > 1400",
+         "SELECT ENAME, 12 * SAL + IFNULL(COMM, 0) FROM EMP WHERE DEPTNO = 30 AND SAL > 1400", {}},
+        {"MOD and ROUND", "SELECT MOD(SAL, 300), ROUND(SAL / 7, 1) FROM EMP WHERE EMPNO = 7369", nullptr, {"200|114.3"}},
+        {"a division kept away from zero by DECODE",
+         "SELECT ORDNO, PRICE / DECODE(QTY, 0, NULL, QTY) FROM ORDERS WHERE ORDNO IN (602, 604, 605)", nullptr,
+         {"602|.4", "604|~", "605|0"}},
+    });
+}
+
+TEST_F(QueryCorpusTest, FailuresCarryOraclesCodes) {
+    struct Failing {
+        const char* statement;
+        int code;
+    };
+    const Failing cases[] = {
+        {"SELECT SAL / 0 FROM EMP", 1476},
+        {"SELECT PRICE / QTY FROM ORDERS WHERE ORDNO = 605 OR QTY = 0", 0},
+        {"SELECT QTY / PRICE FROM ORDERS WHERE ORDNO = 605", 1476},
+        {"SELECT HIREDATE + HIREDATE FROM EMP", 975},
+        {"SELECT 1 - HIREDATE FROM EMP", 932},
+        {"SELECT ENAME FROM EMP WHERE HIREDATE > '1-2-3-4'", 1843},
+        {"SELECT ENAME FROM EMP WHERE HIREDATE > 'soon'", 1858},
+        {"SELECT 'abc' + 1 FROM DUAL", 1722},
+        {"SELECT ENAME FROM EMP WHERE SAL = 'many'", 1722},
+        {"SELECT 'N' || 1 + 1 FROM DUAL", 1722},
+    };
+    for (const Failing& c : cases) {
+        EXPECT_EQ(Failure(c.statement), c.code) << c.statement << "\n" << Detail();
+    }
+}
+
+TEST_F(QueryCorpusTest, DatesAreStoredAsSortableText) {
+    EXPECT_EQ(Plain("SELECT HIREDATE FROM EMP WHERE EMPNO = 7788"),
+              std::vector<std::string>{"1987-04-19 00:00:00"});
+    EXPECT_EQ(Plain("SELECT ORDERED FROM ORDERS WHERE ORDNO = 601"),
+              std::vector<std::string>{"1997-01-06 09:30:00"});
+}
+
+}  // namespace
+}  // namespace ociw32_test
