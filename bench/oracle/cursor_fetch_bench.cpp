@@ -129,9 +129,8 @@ void StepThroughRows(benchmark::State& state) {
         std::uint16_t code;
         double sum = 0;
         while ((code = cursor.NextRow()) == 0) {
-            double n = 0, a = 0;
-            cursor.ReadDouble(1, &n);
-            cursor.ReadDouble(3, &a);
+            double n = cursor.ReadDouble(1).value_or(0);
+            double a = cursor.ReadDouble(3).value_or(0);
             const char* v = cursor.ReadText(2);
             sum += n + a + (v != nullptr ? v[0] : 0);
             ++rows;

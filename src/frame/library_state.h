@@ -6,6 +6,7 @@
 #ifndef QUEX_FRAME_LIBRARY_STATE_H
 #define QUEX_FRAME_LIBRARY_STATE_H
 
+#include "frame/used_field_names.h"
 #include "platform/platform.h"
 
 namespace quex {
@@ -27,6 +28,9 @@ struct LibraryState {
     // The newline-separated field names of the last statement that BuildAndExecuteSQLQuery
     // built, or null. Owned here (allocated with new[]).
     char* fieldNameList = nullptr;
+    // The base names given to the fields of the table being created; empty between table
+    // creations (saved-data table creation).
+    UsedFieldNames usedFieldNames;
 };
 
 // The one instance of the process.

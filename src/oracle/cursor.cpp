@@ -94,14 +94,28 @@ void Cursor::Attach(const HostCursorRecord& host) {
     connected_ = host.connected;
 }
 
-std::uint16_t Cursor::ReturnCode() const {
-    std::uint16_t code;
+OracleCode Cursor::ReturnCode() const {
+    OracleCode code;
     std::memcpy(&code, area_.bytes + OCI7_RETURN_CODE_OFFSET, sizeof code);
     return code;
 }
 
-void Cursor::SetReturnCode(std::uint16_t code) {
+OracleCode Cursor::Report(OracleCode code) {
     std::memcpy(area_.bytes + OCI7_RETURN_CODE_OFFSET, &code, sizeof code);
+    return code;
+}
+
+OracleCode Cursor::Outcome(int result) const {
+    if (result == 0) return 0;
+    // A client that failed without leaving a code in the area still failed.
+    OracleCode code = ReturnCode();
+    return code != 0 ? code : static_cast<OracleCode>(UINT16_MAX);
+}
+
+void Cursor::Block(OracleCode code) {
+    // Stale defines stay stale until a parse: only it makes the client forget them.
+    if (columns_ != Columns::kStale) columns_ = Columns::kBlocked;
+    blockedCode_ = code;
 }
 
 std::uint32_t Cursor::RowsProcessed() const {
@@ -117,52 +131,47 @@ std::uint32_t Cursor::FetchRows() const {
     return rowsPerFetch_;
 }
 
-int Cursor::ClientParse(const char* text, int deferred, std::uint32_t language) {
+OracleCode Cursor::ClientParse(const char* text, int deferred, std::uint32_t language) {
     clientDefines_ = 0;
-    staleDefines_ = false;
+    columns_ = Columns::kReady;
     blockedCode_ = 0;
-    return oparse(&area_, text, -1, deferred, language);
+    return Outcome(oparse(&area_, text, -1, deferred, language));
 }
 
-std::uint16_t Cursor::Parse(const char* text, int deferred, std::uint32_t language) {
-    if (!connected_) {
-        SetReturnCode(OCI7_NOT_CONNECTED);
-        return OCI7_NOT_CONNECTED;
-    }
-    bool same = parsed_ && statementText_ != nullptr && text != nullptr &&
-                std::strcmp(statementText_, text) == 0;
-    if (same && !staleDefines_) {
-        SetReturnCode(0);
+OracleCode Cursor::Parse(const char* text, int deferred, std::uint32_t language) {
+    if (!connected_) return Report(OCI7_NOT_CONNECTED);
+    // The stored text is that of the last successful parse.
+    bool same =
+        statementText_ != nullptr && text != nullptr && std::strcmp(statementText_, text) == 0;
+    if (same && columns_ != Columns::kStale) {
+        Report(0);
     } else {
         // The same text is parsed again only when the client still holds defines into
         // released arrays: its parse makes it forget them.
         if (!same) ReleaseStatementText();
         if (ClientParse(text, deferred, language) != 0) {
-            parsed_ = 0;
             ReleaseStatementText();
-        } else {
-            if (!same && text != nullptr) statementText_ = CopyText(text);
-            parsed_ = 1;  // also when no copy could be kept
+            return ReturnCode();
         }
+        // A text whose copy cannot be kept still counts as parsed.
+        if (!same && text != nullptr) statementText_ = CopyText(text);
     }
-    if (!parsed_) return ReturnCode();
-    if (!BuildColumnBuffers()) {
-        SetReturnCode(oci::kCannotBuildBuffers);
-        blockedCode_ = oci::kCannotBuildBuffers;
-        return oci::kCannotBuildBuffers;
+    if (BuildColumnBuffers() != 0) {
+        Block(oci::kCannotBuildBuffers);
+        return Report(oci::kCannotBuildBuffers);
     }
     DefineAllColumns();
     return ReturnCode();
 }
 
-bool Cursor::BuildColumnBuffers() {
+OracleCode Cursor::BuildColumnBuffers() {
     std::uint16_t count = pendingCount_;
-    if (count == 0) return true;
+    if (count == 0) return 0;
     ReleaseColumnBuffers();
     buffers_ = NewArray<ColumnBuffer>(count);
     if (buffers_ == nullptr) {
         columnCount_ = 0;
-        return false;
+        return oci::kCannotBuildBuffers;
     }
     bufferCount_ = count;
     bufferRows_ = rowsPerFetch_;
@@ -178,7 +187,7 @@ bool Cursor::BuildColumnBuffers() {
         if (spec.position == 0 || spec.position > count ||
             !LayoutOf(spec.valueType, spec.size, spec.oracleType, &layout)) {
             ReleaseColumnBuffers();
-            return false;
+            return oci::kCannotBuildBuffers;
         }
         ColumnBuffer& buffer = buffers_[spec.position - 1];
         buffer.position = spec.position;
@@ -192,10 +201,10 @@ bool Cursor::BuildColumnBuffers() {
             buffer.data = NewArray<unsigned char>(bufferRows_ * layout.rowWidth);
         if (buffer.data == nullptr) {
             ReleaseColumnBuffers();
-            return false;
+            return oci::kCannotBuildBuffers;
         }
     }
-    return true;
+    return 0;
 }
 
 void Cursor::DefineAllColumns() {
@@ -210,64 +219,60 @@ void Cursor::DefineAllColumns() {
                reinterpret_cast<std::uint16_t*>(buffer.returnCodes));
         if (ReturnCode() != 0) {
             // Rows fetched now would lack the columns after this one.
-            blockedCode_ = ReturnCode();
+            Block(ReturnCode());
             return;
         }
     }
     // Every position the client knew now names a live array again.
-    if (bufferCount_ >= clientDefines_) staleDefines_ = false;
-    blockedCode_ = staleDefines_ ? oci::kCannotBuildBuffers : 0;
+    if (columns_ == Columns::kStale && bufferCount_ < clientDefines_) {
+        blockedCode_ = oci::kCannotBuildBuffers;
+    } else {
+        columns_ = Columns::kReady;
+        blockedCode_ = 0;
+    }
 }
 
-std::uint16_t Cursor::Execute() {
+OracleCode Cursor::Execute() {
     currentRow_ = -1;
     rowsInBatch_ = 0;
     rowsFetched_ = 0;
-    endOfData_ = 0;
+    rows_ = Rows::kMore;
     fetchError_ = 0;
-    if (blockedCode_ != 0) {
-        SetReturnCode(blockedCode_);
-        return blockedCode_;
-    }
+    if (columns_ != Columns::kReady) return Report(blockedCode_);
     oexfet(&area_, FetchRows(), 0, 0);
     if (ReturnCode() == OCI7_NO_DATA_FOUND) {
-        endOfData_ = 1;
-        SetReturnCode(0);
+        rows_ = Rows::kEnded;
+        Report(0);
     }
     rowsInBatch_ = rowsFetched_ = RowsProcessed();
     return ReturnCode();
 }
 
-QuexStatus Cursor::CountSelectItems(std::uint16_t* count) {
+OracleCode Cursor::CountSelectItems(std::uint16_t* count) {
     *count = 0;
-    if (!connected_) return QUEX_STATUS_CANNOT_COUNT;
+    if (!connected_) return OCI7_NOT_CONNECTED;
     for (;;) {
         char name[36];
         std::int32_t nameLength = 35;
         std::int32_t maxSize = 0;
         std::int16_t oracleType = 0, precision = 0, scale = 0;
-        if (odescr(&area_, *count + 1, &maxSize, &oracleType, name, &nameLength, nullptr,
-                   &precision, &scale, nullptr) != 0) {
-            return ReturnCode() == OCI7_VARIABLE_NOT_IN_LIST ? QUEX_OK : QUEX_STATUS_CANNOT_COUNT;
-        }
+        OracleCode code = Outcome(odescr(&area_, *count + 1, &maxSize, &oracleType, name,
+                                         &nameLength, nullptr, &precision, &scale, nullptr));
+        if (code != 0) return code == OCI7_VARIABLE_NOT_IN_LIST ? 0 : code;
         ++*count;
     }
 }
 
-int Cursor::DescribeColumn(std::uint16_t position, ColumnDescription* description) {
+OracleCode Cursor::DescribeColumn(std::uint16_t position, ColumnDescription* description) {
     description->nameLength = 35;
-    int result = odescr(&area_, position, &description->maxSize, &description->oracleType,
-                        description->name, &description->nameLength, nullptr,
-                        &description->precision, &description->scale, nullptr);
-    return result == 0 ? 1 : 0;
+    return Outcome(odescr(&area_, position, &description->maxSize, &description->oracleType,
+                          description->name, &description->nameLength, nullptr,
+                          &description->precision, &description->scale, nullptr));
 }
 
-std::uint16_t Cursor::AddColumnSpec(std::uint16_t position, std::uint16_t size,
-                                    std::uint16_t valueType, std::uint16_t oracleType) {
-    if (!connected_) {
-        SetReturnCode(OCI7_NOT_CONNECTED);
-        return OCI7_NOT_CONNECTED;
-    }
+OracleCode Cursor::AddColumnSpec(std::uint16_t position, std::uint16_t size,
+                                 std::uint16_t valueType, std::uint16_t oracleType) {
+    if (!connected_) return Report(OCI7_NOT_CONNECTED);
     ColumnSpec spec{position, size, valueType, oracleType};
     // A second spec for a position replaces the first, so that one buffer is built for it.
     for (PendingSpec* node = pendingSpecs_; node != nullptr; node = node->next) {
@@ -277,10 +282,7 @@ std::uint16_t Cursor::AddColumnSpec(std::uint16_t position, std::uint16_t size,
         }
     }
     PendingSpec* node = pendingCount_ < UINT16_MAX ? NewObject<PendingSpec>() : nullptr;
-    if (node == nullptr) {
-        SetReturnCode(oci::kCannotBuildBuffers);
-        return oci::kCannotBuildBuffers;
-    }
+    if (node == nullptr) return Report(oci::kCannotBuildBuffers);
     node->spec = spec;
     node->next = pendingSpecs_;
     pendingSpecs_ = node;
@@ -290,39 +292,33 @@ std::uint16_t Cursor::AddColumnSpec(std::uint16_t position, std::uint16_t size,
 
 void Cursor::SetArrayFetch(bool on) { rowsPerFetch_ = on ? kArrayRows : 1; }
 
-std::uint16_t Cursor::Reexecute() {
+OracleCode Cursor::Reexecute() {
     if (connected_ && statementText_ == nullptr) {
         // No text to parse again (its copy could not be kept): the buffers cannot be built.
-        SetReturnCode(oci::kCannotBuildBuffers);
-        return oci::kCannotBuildBuffers;
+        return Report(oci::kCannotBuildBuffers);
     }
-    std::uint16_t code = Parse(statementText_, kDeferredParse, kOracle7Language);
+    OracleCode code = Parse(statementText_, kDeferredParse, kOracle7Language);
     if (code != 0) return code;
     return Execute();
 }
 
-std::uint16_t Cursor::NextRow() {
+OracleCode Cursor::NextRow() {
     // The row index never runs past the batch, so that calls after the end cannot wrap it.
     if (currentRow_ < static_cast<std::int64_t>(rowsInBatch_)) ++currentRow_;
     if (currentRow_ < static_cast<std::int64_t>(rowsInBatch_)) return 0;
     if (fetchError_ != 0) {
         // The rows delivered before a failing row are used up: now the failure.
-        std::uint16_t code = fetchError_;
+        OracleCode code = fetchError_;
         fetchError_ = 0;
-        SetReturnCode(code);
-        return code;
+        return Report(code);
     }
-    if (blockedCode_ != 0) {
+    if (columns_ != Columns::kReady) {
         // The statement's rows cannot reach the columns asked for: an error, not the end.
-        SetReturnCode(blockedCode_);
-        return blockedCode_;
+        return Report(blockedCode_);
     }
-    if (endOfData_) {
-        SetReturnCode(OCI7_NO_DATA_FOUND);
-        return OCI7_NO_DATA_FOUND;
-    }
+    if (rows_ == Rows::kEnded) return Report(OCI7_NO_DATA_FOUND);
     ofen(&area_, static_cast<int>(FetchRows()));
-    std::uint16_t code = ReturnCode();
+    OracleCode code = ReturnCode();
     std::uint32_t processed = RowsProcessed();
     if (code != 0 && code != OCI7_NO_DATA_FOUND) {
         // A fetch that failed at a row still delivered the rows before it: they come first,
@@ -334,10 +330,9 @@ std::uint16_t Cursor::NextRow() {
     currentRow_ = 0;
     rowsInBatch_ = processed > rowsFetched_ ? processed - rowsFetched_ : 0;
     rowsFetched_ = processed;
-    if (code == OCI7_NO_DATA_FOUND) endOfData_ = 1;
+    if (code == OCI7_NO_DATA_FOUND) rows_ = Rows::kEnded;
     if (rowsInBatch_ == 0) return OCI7_NO_DATA_FOUND;
-    SetReturnCode(0);
-    return 0;
+    return Report(0);
 }
 
 bool Cursor::HasCurrentRow() const {
@@ -361,30 +356,33 @@ const char* Cursor::ReadText(std::uint16_t position) const {
            static_cast<std::size_t>(currentRow_) * buffer->size;
 }
 
-bool Cursor::ReadDouble(std::uint16_t position, double* value) const {
+std::optional<double> Cursor::ReadDouble(std::uint16_t position) const {
     const ColumnBuffer* buffer = CurrentValue(position);
-    if (buffer == nullptr || buffer->valueType != QUEX_VALUE_DOUBLE) return false;
-    std::memcpy(value, buffer->data + static_cast<std::size_t>(currentRow_) * 8, 8);
-    return true;
+    if (buffer == nullptr || buffer->valueType != QUEX_VALUE_DOUBLE) return std::nullopt;
+    double value;
+    std::memcpy(&value, buffer->data + static_cast<std::size_t>(currentRow_) * sizeof value,
+                sizeof value);
+    return value;
 }
 
-int Cursor::ReadLongColumn(std::uint16_t position, void** memory, std::uint32_t* length) {
+OracleCode Cursor::ReadLongColumn(std::uint16_t position, void** memory, std::uint32_t* length) {
     *memory = nullptr;
     *length = 0;
-    if (static_cast<std::uint16_t>(position - 1) >= columnCount_) return 0;
-    if (position > bufferCount_) return 0;  // counted, but never given a buffer
+    if (static_cast<std::uint16_t>(position - 1) >= columnCount_) return OCI7_VARIABLE_NOT_IN_LIST;
+    // A position counted but never given a buffer holds no value either.
+    if (position > bufferCount_) return OCI7_VARIABLE_NOT_IN_LIST;
     ColumnBuffer& buffer = buffers_[position - 1];
     ColumnLayout layout;
     if (!LayoutOf(buffer.valueType, buffer.size, buffer.oracleType, &layout) || !layout.isLong)
-        return 0;
-    if (!HasCurrentRow()) return 1;
-    std::uint16_t rowCode = static_cast<std::uint16_t>(buffer.returnCodes[currentRow_]);
-    if (rowCode != 0 && rowCode != OCI7_TRUNCATED) return 1;
-    if (buffer.longLength == 0) return 1;
+        return OCI7_VARIABLE_NOT_IN_LIST;
+    if (!HasCurrentRow()) return 0;
+    OracleCode rowCode = static_cast<OracleCode>(buffer.returnCodes[currentRow_]);
+    if (rowCode != 0 && rowCode != OCI7_TRUNCATED) return 0;
+    if (buffer.longLength == 0) return 0;
 
     LongPieces pieces;
     LongPiece* piece = pieces.Append();
-    if (piece == nullptr) return 1;
+    if (piece == nullptr) return 0;
     piece->length = std::min<std::uint32_t>(buffer.longLength, oci::kLongPieceSize);
     std::memcpy(piece->bytes,
                 buffer.data + static_cast<std::size_t>(currentRow_) * layout.defineLength,
@@ -398,7 +396,7 @@ int Cursor::ReadLongColumn(std::uint16_t position, void** memory, std::uint32_t*
         for (;;) {
             offset += oci::kLongPieceSize;
             piece = pieces.Append();
-            if (piece == nullptr) return 1;
+            if (piece == nullptr) return 0;
             std::uint32_t returned = 0;
             if (oflng(&area_, position, piece->bytes, oci::kLongPieceSize, buffer.oracleType,
                       &returned, offset) != 0)
@@ -409,16 +407,15 @@ int Cursor::ReadLongColumn(std::uint16_t position, void** memory, std::uint32_t*
         }
     }
     void* block = GlobalCopyOf(pieces, total);
-    if (block == nullptr) return 1;
+    if (block == nullptr) return 0;
     *memory = block;
     *length = total;
-    return 1;
+    return 0;
 }
 
-int Cursor::GetErrorText(char* buffer, int size) {
-    std::uint16_t code = connected_ ? ReturnCode() : OCI7_NOT_CONNECTED;
+void Cursor::GetErrorText(char* buffer, int size) {
+    OracleCode code = connected_ ? ReturnCode() : OCI7_NOT_CONNECTED;
     oerhms(loginArea_, static_cast<std::int16_t>(code), buffer, size);
-    return 1;
 }
 
 std::size_t Cursor::RowDataBytes() const {
@@ -440,7 +437,7 @@ void Cursor::ReleaseStatementText() {
 void Cursor::ReleaseColumnBuffers() {
     if (buffers_ != nullptr && clientDefines_ > 0) {
         // The client still holds the addresses of these arrays.
-        staleDefines_ = true;
+        columns_ = Columns::kStale;
         blockedCode_ = oci::kCannotBuildBuffers;
     }
     delete[] buffers_;

@@ -11,19 +11,25 @@
 // message texts; the host's login area must outlive the Cursor. Everything else the Cursor
 // holds it owns and releases in its destructor.
 //
-// Codes are the Oracle return codes (unsigned 16-bit) left in the cursor area, including the
-// library's own 1001 (not connected) and 1019 (column buffers cannot be built).
+// Results: every operation returns an OracleCode, the Oracle return code it leaves in the
+// cursor area (0 for success), including the library's own 1001 (not connected) and 1019
+// (column buffers cannot be built); CountSelectItems and DescribeColumn leave the client's code.
+// The readers of the current row's values return the value or nothing.
 #ifndef QUEX_ORACLE_CURSOR_H
 #define QUEX_ORACLE_CURSOR_H
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "oracle/column_buffer.h"
 #include "ociw32/oci7.h"
 #include "quex/quex.h"
 
 namespace quex {
+
+// An Oracle return code: 0 for success.
+using OracleCode = std::uint16_t;
 
 class Cursor {
 public:
@@ -40,56 +46,57 @@ public:
     // Parses text (or reuses the stored identical text without calling the client), then
     // builds the column buffers from the pending specs and defines every column. An identical
     // text is parsed again only when the client still holds defines into released buffers.
-    std::uint16_t Parse(const char* text, int deferred, std::uint32_t language);
+    OracleCode Parse(const char* text, int deferred, std::uint32_t language);
     // Executes and fetches the first batch; the first row is reached by the next NextRow.
     // While the buffers are not all defined (their build or a define failed) it returns that
     // code (1019, or the define's) without calling the client, which would otherwise write
     // rows without their columns or into released arrays; the next successful Parse or
     // Reexecute lifts this.
-    std::uint16_t Execute();
-    // Counts the select items by describing positions until the client reports 1007.
-    // QUEX_OK, or QUEX_STATUS_CANNOT_COUNT.
-    QuexStatus CountSelectItems(std::uint16_t* count);
-    // 1 when described, 0 when not; no connected check.
-    int DescribeColumn(std::uint16_t position, ColumnDescription* description);
+    OracleCode Execute();
+    // Counts the select items by describing positions until the client reports 1007. 0 when
+    // counted; 1001 when not connected; else the code with which a describe failed.
+    OracleCode CountSelectItems(std::uint16_t* count);
+    // 0 when described, else the client's code; no connected check.
+    OracleCode DescribeColumn(std::uint16_t position, ColumnDescription* description);
     // Queues a spec for the next buffer build (last in, first out); a second spec for a
     // position replaces the first. 0, 1001 or 1019.
-    std::uint16_t AddColumnSpec(std::uint16_t position, std::uint16_t size,
-                                std::uint16_t valueType, std::uint16_t oracleType);
+    OracleCode AddColumnSpec(std::uint16_t position, std::uint16_t size, std::uint16_t valueType,
+                             std::uint16_t oracleType);
     // On: 150 rows a fetch; off: 1. Arrays take the new count at the next build; until then
     // execute and fetch ask for no more rows than the arrays hold.
     void SetArrayFetch(bool on);
     // Parses the stored text again (building and defining the buffers) and executes. 1019
     // without calling the client when no text is stored (its copy could not be allocated).
-    std::uint16_t Reexecute();
+    OracleCode Reexecute();
     // 0 when the next row is current, 1403 when no row is left, else the client's code. When
     // a fetch fails at a row, the rows the client delivered before it come first and its code
     // after them; a fetch that failed without rows is tried again by the next call. While the
     // buffers are not all defined, the code that Execute would give.
-    std::uint16_t NextRow();
+    OracleCode NextRow();
 
     // The current row's value of the column at position (from 1), or null when the position is
     // out of range, no row is current, the column is not fetched as text (value type 11) or
     // the row's column return code is not 0 (null, truncated, in error). The text is inside
     // the column's data array and stays valid until the next fetch.
     const char* ReadText(std::uint16_t position) const;
-    // True and *value set when the current row has a value (as for ReadText, for a column
-    // fetched as floating point, value type 6).
-    bool ReadDouble(std::uint16_t position, double* value) const;
+    // The current row's value when it has one (as for ReadText, for a column fetched as
+    // floating point, value type 6).
+    std::optional<double> ReadDouble(std::uint16_t position) const;
     // The current row's whole long value as one locked global memory block of length + 1
-    // bytes (the last one 0); *memory null and *length 0 for a null or empty value. 0 for a
-    // position out of range, else 1. The caller unlocks and frees the block.
-    int ReadLongColumn(std::uint16_t position, void** memory, std::uint32_t* length);
+    // bytes (the last one 0); *memory null and *length 0 for a null or empty value, or when
+    // the block cannot be had. 0, or 1007 for a position that is no long column. The caller
+    // unlocks and frees the block.
+    OracleCode ReadLongColumn(std::uint16_t position, void** memory, std::uint32_t* length);
 
-    // The client's text for the last return code (1001 when not connected). Always 1.
-    int GetErrorText(char* buffer, int size);
+    // The client's text for the last return code (1001 when not connected).
+    void GetErrorText(char* buffer, int size);
 
     std::uint16_t GetColumnCount() const { return columnCount_; }
     void SetColumnCount(std::uint16_t count) { columnCount_ = count; }
     OciLoginArea* GetLoginArea() const { return loginArea_; }
     bool IsConnected() const { return connected_ != 0; }
     // The cursor area's return code.
-    std::uint16_t ReturnCode() const;
+    OracleCode ReturnCode() const;
     std::uint16_t RowsPerFetch() const { return rowsPerFetch_; }
     // Specs queued and not yet taken by a buffer build.
     std::uint16_t PendingSpecCount() const { return pendingCount_; }
@@ -106,15 +113,35 @@ private:
         PendingSpec* next;
     };
 
-    void SetReturnCode(std::uint16_t code);
+    // Whether the client may hold rows beyond those fetched.
+    enum class Rows : std::uint8_t {
+        kEnded,  // nothing executed yet, or the client said no rows are left
+        kMore,   // executed, and the client may fetch more
+    };
+    // Whether execute and fetch may call the client. The client keeps the addresses given by
+    // define until its next parse.
+    enum class Columns : std::uint8_t {
+        kReady,    // every column defined on a live array
+        kBlocked,  // a build or a define failed: execute and fetch give blockedCode_ instead
+        kStale,    // as kBlocked, because the client holds addresses of released arrays; an
+                   // identical text is then parsed again, so that the client forgets them
+    };
+
+    // Sets the return code the cursor area reports and returns it.
+    OracleCode Report(OracleCode code);
     std::uint32_t RowsProcessed() const;
     // Rows asked of the client by execute and fetch: rows per fetch, but never more than the
     // defined buffers hold.
     std::uint32_t FetchRows() const;
+    // The outcome of a client call that returned result: 0, or the code it left in the area.
+    OracleCode Outcome(int result) const;
     // Calls the client's parse; it forgets every define it held.
-    int ClientParse(const char* text, int deferred, std::uint32_t language);
-    bool BuildColumnBuffers();
+    OracleCode ClientParse(const char* text, int deferred, std::uint32_t language);
+    // 0, or 1019 when a buffer cannot be built.
+    OracleCode BuildColumnBuffers();
     void DefineAllColumns();
+    // Execute and fetch give code without calling the client until the columns are ready.
+    void Block(OracleCode code);
     void DropPendingSpecs();
     // The buffer of position whose current row has a value, or null.
     const ColumnBuffer* CurrentValue(std::uint16_t position) const;
@@ -132,19 +159,13 @@ private:
     std::uint32_t rowsFetched_ = 0;
     std::uint32_t rowsInBatch_ = 0;
     std::int16_t currentRow_ = -1;
-    std::uint16_t endOfData_ = 1;
-    std::uint16_t fetchError_ = 0;        // a fetch's failure, held back until its rows are used
-    char* statementText_ = nullptr;       // new[]; set only while parsed_ is
+    Rows rows_ = Rows::kEnded;
+    OracleCode fetchError_ = 0;           // a fetch's failure, held back until its rows are used
+    char* statementText_ = nullptr;       // new[]; the text of the last successful parse
     std::uint16_t connected_ = 0;
-    std::uint16_t parsed_ = 0;
-    // The client keeps the addresses given by define until its next parse. clientDefines_ is
-    // the highest position defined since then; staleDefines_ is set while some of those
-    // addresses name arrays already released. blockedCode_ is not 0 while the columns are not
-    // all defined on live arrays (a build or a define failed, or stale defines): execute and
-    // fetch then return it without calling the client.
-    std::uint16_t clientDefines_ = 0;
-    bool staleDefines_ = false;
-    std::uint16_t blockedCode_ = 0;
+    Columns columns_ = Columns::kReady;
+    OracleCode blockedCode_ = 0;          // not 0 exactly while columns_ is not kReady
+    std::uint16_t clientDefines_ = 0;     // the highest position defined since the last parse
 };
 
 }  // namespace quex

@@ -82,7 +82,7 @@ QuexStatus ExecuteQuery(const ConnectionRecord& connection, QueryHandle** slot,
     }
     *slot = handle;
     std::uint16_t count = 0;
-    if (cursor.CountSelectItems(&count) != QUEX_OK) return QUEX_STATUS_CANNOT_COUNT;
+    if (cursor.CountSelectItems(&count) != 0) return QUEX_STATUS_CANNOT_COUNT;
     cursor.SetColumnCount(count);
     return QUEX_OK;
 }

@@ -2,7 +2,8 @@
 //
 // Every block the builder makes (the statement text, the date literals stored into the host's
 // condition values) comes from AllocateText and goes back through ReleaseText. Allocation never
-// throws: a failure is a null block, which the builder turns into status 2.
+// throws: a failure is a null block, which the builder turns into status 2. Like every other
+// allocation of the library it passes the allocation hook first (frame/allocation.h).
 #ifndef QUEX_SQLGEN_TEXT_MEMORY_H
 #define QUEX_SQLGEN_TEXT_MEMORY_H
 
@@ -15,11 +16,6 @@ char* AllocateText(std::size_t bytes) noexcept;
 
 // Releases a block from AllocateText. Does nothing for null.
 void ReleaseText(char* block) noexcept;
-
-// Fault injection for tests: while a gate is set, every allocation asks it first and fails
-// when it answers false. nullptr removes the gate. Not for use by the library itself.
-using AllocationGate = bool (*)(std::size_t bytes);
-void SetAllocationGate(AllocationGate gate) noexcept;
 
 }  // namespace quex::sqlgen
 

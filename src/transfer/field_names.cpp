@@ -5,40 +5,11 @@
 #include <cstring>
 
 #include "frame/allocation.h"
+#include "frame/library_state.h"
 
 namespace quex {
 
-int UsedFieldNames::CountAndAppend(const char* name) {
-    int count = 0;
-    for (const Node* node = head_; node != nullptr; node = node->next) {
-        if (std::strcmp(node->name, name) == 0) ++count;
-    }
-    Node* node = NewObject<Node>();
-    if (node == nullptr) return -1;
-    std::strncpy(node->name, name, kXbaseNameBase);
-    node->name[kXbaseNameBase] = '\0';
-    if (tail_ == nullptr) {
-        head_ = node;
-    } else {
-        tail_->next = node;
-    }
-    tail_ = node;
-    return count;
-}
-
-void UsedFieldNames::Clear() {
-    while (head_ != nullptr) {
-        Node* next = head_->next;
-        delete head_;
-        head_ = next;
-    }
-    tail_ = nullptr;
-}
-
-UsedFieldNames& UsedNames() {
-    static constinit UsedFieldNames names;
-    return names;
-}
+UsedFieldNames& UsedNames() { return Library().usedFieldNames; }
 
 char* MakeXbaseFieldName(const char* name) {
     char base[kXbaseNameBase + 1];

@@ -28,7 +28,7 @@ constexpr std::uint32_t kMaxRecordSize = 65535;
 bool Describe(Cursor& cursor, std::uint16_t position, ColumnDescription* description,
               std::size_t* nameLength) {
     *description = ColumnDescription{};
-    if (cursor.DescribeColumn(position, description) == 0) return false;
+    if (cursor.DescribeColumn(position, description) != 0) return false;
     std::int32_t length = description->nameLength;
     if (length < 0) length = 0;
     if (length > static_cast<std::int32_t>(sizeof description->name) - 1) {

@@ -52,8 +52,7 @@ QuexStatus ConvertRow(SavedDataHandle* handle, unsigned char* record, Cursor& cu
         std::int32_t result = 0;
         switch (entry->valueType) {
         case QUEX_VALUE_DOUBLE: {
-            double value = 0;
-            if (!cursor.ReadDouble(position, &value)) value = 0;
+            double value = cursor.ReadDouble(position).value_or(0);
             const void* put = &value;
             if (slot != nullptr && slotSize >= sizeof value) {
                 std::memcpy(slot, &value, sizeof value);
@@ -78,7 +77,7 @@ QuexStatus ConvertRow(SavedDataHandle* handle, unsigned char* record, Cursor& cu
         case QUEX_VALUE_MEMO:
         case QUEX_VALUE_BINARY: {
             LongValue value;
-            if (cursor.ReadLongColumn(position, &value.memory, &value.length) == 0) {
+            if (cursor.ReadLongColumn(position, &value.memory, &value.length) != 0) {
                 return OracleMessagePath(cursor, message);
             }
             if (value.length == 0 || value.memory == nullptr) {

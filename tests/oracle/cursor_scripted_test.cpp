@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "fakes/fake_oci.h"
@@ -58,9 +59,7 @@ protected:
         int rows = 0;
         while ((*last = cursor_.NextRow()) == 0) {
             ++rows;
-            double value = 0;
-            EXPECT_TRUE(cursor_.ReadDouble(1, &value));
-            EXPECT_EQ(value, rows);
+            EXPECT_EQ(cursor_.ReadDouble(1), rows);
             const char* text = cursor_.ReadText(2);
             EXPECT_STREQ(text != nullptr ? text : "(none)", ("r" + std::to_string(rows)).c_str());
         }
@@ -117,14 +116,14 @@ TEST_F(ScriptedCursor, NotConnectedCursorStoresItsOwnCodes) {
     EXPECT_EQ(cursor.AddColumnSpec(1, 8, QUEX_VALUE_DOUBLE, 2), 1001);
     EXPECT_EQ(cursor.PendingSpecCount(), 0);
     std::uint16_t count = 99;
-    EXPECT_EQ(cursor.CountSelectItems(&count), QUEX_STATUS_CANNOT_COUNT);
+    EXPECT_EQ(cursor.CountSelectItems(&count), 1001);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(cursor.ReturnCode(), 1001);
     EXPECT_EQ(FakeOciCallCount(nullptr), 0);
 
     char message[QUEX_MESSAGE_BUFFER_SIZE];
     FakeOciSetMessage(1001, "ORA-01001: invalid cursor");
-    EXPECT_EQ(cursor.GetErrorText(message, sizeof message), 1);
+    cursor.GetErrorText(message, sizeof message);
     EXPECT_STREQ(message, "ORA-01001: invalid cursor");
     FakeOciCallRecord call;
     ASSERT_EQ(FakeOciGetCall("oerhms", 0, &call), 1);
@@ -137,15 +136,15 @@ TEST_F(ScriptedCursor, CountingStopsCleanlyOnlyAt1007) {
     struct Case {
         int failingCall;  // 0: none
         int code;
-        QuexStatus status;
+        std::uint16_t result;  // the code CountSelectItems gives
         std::uint16_t count;
     };
     const Case cases[] = {
-        {0, 0, QUEX_OK, 3},
-        {1, 3113, QUEX_STATUS_CANNOT_COUNT, 0},
-        {3, 1003, QUEX_STATUS_CANNOT_COUNT, 2},
-        {2, 1007, QUEX_OK, 1},  // the client's 1007 ends the list wherever it comes
-        {4, 942, QUEX_STATUS_CANNOT_COUNT, 3},  // the call after the last item
+        {0, 0, 0, 3},
+        {1, 3113, 3113, 0},
+        {3, 1003, 1003, 2},
+        {2, 1007, 0, 1},  // the client's 1007 ends the list wherever it comes
+        {4, 942, 942, 3},  // the call after the last item
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failingCall);
@@ -158,7 +157,7 @@ TEST_F(ScriptedCursor, CountingStopsCleanlyOnlyAt1007) {
         ASSERT_EQ(cursor.Parse(kSelect, 1, 2), 0);
         if (c.failingCall > 0) FakeOciFailCall("odescr", c.failingCall, c.code);
         std::uint16_t count = 99;
-        EXPECT_EQ(cursor.CountSelectItems(&count), c.status);
+        EXPECT_EQ(cursor.CountSelectItems(&count), c.result);
         EXPECT_EQ(count, c.count);
         FakeOciCallRecord call;
         ASSERT_EQ(FakeOciGetCall("odescr", 0, &call), 1);
@@ -171,15 +170,15 @@ TEST_F(ScriptedCursor, DescribeFillsTheDescriptionAndReportsFailure) {
     ASSERT_EQ(cursor_.Parse(kSelect, 1, 2), 0);
     ColumnDescription description{};
     description.nameLength = 3;  // the cursor gives the client the full room
-    ASSERT_EQ(cursor_.DescribeColumn(1, &description), 1);
+    ASSERT_EQ(cursor_.DescribeColumn(1, &description), 0);
     EXPECT_EQ(std::string(description.name, description.nameLength), "AMOUNT_IN_EUROS");
     EXPECT_EQ(description.oracleType, 2);
     EXPECT_EQ(description.maxSize, 22);
     EXPECT_EQ(description.precision, 12);
     EXPECT_EQ(description.scale, 2);
-    EXPECT_EQ(cursor_.DescribeColumn(2, &description), 0);
+    EXPECT_EQ(cursor_.DescribeColumn(2, &description), 1007);
     FakeOciScriptResult("odescr", 3113);
-    EXPECT_EQ(cursor_.DescribeColumn(1, &description), 0);
+    EXPECT_EQ(cursor_.DescribeColumn(1, &description), 3113);
 }
 
 TEST_F(ScriptedCursor, BuffersAreDefinedAsTheValueTypesSay) {
@@ -238,9 +237,7 @@ TEST_F(ScriptedCursor, ArrayFetchStepsAcrossBatches) {
         std::uint16_t code;
         while ((code = cursor.NextRow()) == 0) {
             ++seen;
-            double value = 0;
-            ASSERT_TRUE(cursor.ReadDouble(1, &value));
-            ASSERT_EQ(value, seen);
+            ASSERT_EQ(cursor.ReadDouble(1), seen);
         }
         EXPECT_EQ(code, 1403);
         EXPECT_EQ(seen, rows);
@@ -269,9 +266,7 @@ TEST_F(ScriptedCursor, AFailedFetchIsRetriedByTheNextStep) {
     int rest = 0;
     while ((last = cursor_.NextRow()) == 0) {
         ++rest;
-        double value = 0;
-        ASSERT_TRUE(cursor_.ReadDouble(1, &value));
-        ASSERT_EQ(value, 150 + rest);
+        ASSERT_EQ(cursor_.ReadDouble(1), 150 + rest);
     }
     EXPECT_EQ(last, 1403);
     EXPECT_EQ(rest, 150);
@@ -309,14 +304,12 @@ TEST_F(ScriptedCursor, NullAndTruncatedValuesAreAbsent) {
     cursor_.AddColumnSpec(2, 11, QUEX_VALUE_TEXT, 1);
     ASSERT_EQ(cursor_.Reexecute(), 0);
     ASSERT_EQ(cursor_.NextRow(), 0);
-    double value = 7;
-    EXPECT_FALSE(cursor_.ReadDouble(1, &value));
-    EXPECT_EQ(value, 7);
+    EXPECT_EQ(cursor_.ReadDouble(1), std::nullopt);
     EXPECT_EQ(cursor_.ReadText(2), nullptr);
     // Reads of positions out of range, or of the wrong kind, give nothing either.
     EXPECT_EQ(cursor_.ReadText(0), nullptr);
     EXPECT_EQ(cursor_.ReadText(3), nullptr);
-    EXPECT_FALSE(cursor_.ReadDouble(2, &value));
+    EXPECT_EQ(cursor_.ReadDouble(2), std::nullopt);
 }
 
 TEST_F(ScriptedCursor, ADefineFailingPartwayLeavesTheRestUndefinedAndBlocksFetching) {
@@ -437,9 +430,7 @@ TEST_F(ScriptedCursor, TheLaterSpecForAPositionWins) {
     EXPECT_EQ(cursor_.GetColumnCount(), 2);
     EXPECT_EQ(cursor_.RowDataBytes(), 150u * (8 + 11));
     ASSERT_EQ(cursor_.NextRow(), 0);
-    double value = 0;
-    EXPECT_TRUE(cursor_.ReadDouble(1, &value));
-    EXPECT_EQ(value, 1);
+    EXPECT_EQ(cursor_.ReadDouble(1), 1);
     EXPECT_EQ(cursor_.ReadText(1), nullptr);
 }
 
@@ -614,18 +605,18 @@ TEST_F(ScriptedLongColumn, AFailingPieceEndsTheValue) {
 
 TEST_F(ScriptedLongColumn, NullValueGivesNothing) {
     Fetch("", 8, true);
-    int result = 0;
+    int result = -1;
     EXPECT_EQ(Read(&result), "(none)");
-    EXPECT_EQ(result, 1);
+    EXPECT_EQ(result, 0);
     EXPECT_EQ(FakeOciCallCount("oflng"), 0);
 }
 
-TEST_F(ScriptedLongColumn, PositionsOutOfRangeGiveZero) {
+TEST_F(ScriptedLongColumn, PositionsOutOfRangeAreNotInTheList) {
     Fetch("abc");
     void* memory = nullptr;
     std::uint32_t length = 0;
-    EXPECT_EQ(cursor_.ReadLongColumn(0, &memory, &length), 0);
-    EXPECT_EQ(cursor_.ReadLongColumn(2, &memory, &length), 0);
+    EXPECT_EQ(cursor_.ReadLongColumn(0, &memory, &length), 1007);
+    EXPECT_EQ(cursor_.ReadLongColumn(2, &memory, &length), 1007);
     EXPECT_EQ(memory, nullptr);
 }
 
@@ -635,9 +626,9 @@ TEST_F(ScriptedLongColumn, EveryAllocationFailureDropsTheValue) {
     for (int failAt = 1;; ++failAt) {
         SCOPED_TRACE(failAt);
         test::FailingAllocations failing(failAt);
-        int result = 0;
+        int result = -1;
         std::string read = Read(&result);
-        EXPECT_EQ(result, 1);
+        EXPECT_EQ(result, 0);
         if (!failing.Refused()) {
             EXPECT_TRUE(read == value) << read.size();
             EXPECT_EQ(failAt, 5);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "oracle/real_client.h"
@@ -36,8 +37,7 @@ protected:
         int rows = 0;
         while ((*last = cursor_.NextRow()) == 0) {
             ++rows;
-            double n = 0;
-            EXPECT_TRUE(cursor_.ReadDouble(1, &n));
+            std::optional<double> n = cursor_.ReadDouble(1);
             EXPECT_EQ(n, rows);
             const char* text = cursor_.ReadText(2);
             EXPECT_STREQ(text != nullptr ? text : "(none)", ("row " + std::to_string(rows)).c_str());
@@ -56,17 +56,14 @@ TEST_F(RealCursor, AnIdenticalTextIsNotParsedAgainAndOneInOtherCaseIs) {
     cursor_.AddColumnSpec(1, 8, QUEX_VALUE_DOUBLE, 2);
     cursor_.SetArrayFetch(false);
     ASSERT_EQ(cursor_.Reexecute(), 0);
-    double n = 0;
     ASSERT_EQ(cursor_.NextRow(), 0);
     ASSERT_EQ(cursor_.NextRow(), 0);
-    ASSERT_TRUE(cursor_.ReadDouble(1, &n));
-    EXPECT_EQ(n, 2);
+    EXPECT_EQ(cursor_.ReadDouble(1), 2);
 
     // A parse by the client would start the statement over; the same text keeps its rows.
     ASSERT_EQ(cursor_.Parse(kNumbered, 1, 2), 0);
     ASSERT_EQ(cursor_.NextRow(), 0);
-    ASSERT_TRUE(cursor_.ReadDouble(1, &n));
-    EXPECT_EQ(n, 3);
+    EXPECT_EQ(cursor_.ReadDouble(1), 3);
 
     // The same statement in other letters is parsed: its rows need an execute first.
     ASSERT_EQ(cursor_.Parse("select N, T from N_ROWS order by N", 1, 2), 0);
@@ -75,8 +72,7 @@ TEST_F(RealCursor, AnIdenticalTextIsNotParsedAgainAndOneInOtherCaseIs) {
     EXPECT_NE(code, 1403);
     ASSERT_EQ(cursor_.Execute(), 0);
     ASSERT_EQ(cursor_.NextRow(), 0);
-    ASSERT_TRUE(cursor_.ReadDouble(1, &n));
-    EXPECT_EQ(n, 1);
+    EXPECT_EQ(cursor_.ReadDouble(1), 1);
 }
 
 TEST_F(RealCursor, DescribesEveryOracleType) {
@@ -96,13 +92,13 @@ TEST_F(RealCursor, DescribesEveryOracleType) {
     ASSERT_EQ(cursor_.Parse("SELECT V2, C, N, D, L, R, LR, RI, M FROM K", 1, 2), 0);
     ASSERT_EQ(cursor_.Execute(), 0);
     std::uint16_t count = 0;
-    ASSERT_EQ(cursor_.CountSelectItems(&count), QUEX_OK);
+    ASSERT_EQ(cursor_.CountSelectItems(&count), 0);
     ASSERT_EQ(count, 9);
     for (std::uint16_t p = 1; p <= count; ++p) {
         const Expected& e = expected[p - 1];
         SCOPED_TRACE(e.name);
         ColumnDescription d{};
-        ASSERT_EQ(cursor_.DescribeColumn(p, &d), 1);
+        ASSERT_EQ(cursor_.DescribeColumn(p, &d), 0);
         EXPECT_EQ(std::string(d.name, d.nameLength), e.name);
         EXPECT_EQ(d.oracleType, e.type);
         EXPECT_EQ(d.maxSize, e.size);
@@ -110,7 +106,7 @@ TEST_F(RealCursor, DescribesEveryOracleType) {
         EXPECT_EQ(d.scale, e.scale);
     }
     ColumnDescription past{};
-    EXPECT_EQ(cursor_.DescribeColumn(10, &past), 0);
+    EXPECT_EQ(cursor_.DescribeColumn(10, &past), 1007);
     EXPECT_EQ(cursor_.ReturnCode(), 1007);
 }
 
@@ -118,7 +114,7 @@ TEST_F(RealCursor, ExpressionNamesAreCutAt35Characters) {
     NumberedRows(1);
     ASSERT_EQ(cursor_.Parse("SELECT N + 1000000000000000000000000000000000 FROM N_ROWS", 1, 2), 0);
     ColumnDescription d{};
-    ASSERT_EQ(cursor_.DescribeColumn(1, &d), 1);
+    ASSERT_EQ(cursor_.DescribeColumn(1, &d), 0);
     EXPECT_EQ(d.nameLength, 35);
     EXPECT_EQ(d.oracleType, 2);
 }
@@ -141,9 +137,7 @@ TEST_F(RealCursor, StepsAcrossBatchBoundaries) {
         std::uint16_t code;
         while ((code = cursor.NextRow()) == 0) {
             ++seen;
-            double n = 0;
-            ASSERT_TRUE(cursor.ReadDouble(1, &n));
-            ASSERT_EQ(n, seen);
+            ASSERT_EQ(cursor.ReadDouble(1), seen);
             ASSERT_STREQ(cursor.ReadText(2), ("row " + std::to_string(seen)).c_str());
         }
         EXPECT_EQ(code, 1403);
@@ -171,21 +165,17 @@ TEST_F(RealCursor, NullsAndTruncatedValuesAreAbsent) {
     cursor_.AddColumnSpec(1, 8, QUEX_VALUE_DOUBLE, 2);
     cursor_.AddColumnSpec(2, 12, QUEX_VALUE_TEXT, 1);  // 11 characters and the terminator
     ASSERT_EQ(cursor_.Reexecute(), 0);
-    double n = 0;
-
     ASSERT_EQ(cursor_.NextRow(), 0);
-    EXPECT_FALSE(cursor_.ReadDouble(1, &n));
+    EXPECT_EQ(cursor_.ReadDouble(1), std::nullopt);
     EXPECT_STREQ(cursor_.ReadText(2), "exactly ten");
 
     ASSERT_EQ(cursor_.NextRow(), 0);
-    ASSERT_TRUE(cursor_.ReadDouble(1, &n));
-    EXPECT_EQ(n, 2.5);
+    EXPECT_EQ(cursor_.ReadDouble(1), 2.5);
     EXPECT_EQ(cursor_.ReadText(2), nullptr);
 
     ASSERT_EQ(cursor_.NextRow(), 0);
     EXPECT_EQ(cursor_.ReadText(2), nullptr);
-    ASSERT_TRUE(cursor_.ReadDouble(1, &n));
-    EXPECT_EQ(n, 3);
+    EXPECT_EQ(cursor_.ReadDouble(1), 3);
     EXPECT_EQ(cursor_.NextRow(), 1403);
 }
 
@@ -200,7 +190,7 @@ TEST_F(RealCursor, AServerErrorAtExecuteKeepsTheClientsCodeAndText) {
     ASSERT_EQ(cursor_.Parse("SELECT X FROM NO_SUCH_TABLE", 1, 2), 0);  // deferred
     EXPECT_EQ(cursor_.Execute(), 942);
     char message[QUEX_MESSAGE_BUFFER_SIZE];
-    EXPECT_EQ(cursor_.GetErrorText(message, sizeof message), 1);
+    cursor_.GetErrorText(message, sizeof message);
     EXPECT_STREQ(message, "ORA-00942: table or view does not exist");
 }
 
@@ -250,7 +240,7 @@ std::string Hex(const std::string& bytes) {
 std::string ReadLong(Cursor& cursor, std::uint16_t position) {
     void* memory = nullptr;
     std::uint32_t length = 0;
-    EXPECT_EQ(cursor.ReadLongColumn(position, &memory, &length), 1);
+    EXPECT_EQ(cursor.ReadLongColumn(position, &memory, &length), 0);
     if (memory == nullptr) {
         EXPECT_EQ(length, 0u);
         return "(none)";

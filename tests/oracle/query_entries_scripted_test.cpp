@@ -11,7 +11,6 @@
 #include "oracle/field_name_list.h"
 #include "oracle/query_handle.h"
 #include "quex/quex.h"
-#include "sqlgen/failing_allocation.h"
 #include "sqlgen/query_fixture.h"
 #include "sqlgen/statement_builder.h"
 #include "support/allocation_failures.h"
@@ -369,11 +368,13 @@ TEST_F(BuiltQuery, FailuresLeaveTheEarlierFieldNames) {
 
 TEST_F(BuiltQuery, EveryAllocationFailureIsStatus2WithAnEmptySlot) {
     Description earlier({Field("kept", nullptr)});
-    // The library's own allocations: handle, connection copy, option copy, the cursor's copy
-    // of the text (which only makes a re-execution impossible), then the field-name list.
+    // The allocations in order: the statement builder's text, handle, connection copy, option
+    // copy, the cursor's copy of the text (which only makes a re-execution impossible), then
+    // the field-name list.
     int failAt = 1;
     for (;; ++failAt) {
         SCOPED_TRACE(failAt);
+        int parses = FakeOciCallCount("oparse");
         ThreeFields fresh;
         ASSERT_TRUE(BuildFieldNameList(earlier.description));
         test::FailingAllocations failing(failAt);
@@ -386,7 +387,7 @@ TEST_F(BuiltQuery, EveryAllocationFailureIsStatus2WithAnEmptySlot) {
             break;
         }
         EXPECT_TRUE(MessageUntouched());
-        if (failAt == 4) {
+        if (failAt == 5) {
             EXPECT_EQ(status, QUEX_OK);
             ASSERT_NE(handle_, nullptr);
             EXPECT_EQ(handle_->cursor.Reexecute(), 1019);
@@ -395,22 +396,13 @@ TEST_F(BuiltQuery, EveryAllocationFailureIsStatus2WithAnEmptySlot) {
             EXPECT_EQ(handle_, nullptr);
             EXPECT_STREQ(FieldNameList(), "kept");
         }
+        // Without its statement text nothing reaches the client.
+        if (failAt == 1) {
+            EXPECT_EQ(FakeOciCallCount("oparse"), parses);
+        }
         CloseSQLQuery(&handle_, nullptr);
     }
-    EXPECT_EQ(failAt, 6);
-
-    // The statement builder's own allocation.
-    int parses = FakeOciCallCount("oparse");
-    ThreeFields fresh;
-    handle_ = reinterpret_cast<QueryHandle*>(&host_);
-    {
-        test::FailingAllocation failing(1);
-        EXPECT_EQ(BuildAndExecuteSQLQuery(&host_.connection, fresh.Description(),
-                                          &handle_, message_),
-                  QUEX_STATUS_NO_MEMORY);
-    }
-    EXPECT_EQ(handle_, nullptr);
-    EXPECT_EQ(FakeOciCallCount("oparse"), parses);
+    EXPECT_EQ(failAt, 7);
 }
 
 }  // namespace

@@ -99,9 +99,7 @@ TEST_F(RealQueryEntries, ABuiltStatementRunsAndItsRowsAreStepped) {
     for (const Expected& e : expected) {
         ASSERT_EQ(cursor.NextRow(), 0);
         EXPECT_STREQ(cursor.ReadText(1), e.region);
-        double sum = 0;
-        ASSERT_TRUE(cursor.ReadDouble(2, &sum));
-        EXPECT_EQ(sum, e.sum);
+        EXPECT_EQ(cursor.ReadDouble(2), e.sum);
     }
     EXPECT_EQ(cursor.NextRow(), 1403);
     EXPECT_EQ(CloseSQLQuery(&handle_, message_), QUEX_OK);

@@ -9,9 +9,9 @@
 
 #include "quex/quex.h"
 #include "sqlgen/build_text.h"
-#include "sqlgen/failing_allocation.h"
 #include "sqlgen/query_fixture.h"
 #include "sqlgen/statement_builder.h"
+#include "support/allocation_failures.h"
 
 namespace quex::test {
 namespace {
@@ -53,7 +53,7 @@ TEST(AllocationFailure, EveryAllocationOfABuild) {
         char sentinel = 0;
         char* slot = &sentinel;
         {
-            FailingAllocation failing(n);
+            FailingAllocations failing(n);
             EXPECT_EQ(BuildSQLQuery(&connection, &f.Description(), &slot, nullptr),
                       QUEX_STATUS_NO_MEMORY)
                 << "allocation " << n;
@@ -70,9 +70,9 @@ TEST(AllocationFailure, EveryAllocationOfABuild) {
     MakeReport(f);
     char* slot = nullptr;
     {
-        FailingAllocation failing(3 + 2);
+        FailingAllocations failing(3 + 2);
         ASSERT_EQ(BuildSQLQuery(&connection, &f.Description(), &slot, nullptr), QUEX_OK);
-        EXPECT_EQ(failing.made(), 3 + 1);
+        EXPECT_EQ(failing.Count(), 3 + 1);
     }
     EXPECT_EQ(slot, expected);
     FreeSQLQuery(&slot, nullptr);

@@ -13,11 +13,11 @@
 #include "quex/quex.h"
 #include "sqlgen/build_text.h"
 #include "sqlgen/description_generator.h"
-#include "sqlgen/failing_allocation.h"
 #include "sqlgen/literal_formatter.h"
 #include "sqlgen/query_fixture.h"
 #include "sqlgen/statement_builder.h"
 #include "sqlgen/two_pass.h"
+#include "support/allocation_failures.h"
 
 namespace quex::test {
 namespace {
@@ -219,9 +219,9 @@ TEST(StatementProperty, FailedAllocationKeepsTheHostsValues) {
         QuexStatus status;
         int made;
         {
-            FailingAllocation failing(failAt);
+            FailingAllocations failing(failAt);
             status = sqlgen::BuildStatementWith(d, substitute, &text, nullptr);
-            made = failing.made();
+            made = failing.Count();
         }
         if (status == QUEX_OK) {
             // The build needed fewer allocations than the one set to fail.

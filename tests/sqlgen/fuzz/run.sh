@@ -20,7 +20,8 @@ clang++ -std=c++20 -g -O1 -fno-omit-frame-pointer \
   -Wall -Wextra -Werror -DQUEX_BUILDING_LIBRARY \
   -I"$root/src" -I"$root/include" -I"$root/tests" \
   "$root"/src/sqlgen/*.cpp \
-  "$root/src/frame/strings.cpp" "$root/src/frame/library_state.cpp" "$root/src/platform/posix.cpp" \
+  "$root/src/frame/strings.cpp" "$root/src/frame/library_state.cpp" "$root/src/frame/allocation.cpp" \
+  "$root/src/frame/used_field_names.cpp" "$root/src/platform/posix.cpp" \
   "$root/tests/sqlgen/description_generator.cpp" "$root/tests/sqlgen/query_fixture.cpp" \
   "$root/tests/sqlgen/fuzz/statement_fuzzer.cpp" \
   -ldl -o "$out/statement_fuzzer"

@@ -11,9 +11,9 @@
 
 #include "quex/quex.h"
 #include "sqlgen/description_generator.h"
-#include "sqlgen/failing_allocation.h"
 #include "sqlgen/query_fixture.h"
 #include "sqlgen/statement_builder.h"
+#include "support/allocation_failures.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     char* text = nullptr;
     QuexStatus status;
     {
-        quex::test::FailingAllocation failing(size > 0 ? 1 + data[size - 1] % 6 : 1);
+        quex::test::FailingAllocations failing(size > 0 ? 1 + data[size - 1] % 6 : 1);
         status = quex::sqlgen::BuildStatementWith(f.Description(), substitute, &text, nullptr);
     }
     if (status == QUEX_OK) {
