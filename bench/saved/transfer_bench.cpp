@@ -1,12 +1,15 @@
 // Rows per second of a whole transfer into saved data, and its peak memory.
 //
-// LibraryTransfer runs what a host runs: QueryExecuteSQL, then (timed) CreateSavedData,
-// ReadNextDynaSetRecord until no record is appended and the close of the table, through the
-// library, the Oracle client over SQLite and the Xbase driver, for rows of six columns
-// (NUMBER, VARCHAR2(20), VARCHAR2(40), NUMBER(12,2), DATE, NUMBER). Floor does the same work at
-// its least: it steps the same query with SQLite's C API and writes the same record bytes
-// (checked against the data file the library made) with buffered writes. Both run on one
-// database in one run of this program.
+// LibraryTransfer runs what a host runs, each iteration timed whole (wall and process CPU
+// time): QueryExecuteSQL, CreateSavedData, ReadNextDynaSetRecord until no record is appended,
+// the close of the table and of the query, through the library, the Oracle client over
+// SQLite and the Xbase driver, for rows of six columns (NUMBER(10), VARCHAR2(40),
+// VARCHAR2(30), NUMBER(12,2), DATE, NUMBER(6)). Floor does the same work at its least
+// (floor_writer.h): it steps the same query with SQLite's C API, writes the same data file
+// through one buffered stream and builds the RecordNum index as it goes; its data file is
+// checked byte for byte against the library's before it is timed. Both run at 200,000 and
+// 1,000,000 rows on one database each in one run of this program; the ratio of their times
+// is the cost of the library over the floor.
 //
 // PeakMemory runs the library's transfer of 200,000 and of 1,000,000 rows each in a fresh
 // process of this program and reports that process's peak resident size (VmHWM).
@@ -16,7 +19,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "bench_database.h"
+#include "saved/floor_writer.h"
 #include "ociw32/ociw32.h"
 #include "quex/quex.h"
 
@@ -36,7 +39,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kRows = 200000;
 const char* const kQuery = "SELECT N1, V1, V2, N2, D1, N3 FROM T";
 
 fs::path Folder() {
@@ -54,8 +56,8 @@ std::string DatabaseOf(int rows) {
     std::string path = (Folder() / ("rows" + std::to_string(rows) + ".db")).string();
     if (fs::exists(path)) return path;
     std::string fill =
-        "CREATE TABLE T (N1 NUMBER(10), V1 VARCHAR2(20), V2 VARCHAR2(40), N2 NUMBER(12,2), "
-        "D1 DATE, N3 NUMBER);"
+        "CREATE TABLE T (N1 NUMBER(10), V1 VARCHAR2(40), V2 VARCHAR2(30), N2 NUMBER(12,2), "
+        "D1 DATE, N3 NUMBER(6));"
         "INSERT INTO T WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < " +
         std::to_string(rows) +
         ") SELECT k, 'customer ' || k, 'street ' || (k % 977) || ', city ' || (k % 97), "
@@ -92,11 +94,10 @@ struct Host {
     bool ok = false;
 };
 
-// One whole transfer into saved data at path: the statement is checked by QueryExecuteSQL
-// first, then CreateSavedData, the ReadNextDynaSetRecord loop and the table's close are timed
-// (*seconds). The records appended, or -1 on a failure. keepFiles leaves the saved data on
-// disk for a comparison.
-long TransferOnce(Host& host, const fs::path& path, bool keepFiles, double* seconds = nullptr) {
+// One whole transfer into saved data at path: the statement, the saved data, every row, the
+// closes. The records appended, or -1 on a failure. keepFiles leaves the saved data on disk
+// (for a comparison, or for the next iteration to remove untimed).
+long TransferOnce(Host& host, const fs::path& path, bool keepFiles) {
     char message[QUEX_MESSAGE_BUFFER_SIZE] = {};
     QueryHandle* query = nullptr;
     SavedDataHandle* saved = nullptr;
@@ -106,7 +107,6 @@ long TransferOnce(Host& host, const fs::path& path, bool keepFiles, double* seco
         std::fprintf(stderr, "transfer: %s\n", message);
         return -1;
     }
-    auto start = std::chrono::steady_clock::now();
     if (CreateSavedData(query, &descriptor, &saved, message) != QUEX_OK) {
         std::fprintf(stderr, "transfer: %s\n", message);
         records = -1;
@@ -120,9 +120,6 @@ long TransferOnce(Host& host, const fs::path& path, bool keepFiles, double* seco
         if (status != QUEX_OK) records = -1;
         DisconnectDataSource(saved, message);
     }
-    if (seconds != nullptr) {
-        *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
     CloseSQLQuery(&query, message);
     if (keepFiles) {
         SavedDataDescriptor nowhere = DescriptorOf(Folder() / "none" / "none.dbf");
@@ -132,6 +129,12 @@ long TransferOnce(Host& host, const fs::path& path, bool keepFiles, double* seco
         fs::remove(fs::path(path).replace_extension(".mdx"));
     }
     return records;
+}
+
+void RemoveSavedData(const fs::path& path) {
+    for (const char* extension : {".dbf", ".dbt", ".mdx"}) {
+        fs::remove(fs::path(path).replace_extension(extension));
+    }
 }
 
 struct Library {
@@ -144,154 +147,91 @@ struct Library {
 };
 
 void LibraryTransfer(benchmark::State& state) {
+    const long rows = static_cast<long>(state.range(0));
     Library library;
-    Host host(DatabaseOf(kRows));
+    Host host(DatabaseOf(static_cast<int>(rows)));
     if (!library.ok || !host.ok) {
         state.SkipWithError("the library or the client did not start");
         return;
     }
-    long rows = 0;
+    const fs::path out = Folder() / "library.dbf";
     for (auto _ : state) {
-        double seconds = 0;
-        long records = TransferOnce(host, Folder() / "library.dbf", false, &seconds);
-        if (records != kRows) {
+        state.PauseTiming();
+        RemoveSavedData(out);
+        state.ResumeTiming();
+        if (TransferOnce(host, out, true) != rows) {
             state.SkipWithError("the transfer failed");
             return;
         }
-        state.SetIterationTime(seconds);
-        rows += records;
     }
-    state.SetItemsProcessed(rows);
+    RemoveSavedData(out);
+    state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(LibraryTransfer)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(LibraryTransfer)
+    ->Arg(200000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // ---- The floor -----------------------------------------------------------------------------
-
-// "YYYY-MM-DD ..." in the client's default date format, DD-MON-YY, into out (9 characters).
-void OracleDate(const unsigned char* stored, char* out) {
-    static const char kMonths[] = "JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC";
-    int month = (stored[5] - '0') * 10 + (stored[6] - '0');
-    out[0] = static_cast<char>(stored[8]);
-    out[1] = static_cast<char>(stored[9]);
-    out[2] = '-';
-    std::memcpy(out + 3, kMonths + 3 * (month - 1), 3);
-    out[6] = '-';
-    out[7] = static_cast<char>(stored[2]);
-    out[8] = static_cast<char>(stored[3]);
-}
-
-// A number right-aligned in width characters with decimals places, as fixed-point digits
-// (the values here need no more than 15 significant digits).
-char* PutNumber(char* at, int width, int decimals, double value) {
-    static const double kScale[] = {1, 10, 100, 1000, 10000, 100000};
-    bool negative = value < 0;
-    double scaled = (negative ? -value : value) * kScale[decimals] + 0.5;
-    auto digits = static_cast<unsigned long long>(scaled);
-    char* end = at + width;
-    char* p = end;
-    for (int i = 0; i < decimals; ++i) {
-        *--p = static_cast<char>('0' + digits % 10);
-        digits /= 10;
-    }
-    if (decimals > 0) *--p = '.';
-    do {
-        *--p = static_cast<char>('0' + digits % 10);
-        digits /= 10;
-    } while (digits != 0 && p > at);
-    if (negative && p > at) *--p = '-';
-    while (p > at) *--p = ' ';
-    return end;
-}
-
-char* PutText(char* at, int width, const unsigned char* text, int length) {
-    if (length > width) length = width;
-    std::memcpy(at, text, static_cast<std::size_t>(length));
-    std::memset(at + length, ' ', static_cast<std::size_t>(width - length));
-    return at + width;
-}
-
-// The record layout of the saved data: deletion byte, RecordNum N(8), then F(20,5), C(20),
-// C(40), F(20,5), C(22), F(20,5).
-constexpr int kRecordLength = 1 + 8 + 20 + 20 + 40 + 20 + 22 + 20;
-
-// Steps the query and writes every record to out; the rows.
-long FloorOnce(sqlite3* db, const fs::path& out) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, kQuery, -1, &statement, nullptr) != SQLITE_OK) return -1;
-    std::FILE* file = std::fopen(out.string().c_str(), "wb");
-    if (file == nullptr) return -1;
-    static char buffer[1 << 16];
-    std::setvbuf(file, buffer, _IOFBF, sizeof buffer);
-    char record[kRecordLength];
-    long rows = 0;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        ++rows;
-        char* at = record;
-        *at++ = ' ';
-        at = PutNumber(at, 8, 0, static_cast<double>(rows));
-        at = PutNumber(at, 20, 5, sqlite3_column_double(statement, 0));
-        at = PutText(at, 20, sqlite3_column_text(statement, 1), sqlite3_column_bytes(statement, 1));
-        at = PutText(at, 40, sqlite3_column_text(statement, 2), sqlite3_column_bytes(statement, 2));
-        at = PutNumber(at, 20, 5, sqlite3_column_double(statement, 3));
-        char date[9];
-        OracleDate(sqlite3_column_text(statement, 4), date);
-        at = PutText(at, 22, reinterpret_cast<const unsigned char*>(date), 9);
-        at = PutNumber(at, 20, 5, sqlite3_column_double(statement, 5));
-        std::fwrite(record, 1, sizeof record, file);
-    }
-    sqlite3_finalize(statement);
-    std::fclose(file);
-    return rows;
-}
 
 std::string FileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// True when the floor writes exactly the records of the library's data file.
-bool FloorWritesTheSameRecords(const std::string& database, sqlite3* db) {
+long FloorOnce(sqlite3* db, const fs::path& out) {
+    const std::string index = fs::path(out).replace_extension(".mdx").string();
+    return quex::bench::WriteFloor(db, kQuery, out.string().c_str(), index.c_str());
+}
+
+// True when the floor writes exactly the data file that the library writes.
+bool FloorWritesTheSameDataFile(const std::string& database, sqlite3* db, long rows) {
     Library library;
     Host host(database);
-    fs::path saved = Folder() / "compare.dbf";
-    if (!library.ok || !host.ok || TransferOnce(host, saved, true) != kRows) return false;
-    std::string data = FileBytes(saved);
-    if (FloorOnce(db, Folder() / "compare.floor") != kRows || data.size() < 12) return false;
-    auto little16 = [&](std::size_t at) {
-        return static_cast<std::size_t>(static_cast<unsigned char>(data[at]) |
-                                        static_cast<unsigned char>(data[at + 1]) << 8);
-    };
-    std::size_t header = little16(8);   // the data file's header length
-    std::size_t length = little16(10);  // and its record length
-    std::string floor = FileBytes(Folder() / "compare.floor");
-    bool same = length == kRecordLength && data.compare(header, floor.size(), floor) == 0;
-    for (const char* extension : {".dbf", ".dbt", ".mdx", ".floor"}) {
-        fs::remove(fs::path(saved).replace_extension(extension));
-    }
+    // The two files share their name, which the index header holds.
+    const fs::path saved = Folder() / "library" / "compare.dbf";
+    const fs::path floor = Folder() / "floor" / "compare.dbf";
+    fs::create_directories(saved.parent_path());
+    fs::create_directories(floor.parent_path());
+    if (!library.ok || !host.ok || TransferOnce(host, saved, true) != rows) return false;
+    const bool same = FloorOnce(db, floor) == rows && FileBytes(saved) == FileBytes(floor);
+    RemoveSavedData(saved);
+    RemoveSavedData(floor);
     return same;
 }
 
 void Floor(benchmark::State& state) {
-    std::string database = DatabaseOf(kRows);
+    const long rows = static_cast<long>(state.range(0));
+    std::string database = DatabaseOf(static_cast<int>(rows));
     sqlite3* db = nullptr;
     sqlite3_open(database.c_str(), &db);
-    if (!FloorWritesTheSameRecords(database, db)) {
-        state.SkipWithError("the floor's records differ from the library's data file");
+    if (!FloorWritesTheSameDataFile(database, db, rows)) {
+        state.SkipWithError("the floor's data file differs from the library's");
         sqlite3_close(db);
         return;
     }
-    long rows = 0;
+    const fs::path out = Folder() / "floor.dbf";
     for (auto _ : state) {
-        fs::remove(Folder() / "floor.bin");
-        auto start = std::chrono::steady_clock::now();
-        rows += FloorOnce(db, Folder() / "floor.bin");
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.PauseTiming();
+        RemoveSavedData(out);
+        state.ResumeTiming();
+        if (FloorOnce(db, out) != rows) {
+            state.SkipWithError("the floor failed");
+            break;
+        }
     }
-    state.SetItemsProcessed(rows);
+    RemoveSavedData(out);
+    state.SetItemsProcessed(state.iterations() * rows);
     sqlite3_close(db);
 }
-BENCHMARK(Floor)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(Floor)
+    ->Arg(200000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // ---- Peak memory ---------------------------------------------------------------------------
 
@@ -329,8 +269,9 @@ void PeakMemory(benchmark::State& state) {
     std::string report = (Folder() / "peak.txt").string();
     long peakKb = 0;
     for (auto _ : state) {
-        char* argv[] = {self.data(), const_cast<char*>("--transfer-child"), database.data(),
-                        rowsText.data(), report.data(), nullptr};
+        char* argv[] = {self.data(),     const_cast<char*>("--transfer-child"),
+                        database.data(), rowsText.data(),
+                        report.data(),   nullptr};
         pid_t child = 0;
         if (posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, environ) != 0) {
             state.SkipWithError("cannot start the child");
@@ -347,7 +288,11 @@ void PeakMemory(benchmark::State& state) {
     state.counters["peak_kb"] = static_cast<double>(peakKb);
     state.counters["rows"] = rows;
 }
-BENCHMARK(PeakMemory)->Arg(200000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)
+BENCHMARK(PeakMemory)
+    ->Arg(200000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 }  // namespace

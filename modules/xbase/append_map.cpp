@@ -4,13 +4,17 @@
 namespace quex::xbase {
 
 std::uint8_t* AppendMap::Span(std::uint64_t offset, std::size_t n, SystemError* error) {
-    if (window_ && offset >= windowStart_ && offset + n <= windowStart_ + windowLength_) {
+    const std::uint64_t end = offset + n;
+    if (window_ && offset >= windowStart_ && end <= readyEnd_) {
         return window_ + (offset - windowStart_);
     }
-    const std::uint64_t start = offset - offset % kMapGranularity;
-    std::size_t length = kAppendWindow;
-    while (start + length < offset + n) length += kAppendWindow;
-    if (!MapWindow(start, length, error)) return nullptr;
+    if (!window_ || offset < windowStart_ || end > windowStart_ + windowLength_) {
+        const std::uint64_t start = offset - offset % kMapGranularity;
+        std::size_t length = kAppendWindow;
+        while (start + length < end) length += kAppendWindow;
+        if (!MapWindow(start, length, error)) return nullptr;
+    }
+    Prepare(end);
     return window_ + (offset - windowStart_);
 }
 

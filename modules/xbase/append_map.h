@@ -4,8 +4,12 @@
 // whose record count changes with every record) and a window at the end of the file, where
 // new records go. Stores into the views reach the system's file cache at once, so a record
 // and the count that includes it survive the death of the process without a system call per
-// record. The window moves and the file grows in steps of several megabytes; the caller cuts
-// the file to its true length when it closes the table.
+// record. The window moves in steps of kAppendWindow, letting go of the part already
+// written, so the memory a table's writing holds stays the same however long the table
+// gets; the file grows in steps of kFileGrowth, and the caller cuts it to its true length
+// when it closes the table. Where the system allows, the window's pages are made ready for
+// writing a stretch at a time (kReadyStep) ahead of the records, instead of a page fault on
+// each page's first store.
 //
 // The File given to Start must stay open until Stop; the pointers returned stay valid until
 // the next Span or Stop.
@@ -40,6 +44,9 @@ public:
 private:
     bool MapWindow(std::uint64_t start, std::size_t length, SystemError* error);
     void UnmapWindow();
+    // Makes the window ready for stores up to file offset end at least (best effort: a
+    // page not made ready is faulted in by its first store).
+    void Prepare(std::uint64_t end);
 
     File* file_ = nullptr;
     std::size_t headerBytes_ = 0;
@@ -47,13 +54,16 @@ private:
     std::uint8_t* window_ = nullptr;
     std::uint64_t windowStart_ = 0;
     std::size_t windowLength_ = 0;
-    std::intptr_t mapping_ = 0;  // the file-mapping object on Windows
+    std::uint64_t readyEnd_ = 0;  // the window is ready for stores below this file offset
+    std::intptr_t mapping_ = 0;   // the file-mapping object on Windows
 };
 
 // Views start at multiples of this (the allocation granularity of Windows, a multiple of
 // every page size).
 constexpr std::size_t kMapGranularity = 65536;
-constexpr std::size_t kAppendWindow = 1u << 20;
+constexpr std::size_t kAppendWindow = 2u << 20;
+constexpr std::size_t kReadyStep = 256u << 10;
+constexpr std::uint64_t kFileGrowth = 8u << 20;
 
 }  // namespace quex::xbase
 

@@ -60,13 +60,18 @@ bool AppendMap::MapWindow(std::uint64_t start, std::size_t length, SystemError* 
     window_ = static_cast<std::uint8_t*>(p);
     windowStart_ = start;
     windowLength_ = length;
+    readyEnd_ = start + length;
     return true;
 }
+
+// A view's pages come in by their first stores.
+void AppendMap::Prepare(std::uint64_t) {}
 
 void AppendMap::UnmapWindow() {
     if (window_) UnmapViewOfFile(window_);
     window_ = nullptr;
     windowLength_ = 0;
+    readyEnd_ = 0;
 }
 
 // Views are written to the file lazily; FlushFileBuffers then takes them to the device.

@@ -25,13 +25,13 @@ void BlockCache::Reset(File* file, const std::string& path, std::uint32_t pagesP
 std::int32_t BlockCache::Get(std::uint32_t page, std::uint8_t** block) {
     Recent& recent = recent_[(page / pagesPerBlock_) % kRecent];
     if (recent.block && recent.page == page) {
-        *block = recent.block;
+        *block = recent.block->bytes.get();
         return kOk;
     }
     auto found = blocks_.find(page);
     if (found != blocks_.end()) {
         *block = found->second.bytes.get();
-        recent = Recent{page, *block};
+        recent = Recent{page, &found->second};
         return kOk;
     }
     const std::uint64_t start = static_cast<std::uint64_t>(page) * 512;
@@ -53,6 +53,11 @@ std::int32_t BlockCache::Get(std::uint32_t page, std::uint8_t** block) {
 }
 
 void BlockCache::MarkDirty(std::uint32_t page) {
+    Recent& recent = recent_[(page / pagesPerBlock_) % kRecent];
+    if (recent.block && recent.page == page) {
+        recent.block->dirty = true;
+        return;
+    }
     auto found = blocks_.find(page);
     if (found != blocks_.end()) found->second.dirty = true;
 }

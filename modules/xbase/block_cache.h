@@ -61,7 +61,7 @@ private:
     // the root to the last leaf) again and again.
     struct Recent {
         std::uint32_t page = 0;
-        std::uint8_t* block = nullptr;
+        Block* block = nullptr;
     };
     static constexpr std::size_t kRecent = 32;
     Recent recent_[kRecent];

@@ -1,6 +1,9 @@
 // number_text.cpp: numbers as the text of dBASE numeric fields.
 #include "number_text.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -8,50 +11,86 @@
 namespace quex::xbase {
 namespace {
 
-// Writes the digits of v (0 <= v < 1e18) backwards ending at end; returns the first one.
-char* IntegerDigits(unsigned long long v, char* end) {
-    do {
-        *--end = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
+void Fill(char* out, int width, char c) { std::memset(out, c, static_cast<std::size_t>(width)); }
+
+// "00" to "99": two digits a step.
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// Writes the lowest count digits of *v backwards ending at end (count digits, zeros in
+// front when *v has fewer) and drops them from *v; returns the first one written.
+char* LowDigits(unsigned long long* v, int count, char* end) {
+    for (; count >= 2; count -= 2) {
+        end -= 2;
+        std::memcpy(end, &kDigitPairs[static_cast<std::size_t>(*v % 100) * 2], 2);
+        *v /= 100;
+    }
+    if (count == 1) {
+        *--end = static_cast<char>('0' + *v % 10);
+        *v /= 10;
+    }
     return end;
 }
 
-void Fill(char* out, int width, char c) { std::memset(out, c, static_cast<std::size_t>(width)); }
+// How many digits v has (0 for 0): the bit length gives the count or one less.
+int DigitCount(unsigned long long v) {
+    static constexpr unsigned long long kTens[] = {1ull,
+                                                   10ull,
+                                                   100ull,
+                                                   1000ull,
+                                                   10000ull,
+                                                   100000ull,
+                                                   1000000ull,
+                                                   10000000ull,
+                                                   100000000ull,
+                                                   1000000000ull,
+                                                   10000000000ull,
+                                                   100000000000ull,
+                                                   1000000000000ull,
+                                                   10000000000000ull,
+                                                   100000000000000ull,
+                                                   1000000000000000ull,
+                                                   10000000000000000ull,
+                                                   100000000000000000ull,
+                                                   1000000000000000000ull};
+    const int bits = 64 - std::countl_zero(v | 1);
+    const int guess = (bits * 1233) >> 12;  // 1233 / 4096 is just above log10(2)
+    return guess + (guess < 19 && v >= kTens[guess] ? 1 : 0);
+}
 
-// Writes value with decimals digits after the point into text and returns the end, when the
-// rounding of value x 10^decimals to an integer can be decided in double arithmetic: the
-// scaled value below 10^15 (its error is then at most 1/16) and not within that error of a
-// half. Returns null otherwise; the caller then takes the exact general path.
-char* FormatScaled(double value, int decimals, char* text) {
+// Writes value with decimals digits after the point right-aligned into out[0, width), blanks
+// in front, when the rounding of value x 10^decimals to an integer can be decided in double
+// arithmetic (the scaled value below 10^15, so its error is at most 1/16, and not within that
+// error of a half) and the text fits. Returns false otherwise, having written nothing; the
+// caller then takes the exact general path.
+bool FormatScaledInto(double value, int width, int decimals, char* out) {
     static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    if (decimals < 0 || decimals > 15) return nullptr;
+    if (decimals < 0 || decimals > 15) return false;
     const double scaled = value * kPowers[decimals];
-    if (!(std::fabs(scaled) < 1e15)) return nullptr;
+    if (!(std::fabs(scaled) < 1e15)) return false;
     const auto whole = static_cast<long long>(scaled);            // toward zero
     const double fraction = scaled - static_cast<double>(whole);  // exact
     const double f = std::fabs(fraction);
-    if (f > 0.4375 - 1e-9 && f < 0.5625 + 1e-9) return nullptr;  // too near a half
+    if (f > 0.4375 - 1e-9 && f < 0.5625 + 1e-9) return false;  // too near a half
     const long long rounded = whole + (fraction > 0.5 ? 1 : fraction < -0.5 ? -1 : 0);
-    const unsigned long long units =
-        static_cast<unsigned long long>(rounded < 0 ? -rounded : rounded);
-    char digits[24];
-    char* end = digits + sizeof digits;
-    char* first = IntegerDigits(units, end);
-    // At least one digit before the point.
-    while (end - first <= decimals) *--first = '0';
-    char* p = text;
-    if (rounded < 0) *p++ = '-';
-    const auto integerDigits = static_cast<std::size_t>(end - first - decimals);
-    std::memcpy(p, first, integerDigits);
-    p += integerDigits;
-    if (decimals > 0) {
-        *p++ = '.';
-        std::memcpy(p, first + integerDigits, static_cast<std::size_t>(decimals));
-        p += decimals;
-    }
-    return p;
+    unsigned long long units = static_cast<unsigned long long>(rounded < 0 ? -rounded : rounded);
+    // At least one digit before the point; a sign only in front of a value that is not zero.
+    const int digits = std::max(DigitCount(units), decimals + 1);
+    const int length = digits + (decimals > 0 ? 1 : 0) + (rounded < 0 ? 1 : 0);
+    if (length > width) return false;
+    char* p = LowDigits(&units, decimals, out + width);
+    if (decimals > 0) *--p = '.';
+    p = LowDigits(&units, digits - decimals, p);
+    if (rounded < 0) *--p = '-';
+    Fill(out, static_cast<int>(p - out), ' ');
+    return true;
 }
 
 }  // namespace
@@ -61,25 +100,23 @@ void FormatNumericField(double value, int width, int decimals, char* out) {
         Fill(out, width, '*');
         return;
     }
+    if (FormatScaledInto(value, width, decimals, out)) return;
     // Wide enough for any double in fixed notation with up to 255 decimals.
     char text[600];
     char* first = text;
-    char* last = FormatScaled(value, decimals, text);
-    if (!last) {
-        auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-        if (r.ec != std::errc()) {
-            Fill(out, width, '*');
-            return;
+    auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    if (r.ec != std::errc()) {
+        Fill(out, width, '*');
+        return;
+    }
+    char* last = r.ptr;
+    if (*first == '-') {
+        // -0.00 is 0.00: a sign only in front of a digit that is not zero.
+        bool zero = true;
+        for (const char* p = first + 1; p < last; ++p) {
+            if (*p >= '1' && *p <= '9') zero = false;
         }
-        last = r.ptr;
-        if (*first == '-') {
-            // -0.00 is 0.00: a sign only in front of a digit that is not zero.
-            bool zero = true;
-            for (const char* p = first + 1; p < last; ++p) {
-                if (*p >= '1' && *p <= '9') zero = false;
-            }
-            if (zero) ++first;
-        }
+        if (zero) ++first;
     }
     const auto length = static_cast<int>(last - first);
     if (length > width) {

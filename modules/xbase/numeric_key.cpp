@@ -79,6 +79,33 @@ NumericKey KeyFromText(const char* text, std::size_t n) {
     return key;
 }
 
+NumericKey KeyFromWholeNumber(std::uint64_t value) {
+    if (value == 0 || value >= 10000000000000000ull) {
+        // 17 digits and more do not fit the packing below; the text way keeps 20.
+        char text[24];
+        char* end = text + sizeof text;
+        char* p = end;
+        do {
+            *--p = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        return KeyFromText(p, static_cast<std::size_t>(end - p));
+    }
+    // The decimal digits as nibbles, lowest first, then moved up so that the first digit is
+    // the high nibble of the first digit byte. Every digit of a whole number is significant,
+    // the zeros at its end too.
+    std::uint64_t packed = 0;
+    int count = 0;
+    for (std::uint64_t v = value; v != 0; v /= 10) packed |= (v % 10) << (4 * count++);
+    packed <<= 4 * (16 - count);
+    NumericKey key;
+    key.bytes[0] = static_cast<std::uint8_t>(kExponentBase + count);
+    key.bytes[1] = static_cast<std::uint8_t>((count << 2) | 0x01);
+    for (int i = 0; i < 8; ++i)
+        key.bytes[2 + i] = static_cast<std::uint8_t>(packed >> (56 - 8 * i));
+    return key;
+}
+
 int CompareKeys(const std::uint8_t* a, const std::uint8_t* b) {
     const int signA = SignOf(a);
     const int signB = SignOf(b);

@@ -25,6 +25,9 @@ struct NumericKey {
 // '*' for a number that did not fit) has the key of 0. At most 20 digits are kept.
 NumericKey KeyFromText(const char* text, std::size_t n);
 
+// The key of a whole number, the same as KeyFromText gives for its text.
+NumericKey KeyFromWholeNumber(std::uint64_t value);
+
 // Orders two keys by the numbers they hold: negative, zero or positive as a is less than,
 // equal to or greater than b. Keys that hold the same number compare equal even when one of
 // them counts its digits differently.

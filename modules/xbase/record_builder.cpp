@@ -1,6 +1,7 @@
 // record_builder.cpp: values of each kind into the fields of the record being built.
 #include "record_builder.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "failure.h"
@@ -36,9 +37,31 @@ void RecordBuilder::Reset(const std::vector<Field>* fields, MemoFile* memo,
     memo_ = memo;
     record_.assign(recordLength, ' ');
     path_ = std::move(path);
+    numberIn_.assign(fields->size(), 0);
+    number_.assign(fields->size(), 0);
 }
 
-void RecordBuilder::Clear() { std::memset(record_.data(), ' ', record_.size()); }
+void RecordBuilder::Clear() {
+    std::memset(record_.data(), ' ', record_.size());
+    ++records_;
+}
+
+bool RecordBuilder::WholeNumber(std::uint32_t index, std::uint64_t* value) const {
+    if (index >= numberIn_.size() || numberIn_[index] != records_) return false;
+    const double v = number_[index];
+    if (!(v >= 0 && v <= 9007199254740992.0) || v != std::floor(v)) return false;
+    const auto whole = static_cast<std::uint64_t>(v);
+    // Every digit, and the point with the decimals after it, must fit the field.
+    const Field& field = (*fields_)[index];
+    int length = field.decimals > 0 ? field.decimals + 1 : 0;
+    for (std::uint64_t rest = whole; length <= field.width; rest /= 10) {
+        ++length;
+        if (rest < 10) break;
+    }
+    if (length > field.width) return false;
+    *value = whole;
+    return true;
+}
 
 std::int32_t RecordBuilder::Put(std::uint32_t index, std::int32_t kind, const void* value,
                                 const char* length) {
@@ -59,6 +82,8 @@ std::int32_t RecordBuilder::Put(std::uint32_t index, std::int32_t kind, const vo
             std::memcpy(&v, value, sizeof v);
             if (IsNumericType(f.type)) {
                 PutNumber(f, v, record_.data());
+                numberIn_[index] = records_;
+                number_[index] = v;
             } else if (f.type == 'C') {
                 char text[32];
                 PutText(f, text, FormatShortest(v, text), record_.data());

@@ -28,6 +28,10 @@ public:
                std::string path);
     std::int32_t Put(std::uint32_t index, std::int32_t kind, const void* value, const char* length);
     const std::uint8_t* bytes() const { return record_.data(); }
+    // True when the field was last put, since the last Clear, as a whole number from 0 to
+    // 2^53 whose digits fit the field in full (so its text is that number's digits); the
+    // number in *value. Spares reading the number back from the text.
+    bool WholeNumber(std::uint32_t index, std::uint64_t* value) const;
     // Every field blank, the record live.
     void Clear();
 
@@ -38,6 +42,11 @@ private:
     MemoFile* memo_ = nullptr;
     std::vector<std::uint8_t> record_;
     std::string path_;
+    // Per field: the record (counted by Clear) in which a number was last put into it, and
+    // that number.
+    std::uint64_t records_ = 1;
+    std::vector<std::uint64_t> numberIn_;
+    std::vector<double> number_;
 };
 
 }  // namespace quex::xbase

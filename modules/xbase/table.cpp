@@ -277,7 +277,13 @@ std::int32_t Table::Insert(std::uint32_t* record) {
             indexPath_.c_str());
     }
     NumericKey key;
-    if (hasIndex_) {
+    std::uint64_t whole = 0;
+    // The builder numbers the fields as the host does: shown_ may start with one more.
+    const auto shownKey = static_cast<std::uint32_t>(static_cast<std::size_t>(keyField_) +
+                                                     shown_.size() - data_.fields().size());
+    if (hasIndex_ && builder_.WholeNumber(shownKey, &whole)) {
+        key = KeyFromWholeNumber(whole);  // the record number, as the library puts it
+    } else if (hasIndex_) {
         const Field& f = data_.fields()[static_cast<std::size_t>(keyField_)];
         key = KeyFromText(reinterpret_cast<const char*>(builder_.bytes() + f.offset),
                           static_cast<std::size_t>(f.width));

@@ -13,7 +13,6 @@
 namespace quex::xbase {
 namespace {
 
-constexpr int kMaxDepth = 32;
 constexpr std::size_t kItem = mdx::kNumericItemLength;
 
 std::uint8_t* ItemAt(std::uint8_t* node, std::uint32_t i) {
@@ -72,110 +71,179 @@ std::int32_t TagTree::NewNode(const std::vector<Item>& items, std::uint32_t righ
     return WriteNode(*page, items, rightmost);
 }
 
-std::int32_t TagTree::Insert(const NumericKey& key, std::uint32_t record, std::uint32_t* root) {
-    struct Step {
-        std::uint32_t page;
-        std::uint32_t index;  // the child taken: item index, or the key count for the rightmost
-    };
-    Step path[kMaxDepth];
-    int depth = 0;
-    std::uint32_t page = *root;
+std::int32_t TagTree::WriteItems(std::uint32_t page, const std::uint8_t* items, std::uint32_t count,
+                                 std::uint32_t rightmost) {
     std::uint8_t* node = nullptr;
-    std::uint32_t count = 0;
+    std::int32_t rc = cache_->Get(page, &node);
+    if (rc != kOk) return rc;
+    std::memset(node, 0, cache_->BlockSize());
+    Store32(node + mdx::kNodeKeyCountAt, count);
+    std::memcpy(ItemAt(node, 0), items, count * kItem);
+    Store32(ItemAt(node, count), rightmost);
+    cache_->MarkDirty(page);
+    return kOk;
+}
+
+std::int32_t TagTree::NewItems(const std::uint8_t* items, std::uint32_t count,
+                               std::uint32_t rightmost, std::uint32_t* page) {
+    std::uint8_t* node = nullptr;
+    std::int32_t rc = cache_->Allocate(page, &node);
+    if (rc != kOk) return rc;
+    return WriteItems(*page, items, count, rightmost);
+}
+
+void TagTree::GatherWith(const std::uint8_t* node, std::uint32_t count, std::uint32_t index,
+                         std::uint32_t pointer, const NumericKey& key) {
+    scratch_.resize((static_cast<std::size_t>(keysPerBlock_) + 1) * kItem + 4);
+    std::uint8_t* out = scratch_.data();
+    const std::uint8_t* items = node + mdx::kNodeItemsAt;
+    std::memcpy(out, items, index * kItem);
+    Store32(out + index * kItem, pointer);
+    std::memcpy(out + index * kItem + 4, key.bytes, mdx::kNumericKeyLength);
+    // The items from index on and the trailing pointer move one place up.
+    std::memcpy(out + (index + 1) * kItem, items + index * kItem, (count - index) * kItem + 4);
+}
+
+std::int32_t TagTree::FindLeaf(const NumericKey& key, std::uint32_t root, Path* path,
+                               std::uint32_t* leafPage, std::uint8_t** leaf) {
+    path->depth = 0;
+    std::uint32_t page = root;
     for (;;) {
+        std::uint8_t* node = nullptr;
         std::int32_t rc = cache_->Get(page, &node);
         if (rc != kOk) return rc;
-        count = KeyCount(node);
+        const std::uint32_t count = KeyCount(node);
         if (count > keysPerBlock_) {
             return FailFormat(kDamagedIndex, path_.c_str(), "index node at page %u overflows",
                               page);
         }
-        if (IsLeaf(node, count)) break;
-        if (depth == kMaxDepth) {
+        if (IsLeaf(node, count)) {
+            *leafPage = page;
+            *leaf = node;
+            return kOk;
+        }
+        if (path->depth == kMaxDepth) {
             return Fail(kDamagedIndex, "index tree is too deep", path_.c_str());
         }
         // The first child whose highest key is above the new key; equal keys go after.
         const std::uint32_t i = UpperBound(node, count, key);
-        path[depth++] = Step{page, i};
+        path->steps[path->depth++] = Step{page, i};
         page = PointerAt(node, i);
     }
+}
 
-    const std::uint32_t pos = UpperBound(node, count, key);
+bool TagTree::FollowRightmost(const NumericKey& key, std::uint32_t root, Path* path,
+                              std::uint32_t* leafPage, std::uint8_t** leaf) {
+    if (rightRoot_ != root) {
+        rightRoot_ = 0;
+        rightPath_.depth = 0;
+        std::uint32_t page = root;
+        for (;;) {
+            std::uint8_t* node = nullptr;
+            if (cache_->Get(page, &node) != kOk) return false;
+            const std::uint32_t count = KeyCount(node);
+            if (count > keysPerBlock_) return false;
+            if (IsLeaf(node, count)) break;
+            if (rightPath_.depth == kMaxDepth) return false;
+            rightPath_.steps[rightPath_.depth++] = Step{page, count};
+            page = PointerAt(node, count);
+        }
+        rightRoot_ = root;
+        rightLeaf_ = page;
+    }
+    std::uint8_t* node = nullptr;
+    if (cache_->Get(rightLeaf_, &node) != kOk) return false;
+    const std::uint32_t count = KeyCount(node);
+    if (count > keysPerBlock_ || !IsLeaf(node, count)) return false;
+    if (count > 0 && CompareKeys(KeyAt(node, count - 1), key.bytes) > 0) return false;
+    *path = rightPath_;
+    *leafPage = rightLeaf_;
+    *leaf = node;
+    return true;
+}
+
+std::int32_t TagTree::Insert(const NumericKey& key, std::uint32_t record, std::uint32_t* root) {
+    Path path;
+    std::uint32_t leafPage = 0;
+    std::uint8_t* leaf = nullptr;
+    if (FollowRightmost(key, *root, &path, &leafPage, &leaf)) {
+        return InsertIntoLeaf(path, leafPage, leaf, KeyCount(leaf), key, record, root);
+    }
+    std::int32_t rc = FindLeaf(key, *root, &path, &leafPage, &leaf);
+    if (rc != kOk) return rc;
+    const std::uint32_t pos = UpperBound(leaf, KeyCount(leaf), key);
+    return InsertIntoLeaf(path, leafPage, leaf, pos, key, record, root);
+}
+
+std::int32_t TagTree::InsertIntoLeaf(const Path& path, std::uint32_t leafPage, std::uint8_t* leaf,
+                                     std::uint32_t pos, const NumericKey& key, std::uint32_t record,
+                                     std::uint32_t* root) {
+    const std::uint32_t count = KeyCount(leaf);
     if (count < keysPerBlock_) {
-        std::memmove(ItemAt(node, pos + 1), ItemAt(node, pos), (count - pos) * kItem);
-        Store32(ItemAt(node, pos), record);
-        std::memcpy(KeyAt(node, pos), key.bytes, mdx::kNumericKeyLength);
-        Store32(node + mdx::kNodeKeyCountAt, count + 1);
-        Store32(ItemAt(node, count + 1), 0);  // keeps it a leaf
-        cache_->MarkDirty(page);
+        std::memmove(ItemAt(leaf, pos + 1), ItemAt(leaf, pos), (count - pos) * kItem);
+        Store32(ItemAt(leaf, pos), record);
+        std::memcpy(KeyAt(leaf, pos), key.bytes, mdx::kNumericKeyLength);
+        Store32(leaf + mdx::kNodeKeyCountAt, count + 1);
+        Store32(ItemAt(leaf, count + 1), 0);  // keeps it a leaf
+        cache_->MarkDirty(leafPage);
         return cache_->Trim();
     }
 
     // The leaf is full: split it. Appending after the highest key leaves the old leaf full
     // and starts a new one; otherwise each half gets half of the keys.
-    std::vector<Item> items;
-    items.reserve(count + 1);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        Item it{PointerAt(node, i), {}};
-        std::memcpy(it.key.bytes, KeyAt(node, i), mdx::kNumericKeyLength);
-        items.push_back(it);
-    }
-    items.insert(items.begin() + pos, Item{record, key});
-    std::size_t m = pos == count ? count : (count + 1) / 2;
-    std::vector<Item> right(items.begin() + static_cast<std::ptrdiff_t>(m), items.end());
-    items.resize(m);
-    NumericKey separator = items.back().key;
-    std::uint32_t leftPage = page;
+    rightRoot_ = 0;
+    GatherWith(leaf, count, pos, record, key);
+    const std::uint32_t m = pos == count ? count : (count + 1) / 2;
+    const std::uint8_t* items = scratch_.data();
+    NumericKey separator;
+    std::memcpy(separator.bytes, items + (m - 1) * kItem + 4, mdx::kNumericKeyLength);
     std::uint32_t rightPage = 0;
-    std::int32_t rc = WriteNode(leftPage, items, 0);
-    if (rc == kOk) rc = NewNode(right, 0, &rightPage);
+    std::int32_t rc = NewItems(items + m * kItem, count + 1 - m, 0, &rightPage);
+    if (rc == kOk) rc = WriteItems(leafPage, items, m, 0);
     if (rc != kOk) return rc;
+    return RaiseSplit(path, leafPage, separator, rightPage, root);
+}
 
-    // Hand the split up: the parent gains the left half with its highest key, and the
-    // pointer that named the old node now names the right half.
-    while (depth > 0) {
-        const Step step = path[--depth];
-        rc = cache_->Get(step.page, &node);
+std::int32_t TagTree::RaiseSplit(const Path& path, std::uint32_t leftPage, NumericKey separator,
+                                 std::uint32_t rightPage, std::uint32_t* root) {
+    for (int depth = path.depth; depth > 0;) {
+        const Step step = path.steps[--depth];
+        std::uint8_t* node = nullptr;
+        std::int32_t rc = cache_->Get(step.page, &node);
         if (rc != kOk) return rc;
-        count = KeyCount(node);
-        items.clear();
-        for (std::uint32_t i = 0; i < count; ++i) {
-            Item it{PointerAt(node, i), {}};
-            std::memcpy(it.key.bytes, KeyAt(node, i), mdx::kNumericKeyLength);
-            items.push_back(it);
-        }
-        std::uint32_t rightmost = PointerAt(node, count);
-        items.insert(items.begin() + step.index, Item{leftPage, separator});
-        if (step.index < count) {
-            items[step.index + 1].pointer = rightPage;
-        } else {
-            rightmost = rightPage;
-        }
-        if (items.size() <= keysPerBlock_) {
-            rc = WriteNode(step.page, items, rightmost);
+        const std::uint32_t count = KeyCount(node);
+        // The parent gains the left half with its highest key, and the pointer that named
+        // the old node (now one place up) names the right half.
+        GatherWith(node, count, step.index, leftPage, separator);
+        std::uint8_t* items = scratch_.data();
+        Store32(items + (step.index + 1) * kItem, rightPage);
+        const std::uint32_t n = count + 1;
+        if (n <= keysPerBlock_) {
+            rc = WriteItems(step.page, items, n, Load32(items + n * kItem));
             return rc == kOk ? cache_->Trim() : rc;
         }
-        // Split the interior node around key m, which moves up as the left part's highest.
-        const std::size_t n = items.size();
-        m = step.index == count ? n - 2 : n / 2;
-        separator = items[m].key;
-        const std::uint32_t leftRightmost = items[m].pointer;
-        right.assign(items.begin() + static_cast<std::ptrdiff_t>(m) + 1, items.end());
-        items.resize(m);
-        rc = WriteNode(step.page, items, leftRightmost);
-        if (rc == kOk) rc = NewNode(right, rightmost, &rightPage);
+        // Split the interior node around item m, whose key moves up as the left part's
+        // highest and whose pointer becomes the left part's rightmost.
+        const std::uint32_t m = step.index == count ? n - 2 : n / 2;
+        std::memcpy(separator.bytes, items + m * kItem + 4, mdx::kNumericKeyLength);
+        rc = NewItems(items + (m + 1) * kItem, n - m - 1, Load32(items + n * kItem), &rightPage);
+        if (rc == kOk) rc = WriteItems(step.page, items, m, Load32(items + m * kItem));
         if (rc != kOk) return rc;
         leftPage = step.page;
     }
     // The root itself split: a new root holds the two halves.
+    std::uint8_t item[kItem];
+    Store32(item, leftPage);
+    std::memcpy(item + 4, separator.bytes, mdx::kNumericKeyLength);
     std::uint32_t newRoot = 0;
-    rc = NewNode({Item{leftPage, separator}}, rightPage, &newRoot);
+    std::int32_t rc = NewItems(item, 1, rightPage, &newRoot);
     if (rc != kOk) return rc;
     *root = newRoot;
     return cache_->Trim();
 }
 
 std::int32_t TagTree::Build(const std::vector<TagEntry>& entries, std::uint32_t* root) {
+    rightRoot_ = 0;
     std::vector<Item> level;  // each node of the level below: its page and highest key
     std::vector<Item> items;
     std::int32_t rc = kOk;

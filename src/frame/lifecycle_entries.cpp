@@ -16,6 +16,7 @@ QUEX_API QuexStatus QUEX_CALL InitQuexLib(intptr_t startArgument) {
     auto& library = Library();
     library.textModule = quex::SelectTextModule(library.ownModule, quex::kLanguageModulePrefix,
                                                 &library.languageModule);
+    quex::xdb::ForgetFunctions();
     library.xbaseModule = quex::LoadXbaseModule();
     if (!platform::ModuleLoaded(library.xbaseModule)) {
         library.xbaseModule = nullptr;
@@ -37,6 +38,7 @@ QUEX_API QuexStatus QUEX_CALL TermQuexLib(char* messageBuffer) {
     if (result < 0) return quex::XbaseMessagePath(result, messageBuffer);
     platform::ReleaseModule(library.xbaseModule);
     library.xbaseModule = nullptr;
+    quex::xdb::ForgetFunctions();
     return QUEX_OK;
 }
 

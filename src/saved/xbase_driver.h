@@ -1,5 +1,5 @@
 // xbase_driver.h: calls into the Xbase driver module, each function looked up by name in the
-// module that InitQuexLib loaded, right before the call.
+// module that InitQuexLib loaded, once while that module stays loaded.
 //
 // A function that the module lacks (or no module at all) gives kFunctionMissing, a negative
 // code that XbaseMessagePath explains; nothing is ever called through a null address.
@@ -14,6 +14,10 @@
 namespace quex::xdb {
 
 constexpr std::int32_t kFunctionMissing = INT32_MIN;
+
+// Drops every address found so far; called whenever the library loads or releases the
+// driver module, so that a module loaded later is asked afresh.
+void ForgetFunctions();
 
 std::int32_t InitXbase(std::intptr_t startArgument);
 std::int32_t TermXbase(char* message);

@@ -1,5 +1,5 @@
 // The calls into the driver module: functions are found in whichever module the library holds
-// at the call, never in one it held before.
+// at the call, never in one it held before, and found again after the library forgets them.
 #include "saved/xbase_driver.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +32,15 @@ TEST(XbaseDriver, FunctionsComeFromTheModuleHeldAtTheCall) {
     EXPECT_EQ(xdb::DropTable(&data, message), 0);
     EXPECT_EQ(FakeXdbCallCount("XDBDropTable"), 2);
     platform::ReleaseModule(other);
+
+    // Forgotten addresses are looked up again, in the module held now.
+    xdb::ForgetFunctions();
+    EXPECT_EQ(xdb::DropTable(&data, message), 0);
+    EXPECT_EQ(FakeXdbCallCount("XDBDropTable"), 3);
+    Library().xbaseModule = nullptr;
+    xdb::ForgetFunctions();
+    EXPECT_EQ(xdb::DropTable(&data, message), xdb::kFunctionMissing);
+    Library().xbaseModule = scripted;
 }
 
 }  // namespace

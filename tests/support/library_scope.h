@@ -8,6 +8,7 @@
 #include "frame/allocation.h"
 #include "frame/library_state.h"
 #include "platform/platform.h"
+#include "saved/xbase_driver.h"
 #include "support/test_files.h"
 
 namespace quex::test {
@@ -49,11 +50,13 @@ class DriverScope {
 public:
     explicit DriverScope(const char* name = "morvab.dll")
         : saved_(Library().xbaseModule), module_(platform::LoadModuleFile(name)) {
+        xdb::ForgetFunctions();  // as the library does whenever it loads the driver
         Library().xbaseModule = module_;
     }
     ~DriverScope() {
         Library().xbaseModule = saved_;
         platform::ReleaseModule(module_);
+        xdb::ForgetFunctions();
     }
     DriverScope(const DriverScope&) = delete;
     DriverScope& operator=(const DriverScope&) = delete;

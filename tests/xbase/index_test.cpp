@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <numeric>
 #include <random>
 
@@ -37,7 +38,8 @@ protected:
         ASSERT_EQ(walk.entries.size(), n);
         for (std::uint32_t i = 0; i < n; ++i) {
             ASSERT_EQ(walk.entries[i].record, i + 1) << "entry " << i;
-            ASSERT_EQ(DecodeNumericKey(walk.entries[i].key), std::to_string(i + 1)) << "entry " << i;
+            ASSERT_EQ(DecodeNumericKey(walk.entries[i].key), std::to_string(i + 1))
+                << "entry " << i;
         }
     }
 
@@ -101,6 +103,58 @@ TEST_F(IndexTest, KeysOutOfOrderAndRepeatedStayOrderedByKeyThenRecord) {
         ASSERT_EQ(walk.entries[i].record, expected[i].second) << "entry " << i;
         ASSERT_EQ(DecodeNumericKey(walk.entries[i].key),
                   std::to_string(static_cast<int>(expected[i].first)));
+    }
+}
+
+TEST_F(IndexTest, AppendsInOrderKeepTheirOrderAroundKeysOutOfOrderAndAReopen) {
+    // Rising keys take the rightmost leaf straight away; keys in the middle, a key above
+    // every later one, repeats, numbers that are not whole (keyed as the field rounds them),
+    // one too wide for the 8-digit field (its text is '*', whose key is 0) and a reopen in
+    // between must leave the same tree order that a search for each key would.
+    struct Run {
+        double first;
+        int count;
+        double step;
+    };
+    const std::vector<Run> before = {{1, 200, 1},  {50.5, 1, 0},  {3, 2, 0},   {201, 300, 1},
+                                     {1000, 1, 0}, {501, 150, 1}, {2.5, 1, 0}, {651, 70, 1}};
+    const std::vector<Run> after = {{2000, 130, 1},    {2129, 2, 0}, {-1, 1, 0},
+                                    {123456789, 1, 0}, {0.25, 1, 0}, {2200, 64, 1}};
+    std::vector<double> all;
+    auto expand = [&](const std::vector<Run>& runs) {
+        std::vector<double> values;
+        for (const Run& r : runs) {
+            for (int i = 0; i < r.count; ++i) values.push_back(r.first + i * r.step);
+        }
+        all.insert(all.end(), values.begin(), values.end());
+        return values;
+    };
+    CreateAndFill(expand(before));
+    {
+        OpenTable t;
+        XDB_OK(t.Open(path));
+        Append(t, expand(after));
+        XDB_OK(t.Close());
+    }
+    // The field has no decimals: its text is the number rounded as printf rounds it.
+    auto fieldText = [](double v) {
+        if (v >= 1e8) return std::string("0");
+        char text[32];
+        std::snprintf(text, sizeof text, "%.0f", v);
+        return std::string(text);
+    };
+    std::vector<std::pair<double, std::uint32_t>> expected;
+    for (std::uint32_t r = 1; r <= all.size(); ++r) {
+        expected.emplace_back(std::stod(fieldText(all[r - 1])), r);
+    }
+    std::sort(expected.begin(), expected.end());
+    const IndexWalk walk = Walk();
+    ASSERT_EQ(walk.problem, "");
+    ASSERT_EQ(walk.entries.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(walk.entries[i].record, expected[i].second) << "entry " << i;
+        ASSERT_EQ(DecodeNumericKey(walk.entries[i].key), fieldText(all[expected[i].second - 1]))
+            << "entry " << i;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "number_text.h"
+#include "numeric_key.h"
 
 namespace quex::xbase {
 namespace {
@@ -19,7 +20,8 @@ std::string Expected(double value, int width, int decimals) {
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     std::string s = text;
     if (s[0] == '-' && s.find_first_of("123456789") == std::string::npos) s.erase(0, 1);
-    if (static_cast<int>(s.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
+    if (static_cast<int>(s.size()) > width)
+        return std::string(static_cast<std::size_t>(width), '*');
     return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
 }
 
@@ -41,6 +43,32 @@ TEST(NumberTextTest, AgreesWithPrintfOnRandomValues) {
     }
 }
 
+TEST(NumberTextTest, FillsFieldsExactlyAsWideAsTheirText) {
+    // Digits are written straight into the field from its right end: a text as long as the
+    // field, or one or two characters shorter, must neither lose a character nor leave one
+    // from before.
+    std::mt19937_64 random(13);
+    std::uniform_int_distribution<int> decimals(0, 9);
+    std::uniform_int_distribution<int> exponent(-6, 14);
+    std::uniform_real_distribution<double> mantissa(-10, 10);
+    for (int i = 0; i < 50000; ++i) {
+        const int d = decimals(random);
+        const double v = mantissa(random) * std::pow(10.0, exponent(random));
+        const auto length = static_cast<int>(Expected(v, 40, d).find_first_not_of(' '));
+        for (int slack : {0, 1, 2}) {
+            const int width = 40 - length + slack;
+            ASSERT_EQ(Formatted(v, width, d), Expected(v, width, d))
+                << v << " with " << d << " decimals in " << width;
+        }
+    }
+    for (double v : {0.0, -0.0, -0.004, 0.5, 9.995, -9.995, 99.0, 100.0, 1e14 - 1}) {
+        for (int d : {0, 1, 2, 3}) {
+            const auto length = static_cast<int>(Expected(v, 40, d).find_first_not_of(' '));
+            EXPECT_EQ(Formatted(v, 40 - length, d), Expected(v, 40 - length, d)) << v;
+        }
+    }
+}
+
 TEST(NumberTextTest, AgreesWithPrintfNearHalves) {
     // Values whose scaled fraction is a half or lies next to one, where a quick rounding
     // would go the wrong way.
@@ -48,7 +76,8 @@ TEST(NumberTextTest, AgreesWithPrintfNearHalves) {
         for (long long units = -3000; units <= 3000; ++units) {
             const double half = (static_cast<double>(units) + 0.5) / std::pow(10.0, d);
             for (double v : {half, std::nextafter(half, 1e300), std::nextafter(half, -1e300)}) {
-                ASSERT_EQ(Formatted(v, 20, d), Expected(v, 20, d)) << v << " with " << d << " decimals";
+                ASSERT_EQ(Formatted(v, 20, d), Expected(v, 20, d))
+                    << v << " with " << d << " decimals";
             }
         }
     }
@@ -59,15 +88,31 @@ TEST(NumberTextTest, AgreesWithPrintfNearHalves) {
     }
 }
 
+TEST(NumberTextTest, WholeNumberKeysAreTheKeysOfTheirText) {
+    // A record number is keyed without writing and reading its text; the key must be the
+    // one its text gives, at every digit count up to 2^53 and past the 16 that one packing
+    // step holds.
+    for (std::uint64_t v : {0ull, 1ull, 9ull, 10ull, 99ull, 100ull, 1089ull, 20000ull, 99999999ull,
+                            4294967296ull, 1000000000000000ull, 9999999999999999ull,
+                            10000000000000000ull, 9007199254740992ull, 18446744073709551615ull}) {
+        const std::string text = "   " + std::to_string(v);
+        const NumericKey fromText = KeyFromText(text.data(), text.size());
+        const NumericKey whole = KeyFromWholeNumber(v);
+        EXPECT_EQ(std::string(whole.bytes, whole.bytes + 12),
+                  std::string(fromText.bytes, fromText.bytes + 12))
+            << v;
+    }
+}
+
 TEST(NumberTextTest, ParsesFieldTextIgnoringBlanksAndLocale) {
     struct Case {
         const char* text;
         bool ok;
         double value;
     } cases[] = {
-        {"   12.50", true, 12.5}, {"-3", true, -3},        {"+4.25 ", true, 4.25},
-        {"1,5", true, 1.5},      {"        ", false, 0},  {"********", false, 0},
-        {"12a", false, 0},       {"", false, 0},          {".5", true, 0.5},
+        {"   12.50", true, 12.5}, {"-3", true, -3},       {"+4.25 ", true, 4.25},
+        {"1,5", true, 1.5},       {"        ", false, 0}, {"********", false, 0},
+        {"12a", false, 0},        {"", false, 0},         {".5", true, 0.5},
     };
     for (const Case& c : cases) {
         double v = 0;

@@ -7,12 +7,14 @@
 // InvalidSavedData (which delete files) is ever called, also not after a failure.
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "commands.h"
 #include "oracle_session.h"
 #include "packed_query.h"
 #include "progress.h"
 #include "quex_library.h"
+#include "replacement.h"
 #include "report_file.h"
 #include "sample_database.h"
 #include "saved_files.h"
@@ -65,19 +67,11 @@ std::string RecordCount(int64_t records) {
     return std::to_string(records) + (records == 1 ? " record" : " records");
 }
 
-}  // namespace
-
-int RunCommand(const RunOptions& options) {
-    // Everything the user gave is checked before the library is started.
-    std::optional<PackedQuery> packed;
-    if (!options.reportPath.empty()) packed.emplace(ReadReportFile(options.reportPath));
-    const std::string database =
-        options.databasePath.empty() ? SampleDatabasePath() : options.databasePath;
-    CheckDatabaseFile(database);
-    SavedFiles files(options.outPath);
-    files.PrepareForWriting(options.replace);
+// The report run proper, into the saved data at files; returns the summary line, which the
+// caller prints once the files are in place.
+std::string Transfer(PackedQuery* packed, const std::string& statement, const std::string& database,
+                     const SavedFiles& files) {
     const SavedDataDescriptor descriptor = files.Descriptor();
-
     QuexLibrary library;
     OracleSession session(database);
     Progress progress(stderr, IsTerminal(stderr));
@@ -90,8 +84,8 @@ int RunCommand(const RunOptions& options) {
                                          message.get());
         if (status != QUEX_OK) FailEntry(EntryFailure("BuildAndExecuteSQLQuery", status, message));
     } else {
-        status = QueryExecuteSQL(session.connection(), query.slot(), options.statement.c_str(),
-                                 message.get());
+        status =
+            QueryExecuteSQL(session.connection(), query.slot(), statement.c_str(), message.get());
         if (status != QUEX_OK) FailEntry(EntryFailure("QueryExecuteSQL", status, message));
     }
 
@@ -129,10 +123,37 @@ int RunCommand(const RunOptions& options) {
     saved.Disconnect();
     library.Stop();
 
-    double seconds = progress.Seconds();
-    std::printf("%s of %u fields saved in %.2f s (%.0f rows/s):\n",
-                RecordCount(static_cast<int64_t>(rows)).c_str(), fields, seconds,
-                seconds > 0 ? rows / seconds : 0.0);
+    const double seconds = progress.Seconds();
+    char summary[160];
+    std::snprintf(summary, sizeof summary, "%s of %u fields saved in %.2f s (%.0f rows/s):\n",
+                  RecordCount(static_cast<int64_t>(rows)).c_str(), fields, seconds,
+                  seconds > 0 ? rows / seconds : 0.0);
+    return summary;
+}
+
+}  // namespace
+
+int RunCommand(const RunOptions& options) {
+    // Everything the user gave is checked before the library is started.
+    std::optional<PackedQuery> packed;
+    if (!options.reportPath.empty()) packed.emplace(ReadReportFile(options.reportPath));
+    const std::string database =
+        options.databasePath.empty() ? SampleDatabasePath() : options.databasePath;
+    CheckDatabaseFile(database);
+    SavedFiles files(options.outPath);
+    files.PrepareForWriting(options.replace);
+    std::optional<Replacement> replacement;
+    if (options.replace && !files.Existing().empty()) replacement.emplace(files);
+    const SavedFiles& written = replacement ? replacement->written() : files;
+    std::string summary;
+    try {
+        summary = Transfer(packed ? &*packed : nullptr, options.statement, database, written);
+    } catch (ToolFailure& failure) {
+        if (replacement) failure.message += replacement->FailureNote(failure.message);
+        throw;
+    }
+    if (replacement) replacement->Commit();
+    std::fputs(summary.c_str(), stdout);
     for (const std::string& file : files.Existing()) std::printf("  %s\n", file.c_str());
     std::fflush(stdout);
     return kExitOk;

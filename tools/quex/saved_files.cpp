@@ -54,11 +54,6 @@ void SavedFiles::PrepareForWriting(bool replace) const {
         FailInput(where + ": saved data is already there (" + existing.front() +
                   "); give --replace to replace it");
     }
-    for (const std::string& file : existing) {
-        if (!fs::remove(file, error))
-            FailInput(where + ": cannot replace " + file + ": " + error.message());
-    }
-
     // Whether the folder takes new files is only known by making one.
     std::string probe = (folder / (name + ".quex-probe")).string();
     std::FILE* file = std::fopen(probe.c_str(), "wb");

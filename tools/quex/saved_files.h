@@ -23,7 +23,7 @@ public:
 
     // Refuses (exit status 2) a path the library cannot use or the tool cannot write: no
     // extension, too long, a missing or unwritable folder, or saved data already there
-    // (unless replace, which then deletes the three files).
+    // (unless replace; the files are then left for a Replacement, see replacement.h).
     void PrepareForWriting(bool replace) const;
     // Refuses (exit status 2) a data file that does not exist.
     void CheckForReading() const;
