@@ -6,6 +6,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace quex::xbase {
@@ -24,44 +25,37 @@ constexpr auto kDigitPairs = [] {
 }();
 
 // Writes the lowest count digits of *v backwards ending at end (count digits, zeros in
-// front when *v has fewer) and drops them from *v; returns the first one written.
-char* LowDigits(unsigned long long* v, int count, char* end) {
+// front when *v has fewer) and drops them from *v; returns the first one written. The
+// number is worked on in a local, which the stores of characters cannot alias, and in 32
+// bits when it fits them.
+template <typename Unsigned>
+char* LowDigitsOf(Unsigned* v, int count, char* end) {
+    Unsigned x = *v;
     for (; count >= 2; count -= 2) {
         end -= 2;
-        std::memcpy(end, &kDigitPairs[static_cast<std::size_t>(*v % 100) * 2], 2);
-        *v /= 100;
+        std::memcpy(end, &kDigitPairs[static_cast<std::size_t>(x % 100) * 2], 2);
+        x /= 100;
     }
     if (count == 1) {
-        *--end = static_cast<char>('0' + *v % 10);
-        *v /= 10;
+        *--end = static_cast<char>('0' + x % 10);
+        x /= 10;
     }
+    *v = x;
     return end;
 }
 
-// How many digits v has (0 for 0): the bit length gives the count or one less.
-int DigitCount(unsigned long long v) {
-    static constexpr unsigned long long kTens[] = {1ull,
-                                                   10ull,
-                                                   100ull,
-                                                   1000ull,
-                                                   10000ull,
-                                                   100000ull,
-                                                   1000000ull,
-                                                   10000000ull,
-                                                   100000000ull,
-                                                   1000000000ull,
-                                                   10000000000ull,
-                                                   100000000000ull,
-                                                   1000000000000ull,
-                                                   10000000000000ull,
-                                                   100000000000000ull,
-                                                   1000000000000000ull,
-                                                   10000000000000000ull,
-                                                   100000000000000000ull,
-                                                   1000000000000000000ull};
-    const int bits = 64 - std::countl_zero(v | 1);
-    const int guess = (bits * 1233) >> 12;  // 1233 / 4096 is just above log10(2)
-    return guess + (guess < 19 && v >= kTens[guess] ? 1 : 0);
+// The digits of units, decimals of them after a point, at least one before it: digits in
+// all, written backwards ending at end. Returns the first character written.
+char* FixedDigits(std::uint64_t units, int digits, int decimals, char* end) {
+    if (units <= UINT32_MAX) {
+        auto narrow = static_cast<std::uint32_t>(units);
+        char* p = LowDigitsOf(&narrow, decimals, end);
+        if (decimals > 0) *--p = '.';
+        return LowDigitsOf(&narrow, digits - decimals, p);
+    }
+    char* p = LowDigitsOf(&units, decimals, end);
+    if (decimals > 0) *--p = '.';
+    return LowDigitsOf(&units, digits - decimals, p);
 }
 
 // Writes value with decimals digits after the point right-aligned into out[0, width), blanks
@@ -80,20 +74,44 @@ bool FormatScaledInto(double value, int width, int decimals, char* out) {
     const double f = std::fabs(fraction);
     if (f > 0.4375 - 1e-9 && f < 0.5625 + 1e-9) return false;  // too near a half
     const long long rounded = whole + (fraction > 0.5 ? 1 : fraction < -0.5 ? -1 : 0);
-    unsigned long long units = static_cast<unsigned long long>(rounded < 0 ? -rounded : rounded);
+    const auto units = static_cast<std::uint64_t>(rounded < 0 ? -rounded : rounded);
     // At least one digit before the point; a sign only in front of a value that is not zero.
     const int digits = std::max(DigitCount(units), decimals + 1);
     const int length = digits + (decimals > 0 ? 1 : 0) + (rounded < 0 ? 1 : 0);
     if (length > width) return false;
-    char* p = LowDigits(&units, decimals, out + width);
-    if (decimals > 0) *--p = '.';
-    p = LowDigits(&units, digits - decimals, p);
+    char* p = FixedDigits(units, digits, decimals, out + width);
     if (rounded < 0) *--p = '-';
     Fill(out, static_cast<int>(p - out), ' ');
     return true;
 }
 
 }  // namespace
+
+int DigitCount(std::uint64_t v) {
+    // The bit length gives the count or one less.
+    static constexpr std::uint64_t kTens[] = {1ull,
+                                              10ull,
+                                              100ull,
+                                              1000ull,
+                                              10000ull,
+                                              100000ull,
+                                              1000000ull,
+                                              10000000ull,
+                                              100000000ull,
+                                              1000000000ull,
+                                              10000000000ull,
+                                              100000000000ull,
+                                              1000000000000ull,
+                                              10000000000000ull,
+                                              100000000000000ull,
+                                              1000000000000000ull,
+                                              10000000000000000ull,
+                                              100000000000000000ull,
+                                              1000000000000000000ull};
+    const int bits = 64 - std::countl_zero(v | 1);
+    const int guess = (bits * 1233) >> 12;  // 1233 / 4096 is just above log10(2)
+    return std::max(1, guess + (guess < 19 && v >= kTens[guess] ? 1 : 0));
+}
 
 void FormatNumericField(double value, int width, int decimals, char* out) {
     if (!std::isfinite(value)) {

@@ -5,6 +5,7 @@
 #define QUEX_XBASE_NUMBER_TEXT_H
 
 #include <cstddef>
+#include <cstdint>
 
 namespace quex::xbase {
 
@@ -21,6 +22,9 @@ std::size_t FormatShortest(double value, char* out);
 // optional '.' (or ','), an optional exponent. Returns false for blank text, for a field of
 // '*' (a number that did not fit) and for anything that is not a number.
 bool ParseNumber(const char* text, std::size_t n, double* value);
+
+// How many decimal digits v has (1 for 0).
+int DigitCount(std::uint64_t v);
 
 // True when text[0, n) holds only blanks (or NUL bytes).
 bool IsBlank(const char* text, std::size_t n);

@@ -96,7 +96,11 @@ NumericKey KeyFromWholeNumber(std::uint64_t value) {
     // the zeros at its end too.
     std::uint64_t packed = 0;
     int count = 0;
-    for (std::uint64_t v = value; v != 0; v /= 10) packed |= (v % 10) << (4 * count++);
+    for (std::uint64_t v = value; v != 0; v /= 100, count += 2) {
+        const auto pair = static_cast<unsigned>(v % 100);
+        packed |= static_cast<std::uint64_t>((pair / 10) << 4 | pair % 10) << (4 * count);
+    }
+    if ((packed >> (4 * (count - 1))) == 0) --count;  // an odd count: no leading zero
     packed <<= 4 * (16 - count);
     NumericKey key;
     key.bytes[0] = static_cast<std::uint8_t>(kExponentBase + count);

@@ -53,12 +53,8 @@ bool RecordBuilder::WholeNumber(std::uint32_t index, std::uint64_t* value) const
     const auto whole = static_cast<std::uint64_t>(v);
     // Every digit, and the point with the decimals after it, must fit the field.
     const Field& field = (*fields_)[index];
-    int length = field.decimals > 0 ? field.decimals + 1 : 0;
-    for (std::uint64_t rest = whole; length <= field.width; rest /= 10) {
-        ++length;
-        if (rest < 10) break;
-    }
-    if (length > field.width) return false;
+    const int room = field.width - (field.decimals > 0 ? field.decimals + 1 : 0);
+    if (DigitCount(whole) > room) return false;
     *value = whole;
     return true;
 }

@@ -34,6 +34,10 @@ struct SavedDataHandle {
     char dataPath[quex::kHandleDataPathSize] = {};
     // 1 + the records appended since the handle was made or last refreshed.
     std::int32_t appendedRecords = 1;
+    // The record area the row transfer converts each row into: made at the first row and
+    // kept for the next ones, rowAreaSize bytes. Owned (new[]).
+    unsigned char* rowArea = nullptr;
+    std::size_t rowAreaSize = 0;
 
     SavedDataHandle() = default;
     ~SavedDataHandle();
@@ -49,6 +53,8 @@ struct SavedDataHandle {
     void SetFieldMap(FieldMap* map);
     // Copies path (cut to the room there is) as the handle's data path.
     void SetDataPath(const char* path);
+    // The row area of size bytes, all zero; null when it cannot be allocated.
+    unsigned char* RowArea(std::size_t size);
 };
 
 namespace quex {

@@ -41,7 +41,9 @@ void* Address(Function function, const char* name) {
 
 template <typename Fn, typename... Args>
 std::int32_t Call(Function function, const char* name, Args... args) {
-    auto address = reinterpret_cast<Fn>(Address(function, name));
+    void* found = table.address[function];
+    if (found == nullptr || table.module != Library().xbaseModule) found = Address(function, name);
+    auto address = reinterpret_cast<Fn>(found);
     if (address == nullptr) return kFunctionMissing;
     return address(args...);
 }

@@ -1,8 +1,6 @@
 // row_transfer.cpp: one result row becomes one saved-data record.
 #include "transfer/row_transfer.h"
 
-#include <memory>
-
 #include "frame/allocation.h"
 #include "frame/library_state.h"
 #include "frame/message_paths.h"
@@ -17,7 +15,8 @@ QuexStatus TransferNextRow(QueryHandle* query, SavedDataHandle* handle,
     *recordAppended = 0;
     const FieldMap* map = handle->fieldMap;
     if (map == nullptr) return LibraryMessagePath(kNoFieldMapText, message);
-    std::unique_ptr<unsigned char[]> record(NewArray<unsigned char>(map->recordSize + 1u));
+    // One area serves every row of the handle: a row costs no allocation.
+    unsigned char* record = handle->RowArea(map->recordSize + 1u);
     if (record == nullptr) return QUEX_STATUS_NO_MEMORY;
 
     // The number is put before the fetch, so the call that finds no more rows leaves a
@@ -38,7 +37,7 @@ QuexStatus TransferNextRow(QueryHandle* query, SavedDataHandle* handle,
         return OracleMessagePath(cursor, message);
     }
 
-    QuexStatus status = ConvertRow(handle, record.get(), cursor, message);
+    QuexStatus status = ConvertRow(handle, record, cursor, message);
     if (status != QUEX_OK) return status;
     std::int32_t appended = 0;  // the driver's, not read
     result = xdb::InsertRecordAndTag(handle->DataFile(), 0, &appended, 0, handle->Tag(), message);

@@ -409,6 +409,31 @@ TEST_F(Transfer, EveryRefusedAllocationIsAFailure) {
     EXPECT_EQ(TransferAll(), 1);
 }
 
+TEST_F(Transfer, RowsAfterTheFirstAskForNoAllocation) {
+    FakeOciAddColumn("NAME", 1, 20, 0, 0);
+    FakeOciAddColumn("AMOUNT", 2, 22, 12, 2);
+    for (int row = 0; row < 3; ++row) {
+        FakeOciAddRow();
+        FakeOciAddText(row == 1 ? "a longer name" : "b");
+        FakeOciAddDouble(row + 0.5);
+    }
+    ExecuteAndCreate();
+    std::int16_t appended = 0;
+    ASSERT_EQ(ReadNextDynaSetRecord(query_, saved_, &appended, message_), QUEX_OK);
+    ASSERT_EQ(appended, 1);
+    // The record area made for the first row serves the others, cleared for each.
+    test::FailingAllocations counting;
+    EXPECT_EQ(TransferAll(), 2);
+    EXPECT_EQ(counting.Count(), 0);
+    const std::vector<std::string> expected = {
+        Put("N 1", 0), Put("C \"b\"", 1),             Put("N 0.5", 2),
+        Put("N 2", 0), Put("C \"a longer name\"", 1), Put("N 1.5", 2),
+        Put("N 3", 0), Put("C \"b\"", 1),             Put("N 2.5", 2),
+        Put("N 4", 0),  // put, never appended
+    };
+    EXPECT_EQ(Calls("XDBPutFieldData"), expected);
+}
+
 TEST(TransferEntries, NullHandlesAreRefusedWithAMessage) {
     char message[QUEX_MESSAGE_BUFFER_SIZE] = {};
     std::int16_t appended = 7;

@@ -49,6 +49,47 @@ def _dbf_tables(folder):
     return paths
 
 
+WORDS = ["Мир дому", "Žluťoučký kůň", "Große Straße", "Ελλάδα", "Çağrı", "Þórður", "Ñandú",
+         "Æble på øen", "ภาษาไทย", "naïve café"]
+
+
+def _code_page_tables(folder):
+    """Texts in the code pages the dbf package names in the header (language-driver bytes
+    0x01, 0x02, 0x1F, 0x26, 0xC8, ...), and GDAL's tables in code pages 866 and 1251."""
+    import dbf
+    from osgeo import gdal, ogr
+
+    paths = []
+    for page in ("cp437", "cp850", "cp852", "cp865", "cp861", "cp866", "cp874", "cp1250",
+                 "cp1251", "cp1253", "cp1254", "mac_roman"):
+        path = os.path.join(folder, "dbf_text_%s.dbf" % page)
+        table = dbf.Table(path, "word C(30)", dbf_type="db3", codepage=page)
+        table.open(dbf.READ_WRITE)
+        for word in WORDS:
+            try:
+                word.encode(page)
+            except UnicodeEncodeError:
+                continue
+            table.append((word,))
+        table.close()
+        paths.append(path)
+    gdal.PushErrorHandler("CPLQuietErrorHandler")
+    for ldid in (38, 201):
+        path = os.path.join(folder, "gdal_text_%d.dbf" % ldid)
+        source = ogr.GetDriverByName("ESRI Shapefile").CreateDataSource(path)
+        layer = source.CreateLayer("gdal_text_%d" % ldid, geom_type=ogr.wkbNone,
+                                   options=["ENCODING=LDID/%d" % ldid])
+        layer.CreateField(ogr.FieldDefn("WORD", ogr.OFTString))
+        for word in ("Мир дому", "Привет, мир", "Ёлка"):
+            feature = ogr.Feature(layer.GetLayerDefn())
+            feature.SetField("WORD", word)
+            layer.CreateFeature(feature)
+        source = None
+        paths.append(path)
+    gdal.PopErrorHandler()
+    return paths
+
+
 def _gdal_tables(folder):
     from osgeo import ogr
 
@@ -108,5 +149,6 @@ def _libreoffice_tables(folder):
 
 
 def make(folder):
-    tables = [(path, "same") for path in _dbf_tables(folder) + _gdal_tables(folder)]
+    programs = _dbf_tables(folder) + _gdal_tables(folder) + _code_page_tables(folder)
+    tables = [(path, "same") for path in programs]
     return tables + _libreoffice_tables(folder)
