@@ -1,17 +1,11 @@
-// message_paths.cpp: failure texts from the Oracle client and from the Xbase driver.
+// message_paths.cpp: failure texts from the Xbase driver and the library's own.
 #include "frame/message_paths.h"
 
 #include <cstring>
 
-#include "saved/xbase_driver.h"
+#include "frame/xbase_driver.h"
 
 namespace quex {
-
-QuexStatus OracleMessagePath(Cursor& cursor, char* message) {
-    message[0] = '\0';
-    cursor.GetErrorText(message, QUEX_MESSAGE_BUFFER_SIZE);
-    return QUEX_STATUS_FAILED;
-}
 
 QuexStatus XbaseMessagePath(std::int32_t code, char* message) {
     std::int32_t found = code == xdb::kFunctionMissing
@@ -25,6 +19,16 @@ QuexStatus XbaseMessagePath(std::int32_t code, char* message) {
         return QUEX_STATUS_FAILED;
     }
     return found != 0 ? QUEX_STATUS_FAILED : QUEX_OK;
+}
+
+QuexStatus LibraryMessagePath(const char* text, char* message) {
+    if (message != nullptr) {
+        std::size_t length = std::strlen(text);
+        if (length > QUEX_MESSAGE_BUFFER_SIZE - 1) length = QUEX_MESSAGE_BUFFER_SIZE - 1;
+        std::memcpy(message, text, length);
+        message[length] = '\0';
+    }
+    return QUEX_STATUS_FAILED;
 }
 
 }  // namespace quex

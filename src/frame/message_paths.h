@@ -1,23 +1,33 @@
-// message_paths.h: the two paths through which an entry point explains a failure in the
-// host's message buffer.
+// message_paths.h: the three paths through which an entry point explains a failure in the
+// host's message buffer: the Oracle client's text, the Xbase driver's text, or one of the
+// library's own.
 #ifndef QUEX_FRAME_MESSAGE_PATHS_H
 #define QUEX_FRAME_MESSAGE_PATHS_H
 
 #include <cstdint>
 
-#include "oracle/cursor.h"
 #include "quex/quex.h"
 
 namespace quex {
 
 // The Oracle message path: empties the message buffer, then has the cursor ask the Oracle
 // client for the text of its last return code (1001, "not connected", when the cursor is not
-// connected) with a size of QUEX_MESSAGE_BUFFER_SIZE. Always QUEX_STATUS_FAILED.
-QuexStatus OracleMessagePath(Cursor& cursor, char* message);
+// connected) with a size of QUEX_MESSAGE_BUFFER_SIZE. Always QUEX_STATUS_FAILED. Any cursor
+// with GetErrorText(char*, int) will do, so that this layer needs none of the Oracle side.
+template <class CursorLike>
+QuexStatus OracleMessagePath(CursorLike& cursor, char* message) {
+    message[0] = '\0';
+    cursor.GetErrorText(message, QUEX_MESSAGE_BUFFER_SIZE);
+    return QUEX_STATUS_FAILED;
+}
 
 // The Xbase message path: asks the driver for the text of its failure code. QUEX_STATUS_FAILED
 // when the driver's lookup returns non-zero, else QUEX_OK.
 QuexStatus XbaseMessagePath(std::int32_t code, char* message);
+
+// The library's own path: writes text into the host's message buffer (when there is one), cut
+// to the buffer's size. Always QUEX_STATUS_FAILED.
+QuexStatus LibraryMessagePath(const char* text, char* message);
 
 }  // namespace quex
 

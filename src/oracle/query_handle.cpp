@@ -9,21 +9,6 @@
 #include "oracle/field_name_list.h"
 #include "sqlgen/statement_builder.h"
 
-// The host records as a 32-bit Windows host lays them out.
-#if defined(_WIN32) && !defined(_WIN64)
-static_assert(sizeof(OptionBlock) == 11);
-static_assert(sizeof(ConnectionRecord) == 32);
-static_assert(offsetof(ConnectionRecord, server) == 8);
-static_assert(offsetof(ConnectionRecord, options) == 28);
-static_assert(sizeof(HostCursorRecord) == 184);
-static_assert(offsetof(HostCursorRecord, cursorArea) == 20);
-static_assert(offsetof(HostCursorRecord, loginArea) == 148);
-static_assert(offsetof(HostCursorRecord, connected) == 182);
-static_assert(offsetof(ServerRecord, cursor) == 260);
-static_assert(sizeof(ServerRecord) == 444);
-#endif
-static_assert(sizeof(HostCursorRecord::cursorArea) == sizeof(OciCursorArea));
-
 QueryHandle::~QueryHandle() {
     if (connectionCopy != nullptr) delete connectionCopy->options;
     delete connectionCopy;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "frame/allocation.h"
-#include "transfer/field_map.h"
+#include "saved/field_map.h"
 
 SavedDataHandle::~SavedDataHandle() {
     if (fileHandles != nullptr) {

@@ -1,9 +1,8 @@
 // saved_messages.h: the library's own failure texts of the saved-data entries, for failures
-// that neither the Oracle client nor the Xbase driver can explain.
+// that neither the Oracle client nor the Xbase driver can explain. They reach the host through
+// LibraryMessagePath (frame/message_paths.h).
 #ifndef QUEX_SAVED_SAVED_MESSAGES_H
 #define QUEX_SAVED_SAVED_MESSAGES_H
-
-#include "quex/quex.h"
 
 namespace quex {
 
@@ -17,10 +16,6 @@ inline constexpr char kTooManyColumnsText[] =
     "The query has more result columns than saved data can hold (at most 32766).";
 inline constexpr char kRecordTooLongText[] =
     "The result columns make a saved-data record longer than 65535 bytes.";
-
-// Writes text into the host's message buffer (when there is one), cut to the buffer's size.
-// Always QUEX_STATUS_FAILED.
-QuexStatus LibraryMessagePath(const char* text, char* message);
 
 }  // namespace quex
 

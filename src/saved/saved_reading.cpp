@@ -8,14 +8,13 @@
 
 #include "frame/allocation.h"
 #include "frame/message_paths.h"
+#include "frame/xbase_driver.h"
 #include "platform/platform.h"
+#include "saved/field_map.h"
 #include "saved/saved_messages.h"
-#include "saved/xbase_driver.h"
-#include "transfer/field_map.h"
 
 namespace quex {
 namespace {
-
 
 // What a table field's type letter makes of its entry.
 struct LetterLayout {
@@ -248,84 +247,61 @@ std::int32_t FindBitmapHeader(const unsigned char* data, std::int32_t length) {
     return -1;
 }
 
-}  // namespace quex
-
-using quex::LibraryMessagePath;
-using quex::kNoSavedDataHandleText;
-
-extern "C" {
-
-QUEX_API QuexStatus QUEX_CALL FetchSavedDataInfo(const SavedDataDescriptor*,
-                                                 SavedDataHandle* savedData,
-                                                 FieldMap** fieldMapSlot, char* messageBuffer) {
-    if (savedData == nullptr) return LibraryMessagePath(kNoSavedDataHandleText, messageBuffer);
-    if (savedData->fieldMap == nullptr) {
-        QuexStatus status = quex::ReadFieldMapFromTable(savedData, messageBuffer);
+QuexStatus DescribeSavedFields(SavedDataHandle* handle, FieldMap** mapSlot, char* message) {
+    if (handle->fieldMap == nullptr) {
+        QuexStatus status = ReadFieldMapFromTable(handle, message);
         if (status != QUEX_OK) return status;
     }
-    *fieldMapSlot = savedData->fieldMap;
+    *mapSlot = handle->fieldMap;
     return QUEX_OK;
 }
 
-QUEX_API QuexStatus QUEX_CALL FreeSavedDataInfo(SavedDataHandle* savedData,
-                                                FieldMap** fieldMapSlot, char*) {
-    if (savedData == nullptr || savedData->fieldMap == nullptr) return QUEX_OK;
-    savedData->SetFieldMap(nullptr);
-    *fieldMapSlot = nullptr;
-    return QUEX_OK;
+void ReleaseSavedFields(SavedDataHandle* handle, FieldMap** mapSlot) {
+    if (handle == nullptr || handle->fieldMap == nullptr) return;
+    handle->SetFieldMap(nullptr);
+    *mapSlot = nullptr;
 }
 
-QUEX_API QuexStatus QUEX_CALL GetNRecordsInSavedData(void*, SavedDataHandle* savedData,
-                                                     int32_t* recordCount,
-                                                     char* messageBuffer) {
-    if (savedData == nullptr) return LibraryMessagePath(kNoSavedDataHandleText, messageBuffer);
-    *recordCount = 0;
-    if (savedData->appendedRecords != 1) {
-        *recordCount = savedData->appendedRecords - 1;
+QuexStatus CountSavedRecords(SavedDataHandle* handle, std::int32_t* count, char* message) {
+    *count = 0;
+    if (handle->appendedRecords != 1) {
+        *count = handle->appendedRecords - 1;
         return QUEX_OK;
     }
-    std::int32_t result =
-        quex::xdb::NRecurringRecordsToRead(savedData->DataFile(), recordCount, messageBuffer);
-    if (result < 0) return quex::XbaseMessagePath(result, messageBuffer);
+    std::int32_t result = xdb::NRecurringRecordsToRead(handle->DataFile(), count, message);
+    if (result < 0) return XbaseMessagePath(result, message);
     return QUEX_OK;
 }
 
-QUEX_API QuexStatus QUEX_CALL ReadSavedData(void*, SavedDataHandle* savedData,
-                                            int32_t recordNumber, void* recordArea,
-                                            int32_t areaSize, int16_t* moreRecords,
-                                            char* messageBuffer) {
-    if (savedData == nullptr) return LibraryMessagePath(kNoSavedDataHandleText, messageBuffer);
+QuexStatus ReadSavedRecord(SavedDataHandle* handle, std::int32_t recordNumber, void* area,
+                           std::int32_t areaSize, std::int16_t* moreRecords, char* message) {
     *moreRecords = 1;
     // The driver lays the record out by the map; one freed by the host is read again.
-    if (savedData->fieldMap == nullptr) {
-        QuexStatus status = quex::ReadFieldMapFromTable(savedData, messageBuffer);
+    if (handle->fieldMap == nullptr) {
+        QuexStatus status = ReadFieldMapFromTable(handle, message);
         if (status != QUEX_OK) return status;
     }
     std::int16_t reserved = 0;
     std::int32_t number = recordNumber;  // what the driver writes here stays with us
-    std::int32_t result = quex::xdb::ReadRecordByRecnoOrKey(
-        &savedData->DataFile(), &savedData->Tag(), nullptr, nullptr, nullptr, &reserved,
-        recordArea, savedData->fieldMap->entries, areaSize, &number, moreRecords);
-    if (result < 0) return quex::XbaseMessagePath(result, messageBuffer);
+    std::int32_t result = xdb::ReadRecordByRecnoOrKey(
+        &handle->DataFile(), &handle->Tag(), nullptr, nullptr, nullptr, &reserved, area,
+        handle->fieldMap->entries, areaSize, &number, moreRecords);
+    if (result < 0) return XbaseMessagePath(result, message);
     return QUEX_OK;
 }
 
-QUEX_API QuexStatus QUEX_CALL FetchSDPersistentMemoField(SavedDataHandle* savedData,
-                                                         const int32_t* reference,
-                                                         void** dataSlot, char* messageBuffer) {
-    if (savedData == nullptr) return LibraryMessagePath(kNoSavedDataHandleText, messageBuffer);
-    std::int32_t value = *reference;
-    if (value > 0) return quex::FetchTextMemo(savedData, value, dataSlot, messageBuffer);
-    if (value < 0) return quex::FetchBinaryMemo(savedData, value, dataSlot, messageBuffer);
+QuexStatus FetchSavedMemo(SavedDataHandle* handle, std::int32_t reference, void** dataSlot,
+                          char* message) {
+    if (reference > 0) return FetchTextMemo(handle, reference, dataSlot, message);
+    if (reference < 0) return FetchBinaryMemo(handle, reference, dataSlot, message);
     *dataSlot = nullptr;  // no memo
     return QUEX_OK;
 }
 
-QUEX_API QuexStatus QUEX_CALL FreeSDPersistentMemoField(void*, void** dataSlot, void*) {
-    if (dataSlot == nullptr) return QUEX_OK;
+void ReleaseSavedMemo(void** dataSlot) {
+    if (dataSlot == nullptr) return;
     delete[] static_cast<char*>(*dataSlot);
     *dataSlot = nullptr;
-    return QUEX_OK;
 }
 
-}  // extern "C"
+}  // namespace quex

@@ -2,8 +2,8 @@
 #include "saved/saved_table.h"
 
 #include "frame/message_paths.h"
+#include "frame/xbase_driver.h"
 #include "saved/saved_files.h"
-#include "saved/xbase_driver.h"
 
 namespace quex {
 

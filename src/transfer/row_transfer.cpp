@@ -4,8 +4,8 @@
 #include "frame/allocation.h"
 #include "frame/library_state.h"
 #include "frame/message_paths.h"
+#include "frame/xbase_driver.h"
 #include "saved/saved_messages.h"
-#include "saved/xbase_driver.h"
 #include "transfer/value_conversion.h"
 
 namespace quex {
@@ -48,15 +48,3 @@ QuexStatus TransferNextRow(QueryHandle* query, SavedDataHandle* handle,
 }
 
 }  // namespace quex
-
-extern "C" QUEX_API QuexStatus QUEX_CALL ReadNextDynaSetRecord(QueryHandle* query,
-                                                               SavedDataHandle* savedData,
-                                                               int16_t* recordAppended,
-                                                               char* messageBuffer) {
-    if (recordAppended != nullptr) *recordAppended = 0;
-    if (query == nullptr) return quex::LibraryMessagePath(quex::kNoQueryHandleText, messageBuffer);
-    if (savedData == nullptr) {
-        return quex::LibraryMessagePath(quex::kNoSavedDataHandleText, messageBuffer);
-    }
-    return quex::TransferNextRow(query, savedData, recordAppended, messageBuffer);
-}

@@ -1,5 +1,5 @@
 // row_transfer.h: appending the query's result rows to the saved data, one record per call
-// of ReadNextDynaSetRecord (declared in quex.h).
+// of ReadNextDynaSetRecord (quex.h and transfer_entries.cpp).
 //
 // Each call numbers its record with the process-wide running record number (1 for the first
 // record of every table: a call that finds no more rows sets it back to 0) and counts the

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "frame/message_paths.h"
+#include "frame/xbase_driver.h"
 #include "platform/platform.h"
-#include "saved/xbase_driver.h"
 
 namespace quex {
 namespace {

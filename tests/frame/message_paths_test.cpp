@@ -1,14 +1,17 @@
-// Tests of the two message paths against the scripted Oracle client and Xbase driver.
+// Tests of the three message paths: against the scripted Oracle client and Xbase driver, and
+// the library's own texts.
 #include "frame/message_paths.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "fakes/fake_oci.h"
 #include "fakes/fake_xbase.h"
 #include "frame/library_state.h"
-#include "saved/xbase_driver.h"
+#include "frame/xbase_driver.h"
+#include "oracle/cursor.h"
 
 namespace quex {
 namespace {
@@ -82,6 +85,29 @@ TEST_F(MessagePaths, MissingDriverFunctionIsExplainedWithoutACall) {
     EXPECT_EQ(XbaseMessagePath(xdb::kFunctionMissing, message_), QUEX_STATUS_FAILED);
     EXPECT_NE(std::strstr(message_, "Xbase driver"), nullptr);
     EXPECT_EQ(FakeXdbCallCount(nullptr), 0);
+}
+
+TEST_F(MessagePaths, LibraryTextIsCutToTheBufferAndNeedsNone) {
+    const std::string longest(QUEX_MESSAGE_BUFFER_SIZE - 1, 'a');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"short", "No query handle was given.", "No query handle was given."},
+        {"empty", "", ""},
+        {"exactly the room", longest, longest},
+        {"one too long", longest + "b", longest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::memset(message_, 'x', sizeof message_);
+        EXPECT_EQ(LibraryMessagePath(c.text.c_str(), message_), QUEX_STATUS_FAILED);
+        EXPECT_EQ(std::string(message_), c.expected);
+        EXPECT_EQ(message_[QUEX_MESSAGE_BUFFER_SIZE], 'x');  // nothing past the host's buffer
+    }
+    EXPECT_EQ(LibraryMessagePath("no buffer", nullptr), QUEX_STATUS_FAILED);
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 Modules (modules/) and test doubles (tests/fakes/) are built against the public contracts in
 include/ alone: a quoted include of theirs that is found only under src/ is a fault.
 
+Inside the library (src/) the subsystems are layered, and a file may include only from its own
+subsystem or from one below it (LAYERS, lowest first). A folder of src/ with sources that the
+table does not name is a fault too, so that a new subsystem gets its place.
+
 Usage: check_layout.py <source root>. Prints each fault and exits 1 when there is one.
 """
 import pathlib
@@ -12,6 +16,11 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 SOURCE_SUFFIXES = {".h", ".hpp", ".c", ".cc", ".cpp"}
+
+# The library's subsystems, lowest first: the Windows services; the lifecycle, modules and
+# message paths; the statement builder; the Oracle cursor and query handles; saved data (the
+# table, its field map and its creation); the transfer of result rows into saved data.
+LAYERS = ["platform", "frame", "sqlgen", "oracle", "saved", "transfer"]
 
 
 def sources(folder):
@@ -43,12 +52,34 @@ def module_faults(root):
     return faults
 
 
+def layer_faults(root):
+    """Includes between the library's subsystems that point up the layers."""
+    src = root / "src"
+    level = {name: i for i, name in enumerate(LAYERS)}
+    faults = []
+    for path in sources(src):
+        relative = path.relative_to(src)
+        if len(relative.parts) < 2:
+            continue  # files at the top of src/ belong to no subsystem
+        own = relative.parts[0]
+        if own not in level:
+            faults.append(f"src/{relative}: subsystem {own}/ has no place in the layers")
+            continue
+        for line, name in includes(path):
+            target = name.split("/", 1)[0] if "/" in name else None
+            if target not in level or not (src / name).is_file():
+                continue  # not a library header (public headers, the standard library)
+            if level[target] > level[own]:
+                faults.append(f"src/{relative}:{line}: {own}/ includes {name}, which is above it")
+    return faults
+
+
 def main(argv):
     if len(argv) != 2:
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         return 2
     root = pathlib.Path(argv[1]).resolve()
-    faults = module_faults(root)
+    faults = module_faults(root) + layer_faults(root)
     for fault in faults:
         print(fault)
     return 1 if faults else 0

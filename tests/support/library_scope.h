@@ -7,8 +7,8 @@
 
 #include "frame/allocation.h"
 #include "frame/library_state.h"
+#include "frame/xbase_driver.h"
 #include "platform/platform.h"
-#include "saved/xbase_driver.h"
 #include "support/test_files.h"
 
 namespace quex::test {

@@ -9,9 +9,9 @@
 
 #include "frame/allocation.h"
 #include "oracle/field_name_list.h"
+#include "saved/field_names.h"
 #include "support/allocation_failures.h"
 #include "support/scripted_transfer.h"
-#include "transfer/field_names.h"
 
 namespace quex {
 namespace {

@@ -1,6 +1,6 @@
 // The type mapping: value type, slot and declared width of every Oracle type, the Xbase
 // field each one becomes, and the memo threshold read from the text module.
-#include "transfer/type_mapping.h"
+#include "saved/type_mapping.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 //
 // A function that the module lacks (or no module at all) gives kFunctionMissing, a negative
 // code that XbaseMessagePath explains; nothing is ever called through a null address.
-#ifndef QUEX_SAVED_XBASE_DRIVER_H
-#define QUEX_SAVED_XBASE_DRIVER_H
+#ifndef QUEX_FRAME_XBASE_DRIVER_H
+#define QUEX_FRAME_XBASE_DRIVER_H
 
 #include <climits>
 #include <cstdint>
@@ -56,4 +56,4 @@ std::int32_t FreePersistentMemoField(void** data, char* message, std::int32_t bi
 
 }  // namespace quex::xdb
 
-#endif  // QUEX_SAVED_XBASE_DRIVER_H
+#endif  // QUEX_FRAME_XBASE_DRIVER_H

@@ -5,8 +5,8 @@
 // The memo threshold is text 104 of the text module, read afresh for every column: long
 // character columns at or above it become memo fields. Sizes are compared with it unsigned;
 // slot sizes are computed in 16 bits.
-#ifndef QUEX_TRANSFER_TYPE_MAPPING_H
-#define QUEX_TRANSFER_TYPE_MAPPING_H
+#ifndef QUEX_SAVED_TYPE_MAPPING_H
+#define QUEX_SAVED_TYPE_MAPPING_H
 
 #include <cstdint>
 
@@ -41,4 +41,4 @@ XbaseFieldShape XbaseFieldOf(std::int16_t oracleType, std::int32_t size);
 
 }  // namespace quex
 
-#endif  // QUEX_TRANSFER_TYPE_MAPPING_H
+#endif  // QUEX_SAVED_TYPE_MAPPING_H

@@ -3,8 +3,8 @@
 // The table's fields get short driver names (MakeXbaseFieldName), unique within one table
 // creation thanks to the used-name list of the library state; the field map keeps the names the host shows. Columns
 // without a described name are "Expr_" + a counter in both.
-#ifndef QUEX_TRANSFER_FIELD_NAMES_H
-#define QUEX_TRANSFER_FIELD_NAMES_H
+#ifndef QUEX_SAVED_FIELD_NAMES_H
+#define QUEX_SAVED_FIELD_NAMES_H
 
 #include "frame/used_field_names.h"
 
@@ -23,4 +23,4 @@ char* ExpressionName(int counter);
 
 }  // namespace quex
 
-#endif  // QUEX_TRANSFER_FIELD_NAMES_H
+#endif  // QUEX_SAVED_FIELD_NAMES_H

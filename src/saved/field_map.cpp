@@ -1,5 +1,5 @@
 // field_map.cpp: field maps are made whole or not at all, and released with all they own.
-#include "transfer/field_map.h"
+#include "saved/field_map.h"
 
 #include "frame/allocation.h"
 

@@ -4,8 +4,8 @@
 // "RecordNum" field first, then one per result column in select-list order. A map owns its
 // entry array, its entries and their names, all allocated with new / new[] through
 // frame/allocation.h, and is released only by ReleaseFieldMap.
-#ifndef QUEX_TRANSFER_FIELD_MAP_H
-#define QUEX_TRANSFER_FIELD_MAP_H
+#ifndef QUEX_SAVED_FIELD_MAP_H
+#define QUEX_SAVED_FIELD_MAP_H
 
 #include <cstddef>
 #include <cstdint>
@@ -14,22 +14,6 @@
 #include "quex/quex.h"
 
 namespace quex {
-
-#if defined(_WIN32)
-// The host reads these records with 32-bit pointers, byte-packed.
-static_assert(sizeof(FieldMapEntry) == 16);
-static_assert(offsetof(FieldMapEntry, valueType) == 4);
-static_assert(offsetof(FieldMapEntry, columnPosition) == 6);
-static_assert(offsetof(FieldMapEntry, offset) == 8);
-static_assert(offsetof(FieldMapEntry, slotSize) == 10);
-static_assert(offsetof(FieldMapEntry, declaredWidth) == 12);
-static_assert(offsetof(FieldMapEntry, sourceType) == 14);
-static_assert(sizeof(FieldMap) == 8);
-static_assert(offsetof(FieldMap, count) == 4);
-static_assert(offsetof(FieldMap, recordSize) == 6);
-static_assert(sizeof(SavedDataDescriptor) == 516);
-static_assert(offsetof(SavedDataDescriptor, dataPath) == 256);
-#endif
 
 // The value-type code of a new entry and of every text field.
 constexpr std::int16_t kNewEntryValueType = QUEX_VALUE_TEXT;
@@ -49,4 +33,4 @@ using FieldMapPtr = std::unique_ptr<FieldMap, FieldMapRelease>;
 
 }  // namespace quex
 
-#endif  // QUEX_TRANSFER_FIELD_MAP_H
+#endif  // QUEX_SAVED_FIELD_MAP_H

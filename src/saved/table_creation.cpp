@@ -1,17 +1,17 @@
 // table_creation.cpp: the field map and the Xbase table of a query's result columns.
-#include "transfer/table_creation.h"
+#include "saved/table_creation.h"
 
 #include <cstring>
 
 #include "frame/allocation.h"
 #include "frame/library_state.h"
 #include "frame/message_paths.h"
+#include "frame/xbase_driver.h"
 #include "oracle/query_handle.h"
+#include "saved/field_map.h"
+#include "saved/field_names.h"
 #include "saved/saved_messages.h"
-#include "saved/xbase_driver.h"
-#include "transfer/field_map.h"
-#include "transfer/field_names.h"
-#include "transfer/type_mapping.h"
+#include "saved/type_mapping.h"
 
 namespace quex {
 namespace {

@@ -1,5 +1,5 @@
 // type_mapping.cpp: Oracle column types to value types, slots and Xbase fields.
-#include "transfer/type_mapping.h"
+#include "saved/type_mapping.h"
 
 #include "frame/strings.h"
 #include "quex/quex.h"

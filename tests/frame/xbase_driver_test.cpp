@@ -1,6 +1,6 @@
 // The calls into the driver module: functions are found in whichever module the library holds
 // at the call, never in one it held before, and found again after the library forgets them.
-#include "saved/xbase_driver.h"
+#include "frame/xbase_driver.h"
 
 #include <gtest/gtest.h>
 

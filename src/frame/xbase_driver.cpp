@@ -1,5 +1,5 @@
 // xbase_driver.cpp: calls through the functions found by name in the loaded driver module.
-#include "saved/xbase_driver.h"
+#include "frame/xbase_driver.h"
 
 #include "frame/library_state.h"
 

@@ -5,8 +5,8 @@
 // column on the query's cursor. CreateSavedTable then creates the Xbase table with one field
 // per field-map entry and the "RecordNum" index tag, and sets the cursor's fetch batch: 150
 // rows, or 1 when a memo or binary field needs the long-column reads.
-#ifndef QUEX_TRANSFER_TABLE_CREATION_H
-#define QUEX_TRANSFER_TABLE_CREATION_H
+#ifndef QUEX_SAVED_TABLE_CREATION_H
+#define QUEX_SAVED_TABLE_CREATION_H
 
 #include "quex/quex.h"
 #include "saved/saved_data_handle.h"
@@ -36,4 +36,4 @@ QuexStatus CreateSavedTable(QueryHandle* query, const SavedDataDescriptor* descr
 
 }  // namespace quex
 
-#endif  // QUEX_TRANSFER_TABLE_CREATION_H
+#endif  // QUEX_SAVED_TABLE_CREATION_H

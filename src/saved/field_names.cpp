@@ -1,5 +1,5 @@
 // field_names.cpp: short unique field names and expression names.
-#include "transfer/field_names.h"
+#include "saved/field_names.h"
 
 #include <cstdio>
 #include <cstring>

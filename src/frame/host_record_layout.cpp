@@ -1,10 +1,13 @@
-// query_description_layout.cpp: pins the byte layout of the query description records.
+// host_record_layout.cpp: pins the byte layout of every record a host shares with the library
+// (quex.h): the query description, the connection and cursor records, the field map and the
+// saved-data descriptor.
 //
-// Hosts build these records byte for byte, so their sizes and field offsets are part of the
-// interface. On 32-bit Windows the numbers are the documented ones; every other build keeps the
-// packing with its own pointer width, which the same formulas describe.
+// Hosts build and read these records byte for byte, so their sizes and field offsets are part
+// of the interface. The query description's records are given by formulas in the pointer width
+// for every build; under the one guard below, the documented numbers of 32-bit Windows.
 #include <cstddef>
 
+#include "ociw32/oci7.h"
 #include "quex/quex.h"
 
 namespace {
@@ -82,6 +85,9 @@ static_assert(offsetof(QueryDescription, groupedSelectionCount) == 20 + 5 * P);
 static_assert(offsetof(QueryDescription, groupedSelections) == 22 + 5 * P);
 static_assert(offsetof(QueryDescription, groupedSelectionFlag) == 22 + 6 * P);
 
+// The library hands the host's cursor area to the Oracle client as it is.
+static_assert(sizeof(HostCursorRecord::cursorArea) == sizeof(OciCursorArea));
+
 #if defined(_WIN32) && !defined(_WIN64)
 // The documented sizes of the 32-bit records.
 static_assert(sizeof(QueryDescription) == 48);
@@ -96,6 +102,30 @@ static_assert(sizeof(SortKey) == 6);
 static_assert(sizeof(SelectionEntry) == 8);
 static_assert(sizeof(Condition) == 12);
 static_assert(sizeof(ConditionValue) == 4);
+
+static_assert(sizeof(OptionBlock) == 11);
+static_assert(sizeof(ConnectionRecord) == 32);
+static_assert(offsetof(ConnectionRecord, server) == 8);
+static_assert(offsetof(ConnectionRecord, options) == 28);
+static_assert(sizeof(HostCursorRecord) == 184);
+static_assert(offsetof(HostCursorRecord, cursorArea) == 20);
+static_assert(offsetof(HostCursorRecord, loginArea) == 148);
+static_assert(offsetof(HostCursorRecord, connected) == 182);
+static_assert(offsetof(ServerRecord, cursor) == 260);
+static_assert(sizeof(ServerRecord) == 444);
+
+static_assert(sizeof(FieldMapEntry) == 16);
+static_assert(offsetof(FieldMapEntry, valueType) == 4);
+static_assert(offsetof(FieldMapEntry, columnPosition) == 6);
+static_assert(offsetof(FieldMapEntry, offset) == 8);
+static_assert(offsetof(FieldMapEntry, slotSize) == 10);
+static_assert(offsetof(FieldMapEntry, declaredWidth) == 12);
+static_assert(offsetof(FieldMapEntry, sourceType) == 14);
+static_assert(sizeof(FieldMap) == 8);
+static_assert(offsetof(FieldMap, count) == 4);
+static_assert(offsetof(FieldMap, recordSize) == 6);
+static_assert(sizeof(SavedDataDescriptor) == 516);
+static_assert(offsetof(SavedDataDescriptor, dataPath) == 256);
 #endif
 
 }  // namespace

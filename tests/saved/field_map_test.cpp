@@ -1,6 +1,6 @@
 // Field maps and field names: new maps, their release, the short Xbase names handed out
 // during one table creation and the names of unnamed columns.
-#include "transfer/field_map.h"
+#include "saved/field_map.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "frame/allocation.h"
-#include "transfer/field_names.h"
+#include "saved/field_names.h"
 #include "support/allocation_failures.h"
 
 namespace quex {
