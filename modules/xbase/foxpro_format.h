@@ -14,6 +14,8 @@
 //      field is not full), then one per nullable field (set when its value is null), in field
 //      order, from the lowest bit of the field's first byte on
 //
+// FoxBASE tables (0xFB) keep their memos in an .fpt or in a dBASE III .dbt.
+//
 // Memo file (.fpt), big-endian: bytes 0-3 the next free block, 6-7 the block size. A memo
 // starts at its block: a 32-bit type (0 a picture, 1 text, 2 an object), a 32-bit length of the
 // data, then the data.

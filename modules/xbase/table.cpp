@@ -7,6 +7,7 @@
 #include "dbf_format.h"
 #include "failure.h"
 #include "field_text.h"
+#include "foxpro_format.h"
 #include "table_definition.h"
 
 namespace quex::xbase {
@@ -145,9 +146,17 @@ std::int32_t Table::OpenMemo(const char* memoPath) {
                      [](const Field& f) { return IsMemoType(f.type); })) {
         return kOk;  // a memo file without memo fields is never read
     }
-    const bool foxPro = data_.FoxPro();
+    bool foxPro = data_.FoxPro();
     std::string path = foxPro ? ExistingSibling(dataPath_, "fpt", "FPT")
                               : ExistingSibling(dataPath_, "dbt", "DBT");
+    // FoxBASE kept its memos in dBASE III memo files: the .dbt when there is no .fpt.
+    if (foxPro && data_.version() == fpt::kFoxBaseMemo && !FileExists(path.c_str())) {
+        const std::string dbt = ExistingSibling(dataPath_, "dbt", "DBT");
+        if (FileExists(dbt.c_str())) {
+            path = dbt;
+            foxPro = false;
+        }
+    }
     if (!FileExists(path.c_str()) && memoPath && *memoPath && dataPath_ != memoPath &&
         FileExists(memoPath)) {
         path = memoPath;
@@ -155,10 +164,11 @@ std::int32_t Table::OpenMemo(const char* memoPath) {
     if (!FileExists(path.c_str())) {
         return Fail(kNoMemoFile, "memo file of the table is missing", path.c_str());
     }
-    const MemoFile::Kind kind = foxPro ? MemoFile::Kind::kFoxPro
-                                : data_.version() == dbf::kVersionDbase3Memo
-                                    ? MemoFile::Kind::kDbase3
-                                    : MemoFile::Kind::kDbase4;
+    const MemoFile::Kind kind =
+        foxPro ? MemoFile::Kind::kFoxPro
+        : data_.version() == dbf::kVersionDbase3Memo || data_.version() == fpt::kFoxBaseMemo
+            ? MemoFile::Kind::kDbase3
+            : MemoFile::Kind::kDbase4;
     std::int32_t rc = memo_.Open(path.c_str(), data_.writable(), kind);
     if (rc != kOk) return rc;
     memoPath_ = path;

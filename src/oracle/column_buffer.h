@@ -18,7 +18,7 @@ constexpr int kLongPieceSize = 4000;
 struct ColumnSpec {
     std::uint16_t position;    // from 1
     std::uint16_t size;        // bytes per row of a text column
-    std::uint16_t valueType;   // QUEX_VALUE_*: 6, 11, 13 or 14
+    std::uint16_t valueType;   // QUEX_VALUE_DOUBLE, _TEXT, _MEMO or _BINARY
     std::uint16_t oracleType;  // as the describe call gave it
 };
 

@@ -75,12 +75,12 @@ public:
     OracleCode NextRow();
 
     // The current row's value of the column at position (from 1), or null when the position is
-    // out of range, no row is current, the column is not fetched as text (value type 11) or
+    // out of range, no row is current, the column is not fetched as text (QUEX_VALUE_TEXT) or
     // the row's column return code is not 0 (null, truncated, in error). The text is inside
     // the column's data array and stays valid until the next fetch.
     const char* ReadText(std::uint16_t position) const;
     // The current row's value when it has one (as for ReadText, for a column fetched as
-    // floating point, value type 6).
+    // floating point, QUEX_VALUE_DOUBLE).
     std::optional<double> ReadDouble(std::uint16_t position) const;
     // The current row's whole long value as one locked global memory block of length + 1
     // bytes (the last one 0); *memory null and *length 0 for a null or empty value, or when

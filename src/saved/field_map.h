@@ -18,7 +18,7 @@ namespace quex {
 // The value-type code of a new entry and of every text field.
 constexpr std::int16_t kNewEntryValueType = QUEX_VALUE_TEXT;
 
-// A map with count entries, each new (no name, value type 11, every later field 0), and
+// A map with count entries, each new (no name, QUEX_VALUE_TEXT, every later field 0), and
 // record size 0. Null when any allocation fails; nothing is left allocated then.
 FieldMap* NewFieldMap(std::uint16_t count);
 

@@ -4,7 +4,7 @@
 // A handle owns its file-handle block and its field map. The query handle it names belongs to
 // the host's query (CloseSQLQuery releases it) and is only borrowed between CreateSavedData or
 // RefreshSavedData and the end of the row transfer. Releasing a handle closes and deletes no
-// file: the entries of saved_entries.h do that first.
+// file: the functions of saved_set.h and saved_table.h do that first.
 #ifndef QUEX_SAVED_SAVED_DATA_HANDLE_H
 #define QUEX_SAVED_SAVED_DATA_HANDLE_H
 

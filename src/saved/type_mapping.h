@@ -22,7 +22,7 @@ constexpr std::int32_t kMaxCharacterWidth = 253;
 
 // Where a column sits in a field-map entry.
 struct ValueLayout {
-    std::int16_t valueType;     // QUEX_VALUE_*: 6, 11, 13 or 14
+    std::int16_t valueType;     // QUEX_VALUE_DOUBLE, _TEXT, _MEMO or _BINARY
     std::uint16_t slotSize;     // bytes of its slot; the cursor's per-row size of text columns
     std::int16_t declaredWidth;
 };

@@ -27,7 +27,6 @@ public:
     TextWriter(const TextWriter&) = delete;
     TextWriter& operator=(const TextWriter&) = delete;
 
-    Pass pass() const noexcept { return pass_; }
     bool measuring() const noexcept { return pass_ == Pass::kMeasure; }
 
     void Put(std::string_view piece) noexcept;

@@ -13,9 +13,10 @@ namespace quex::sqlgen {
 void WriteSelectionList(BuildContext& context, const QueryDescription& description);
 
 // Puts the grouped selection list, when it has entries: the WHERE keyword if nothing opened the
-// clause yet, else " AND \r\n  "; then " ( ", the groups, " ) ". Operator 20 opens a group
-// (" ( "), 19 closes it (" ) ", or " ) OR \r\n " before further entries), 18 joins with
-// " AND \r\n  "; conditions inside a group are joined by " OR \r\n  ".
+// clause yet, else " AND \r\n  "; then " ( ", the groups, " ) ". QUEX_OP_GROUP_START opens a
+// group (" ( "), QUEX_OP_GROUP_END closes it (" ) ", or " ) OR \r\n " before further entries),
+// QUEX_OP_GROUP_AND joins with " AND \r\n  "; conditions inside a group are joined by
+// " OR \r\n  ".
 void WriteGroupedSelectionList(BuildContext& context, const QueryDescription& description);
 
 }  // namespace quex::sqlgen

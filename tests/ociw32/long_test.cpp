@@ -1,6 +1,7 @@
 // Long columns: a first piece through define, the rest in 4000-byte pieces from any offset,
 // for LONG text and LONG RAW bytes, of the lengths around the piece size.
 #include "client_fixture.h"
+#include "support/test_values.h"
 
 namespace ociw32_test {
 namespace {
@@ -11,21 +12,8 @@ std::string Pattern(size_t length, unsigned seed) {
     return text;
 }
 
-std::string Bytes(size_t length) {
-    std::string bytes(length, '\0');
-    for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>((i * 31 + 5) % 256);
-    return bytes;
-}
-
-std::string Hex(const std::string& bytes) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string hex;
-    for (unsigned char c : bytes) {
-        hex += digits[c >> 4];
-        hex += digits[c & 15];
-    }
-    return hex;
-}
+using quex::test::Bytes;
+using quex::test::Hex;
 
 class LongTest : public ClientTest {
 protected:

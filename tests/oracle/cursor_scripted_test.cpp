@@ -13,6 +13,8 @@
 #include "fakes/fake_oci.h"
 #include "platform/platform.h"
 #include "support/allocation_failures.h"
+#include "support/cursor_rows.h"
+#include "support/test_values.h"
 
 namespace quex {
 namespace {
@@ -55,16 +57,7 @@ protected:
 
     // Steps through every row, checking values 1..; the number of rows seen, stopping at the
     // first code that is not 0.
-    int StepAll(std::uint16_t* last) {
-        int rows = 0;
-        while ((*last = cursor_.NextRow()) == 0) {
-            ++rows;
-            EXPECT_EQ(cursor_.ReadDouble(1), rows);
-            const char* text = cursor_.ReadText(2);
-            EXPECT_STREQ(text != nullptr ? text : "(none)", ("r" + std::to_string(rows)).c_str());
-        }
-        return rows;
-    }
+    int StepAll(std::uint16_t* last) { return test::StepNumberedRows(cursor_, "r", last); }
 
     Cursor cursor_;
 };
@@ -574,11 +567,7 @@ protected:
     }
 };
 
-std::string Pattern(std::size_t length) {
-    std::string value(length, '\0');
-    for (std::size_t i = 0; i < length; ++i) value[i] = static_cast<char>('a' + (i * 7 + i / 4000) % 26);
-    return value;
-}
+using test::Pattern;
 
 TEST_F(ScriptedLongColumn, PiecesAreAskedAt4000ByteSteps) {
     std::string value = Pattern(8000);

@@ -10,6 +10,8 @@
 
 #include "oracle/real_client.h"
 #include "platform/platform.h"
+#include "support/cursor_rows.h"
+#include "support/test_values.h"
 
 namespace quex {
 namespace {
@@ -33,18 +35,7 @@ protected:
 
     // Steps to the end, checking that row i holds i and "row i"; the rows seen. *last gets
     // the code that ended the walk.
-    int StepNumbered(std::uint16_t* last) {
-        int rows = 0;
-        while ((*last = cursor_.NextRow()) == 0) {
-            ++rows;
-            std::optional<double> n = cursor_.ReadDouble(1);
-            EXPECT_EQ(n, rows);
-            const char* text = cursor_.ReadText(2);
-            EXPECT_STREQ(text != nullptr ? text : "(none)", ("row " + std::to_string(rows)).c_str());
-            if (n != rows) break;
-        }
-        return rows;
-    }
+    int StepNumbered(std::uint16_t* last) { return test::StepNumberedRows(cursor_, "row ", last); }
 
     Cursor cursor_;
 };
@@ -213,27 +204,9 @@ TEST_F(RealCursor, AFailureInTheMiddleOfTheRows) {
 
 // ---- Long columns --------------------------------------------------------------------------
 
-std::string Pattern(std::size_t length) {
-    std::string text(length, ' ');
-    for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>('a' + (i * 7 + i / 4000) % 26);
-    return text;
-}
-
-std::string Bytes(std::size_t length) {
-    std::string bytes(length, '\0');
-    for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>((i * 31 + 5) % 256);
-    return bytes;
-}
-
-std::string Hex(const std::string& bytes) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string hex;
-    for (unsigned char c : bytes) {
-        hex += digits[c >> 4];
-        hex += digits[c & 15];
-    }
-    return hex;
-}
+using test::Bytes;
+using test::Hex;
+using test::Pattern;
 
 // The value of a long column of the current row as ReadLongColumn gives it; "(none)" without
 // memory. Releases the block as its owner must.

@@ -37,26 +37,26 @@ TEST(TypeMapping, EveryTypeWithTheLibrarysOwnThreshold) {
     test::TextModuleScope texts(test::OwnTextsModule());
     ASSERT_TRUE(texts.Loaded());
     const Case cases[] = {
-        {OCI7_TYPE_NUMBER, 22, 6, 8, 22, 'F', 20, 5},
-        {OCI7_TYPE_NUMBER, 0, 6, 8, 0, 'F', 20, 5},
-        {OCI7_TYPE_VARCHAR2, 20, 11, 21, 20, 'C', 20, 0},
-        {OCI7_TYPE_VARCHAR2, 255, 11, 256, 255, 'C', 253, 0},
-        {OCI7_TYPE_VARCHAR2, 256, 13, 10, 10, 'M', 10, 0},
-        {OCI7_TYPE_VARCHAR2, 0, 11, 1, 0, 'C', 1, 0},
-        {OCI7_TYPE_VARCHAR2, -1, 13, 10, 10, 'M', 10, 0},  // compared unsigned: huge
-        {OCI7_TYPE_LONG, 0, 13, 10, 10, 'M', 10, 0},
-        {OCI7_TYPE_ROWID, 6, 11, 41, 6, 'C', 6, 0},
-        {OCI7_TYPE_DATE, 7, 11, 23, 22, 'C', 22, 0},
-        {OCI7_TYPE_RAW, 100, 14, 10, 10, 'B', 10, 0},
-        {OCI7_TYPE_LONG_RAW, 0, 14, 10, 10, 'B', 10, 0},
-        {OCI7_TYPE_CHAR, 10, 11, 11, 11, 'C', 10, 0},
-        {OCI7_TYPE_CHAR, 255, 11, 256, 256, 'C', 253, 0},
-        {OCI7_TYPE_CHAR, 300, 11, 301, 301, 'M', 10, 0},
-        {OCI7_TYPE_MLSLABEL, 255, 11, 1037, 255, 'M', 10, 0},
-        {kOracleType103, 50, 11, 50, 50, 'C', 253, 0},
-        {999, 0, 11, 0, 0, 'C', 1, 0},
-        {999, 300, 11, 300, 300, 'C', 253, 0},
-        {999, 40, 11, 40, 40, 'C', 40, 0},
+        {OCI7_TYPE_NUMBER, 22, QUEX_VALUE_DOUBLE, 8, 22, 'F', 20, 5},
+        {OCI7_TYPE_NUMBER, 0, QUEX_VALUE_DOUBLE, 8, 0, 'F', 20, 5},
+        {OCI7_TYPE_VARCHAR2, 20, QUEX_VALUE_TEXT, 21, 20, 'C', 20, 0},
+        {OCI7_TYPE_VARCHAR2, 255, QUEX_VALUE_TEXT, 256, 255, 'C', 253, 0},
+        {OCI7_TYPE_VARCHAR2, 256, QUEX_VALUE_MEMO, 10, 10, 'M', 10, 0},
+        {OCI7_TYPE_VARCHAR2, 0, QUEX_VALUE_TEXT, 1, 0, 'C', 1, 0},
+        {OCI7_TYPE_VARCHAR2, -1, QUEX_VALUE_MEMO, 10, 10, 'M', 10, 0},  // compared unsigned: huge
+        {OCI7_TYPE_LONG, 0, QUEX_VALUE_MEMO, 10, 10, 'M', 10, 0},
+        {OCI7_TYPE_ROWID, 6, QUEX_VALUE_TEXT, 41, 6, 'C', 6, 0},
+        {OCI7_TYPE_DATE, 7, QUEX_VALUE_TEXT, 23, 22, 'C', 22, 0},
+        {OCI7_TYPE_RAW, 100, QUEX_VALUE_BINARY, 10, 10, 'B', 10, 0},
+        {OCI7_TYPE_LONG_RAW, 0, QUEX_VALUE_BINARY, 10, 10, 'B', 10, 0},
+        {OCI7_TYPE_CHAR, 10, QUEX_VALUE_TEXT, 11, 11, 'C', 10, 0},
+        {OCI7_TYPE_CHAR, 255, QUEX_VALUE_TEXT, 256, 256, 'C', 253, 0},
+        {OCI7_TYPE_CHAR, 300, QUEX_VALUE_TEXT, 301, 301, 'M', 10, 0},
+        {OCI7_TYPE_MLSLABEL, 255, QUEX_VALUE_TEXT, 1037, 255, 'M', 10, 0},
+        {kOracleType103, 50, QUEX_VALUE_TEXT, 50, 50, 'C', 253, 0},
+        {999, 0, QUEX_VALUE_TEXT, 0, 0, 'C', 1, 0},
+        {999, 300, QUEX_VALUE_TEXT, 300, 300, 'C', 253, 0},
+        {999, 40, QUEX_VALUE_TEXT, 40, 40, 'C', 40, 0},
     };
     for (const Case& c : cases) ExpectMapping(c);
 }
@@ -65,10 +65,10 @@ TEST(TypeMapping, ThresholdComesFromTheTextModule) {
     test::TextModuleScope texts(test::Threshold100Module());
     ASSERT_TRUE(texts.Loaded());
     const Case cases[] = {
-        {OCI7_TYPE_VARCHAR2, 150, 13, 10, 10, 'M', 10, 0},
-        {OCI7_TYPE_VARCHAR2, 100, 13, 10, 10, 'M', 10, 0},
-        {OCI7_TYPE_VARCHAR2, 99, 11, 100, 99, 'C', 99, 0},
-        {OCI7_TYPE_CHAR, 100, 11, 101, 101, 'M', 10, 0},
+        {OCI7_TYPE_VARCHAR2, 150, QUEX_VALUE_MEMO, 10, 10, 'M', 10, 0},
+        {OCI7_TYPE_VARCHAR2, 100, QUEX_VALUE_MEMO, 10, 10, 'M', 10, 0},
+        {OCI7_TYPE_VARCHAR2, 99, QUEX_VALUE_TEXT, 100, 99, 'C', 99, 0},
+        {OCI7_TYPE_CHAR, 100, QUEX_VALUE_TEXT, 101, 101, 'M', 10, 0},
     };
     for (const Case& c : cases) ExpectMapping(c);
 }

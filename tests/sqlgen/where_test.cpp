@@ -67,7 +67,7 @@ TEST(SelectionList, ConditionForms) {
         // Operators without text put the values right after the column.
         {"operator 11", 11, QUEX_DATA_NUMBER, {"1"}, "\"t\".\"F\"1"},
         {"operator 12", 12, QUEX_DATA_NUMBER, {"1", "2"}, "\"t\".\"F\"1,2"},
-        {"operator 18 outside the grouped list", QUEX_OP_GROUP_AND, QUEX_DATA_NUMBER, {"1"},
+        {"the group-and marker outside the grouped list", QUEX_OP_GROUP_AND, QUEX_DATA_NUMBER, {"1"},
          "\"t\".\"F\"1"},
         {"no values", QUEX_OP_IN, QUEX_DATA_NUMBER, {}, "\"t\".\"F\" IN "},
         {"date", QUEX_OP_LESS, QUEX_DATA_DATE, {"Date (2024, 03, 09)"},
@@ -96,8 +96,8 @@ TEST(SelectionList, ExpressionFieldIsWrittenFromItsText) {
               "\r\nWHERE \r\n  (UPPER(t.NAME) LIKE 'A%' OR UPPER(t.NAME) LIKE 'B%')");
 }
 
-// Grouped lists given as operators: 18 to 20 are markers, anything else a numeric condition
-// on the column named by its index.
+// Grouped lists given as operators: QUEX_OP_GROUP_AND, _END and _START are markers, anything
+// else a numeric condition on the column named by its index.
 struct GroupedCase {
     const char* name;
     std::vector<std::uint16_t> ops;
@@ -106,18 +106,23 @@ struct GroupedCase {
 };
 
 TEST(GroupedSelectionList, Structure) {
+    constexpr std::uint16_t kStart = QUEX_OP_GROUP_START;
+    constexpr std::uint16_t kEnd = QUEX_OP_GROUP_END;
+    constexpr std::uint16_t kAnd = QUEX_OP_GROUP_AND;
     const GroupedCase cases[] = {
         {"groups joined by OR and an AND marker",
-         {20, 1, 18, 1, 19, 20, 1, 19}, false,
+         {kStart, QUEX_OP_EQUAL, kAnd, QUEX_OP_EQUAL, kEnd, kStart, QUEX_OP_EQUAL, kEnd}, false,
          "\r\nWHERE \r\n   (  ( \"t\".\"C1\" = 1 AND \r\n  \"t\".\"C3\" = 1 ) OR \r\n  ( "
          "\"t\".\"C6\" = 1 )  ) "},
-        {"conditions of one group joined by OR", {20, 1, 5, 19}, false,
+        {"conditions of one group joined by OR", {kStart, QUEX_OP_EQUAL, QUEX_OP_GREATER, kEnd},
+         false,
          "\r\nWHERE \r\n   (  ( \"t\".\"C1\" = 1 OR \r\n  \"t\".\"C2\" > 1 )  ) "},
-        {"after a selection-list condition", {20, 1, 19}, true,
+        {"after a selection-list condition", {kStart, QUEX_OP_EQUAL, kEnd}, true,
          "\r\nWHERE \r\n  \"t\".\"W\" = 0 AND \r\n   (  ( \"t\".\"C1\" = 1 )  ) "},
-        {"entries without operator are passed over", {20, 0, 1, 0, 19}, false,
+        {"entries without operator are passed over",
+         {kStart, QUEX_OP_NONE, QUEX_OP_EQUAL, QUEX_OP_NONE, kEnd}, false,
          "\r\nWHERE \r\n   (  ( \"t\".\"C2\" = 1 )  ) "},
-        {"without markers", {1, 2}, false,
+        {"without markers", {QUEX_OP_EQUAL, QUEX_OP_NOT_EQUAL}, false,
          "\r\nWHERE \r\n   ( \"t\".\"C0\" = 1 OR \r\n  \"t\".\"C1\" <> 1 ) "},
     };
     for (const GroupedCase& c : cases) {

@@ -29,7 +29,7 @@ struct FoxField {
 // A FoxPro table's bytes: header, descriptors, 0x0D, the backlink of Visual FoxPro, records.
 inline std::string FoxProTable(std::uint8_t version, const std::vector<FoxField>& fields,
                                const std::vector<std::string>& records) {
-    const bool visual = version != 0xF5;
+    const bool visual = (version & 0xF0) == 0x30;
     const std::size_t headerLength = 32 + 32 * fields.size() + 1 + (visual ? 263 : 0);
     std::size_t recordLength = 1;
     for (const FoxField& f : fields) recordLength += static_cast<std::size_t>(f.width);

@@ -162,6 +162,42 @@ TEST_F(FoxProTest, FoxProTwoMemosAreNumberedInText) {
     XDB_OK(t.Close());
 }
 
+TEST_F(FoxProTest, FoxBaseMemosAreInAnFptOrADbaseThreeMemoFile) {
+    const std::vector<FoxField> fields = {{"NOTES", 'M', 10, 0, 0}};
+    const std::string table = FoxProTable(0xFB, fields, {"          1", "           "});
+    std::string dbt(512, '\0');
+    dbt[0] = 2;
+    dbt += "dBASE III memo\x1a\x1a";
+    dbt.resize(1024, '\0');
+    // The .fpt's first memo is at block 8.
+    const std::string fpt8 = FoxProTable(0xFB, fields, {"          8", "           "});
+    const struct {
+        const char* what;
+        std::string dbf, file, memo;
+    } cases[] = {
+        {"dBASE III memo file", table, "fox.dbt", dbt},
+        {"FoxPro memo file", fpt8, "fox.fpt", FoxProMemos({{1, "FoxPro memo"}})},
+    };
+    const char* texts[] = {"dBASE III memo", "FoxPro memo"};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        std::filesystem::remove(dir / "fox.dbt");
+        std::filesystem::remove(fpt);
+        WriteFile(path, cases[i].dbf);
+        WriteFile(dir / cases[i].file, cases[i].memo);
+        OpenTable t;
+        XDB_OK(t.Open(path));
+        FieldMapOf map({{QUEX_VALUE_INTEGER, 10}, {QUEX_VALUE_MEMO, 10}});
+        std::vector<std::uint8_t> area;
+        std::int16_t flag = 0;
+        XDB_OK(ReadRecord(t, map, 1, &area, &flag));
+        EXPECT_EQ(FetchMemo(t, Int32At(area, 10)), texts[i]);
+        XDB_OK(ReadRecord(t, map, 2, &area, &flag));
+        EXPECT_EQ(Int32At(area, 10), 0);
+        XDB_OK(t.Close());
+    }
+}
+
 TEST_F(FoxProTest, DamagedFoxProFilesAreRefusedWithTheirReason) {
     const std::vector<FoxField> fields = {{"ID", 'I', 4, 0, 0}, {"NOTES", 'M', 4, 0, 0}};
     const std::string table = FoxProTable(0x30, fields, {" " + Le(1, 4) + Le(8, 4)});
