@@ -42,6 +42,7 @@ constexpr Message kMessages[] = {
     {942, "table or view does not exist"},
     {955, "name is already used by an existing object"},
     {975, "date + date not allowed"},
+    {978, "nested group function without GROUP BY"},
     {979, "not a GROUP BY expression"},
     {1001, "invalid cursor"},
     {1002, "fetch out of sequence"},
@@ -83,6 +84,7 @@ constexpr Message kMessages[] = {
     {1861, "literal does not match format string"},
     {2019, "connection description for remote database not found"},
     {2248, "invalid option for ALTER SESSION"},
+    {3001, "unimplemented feature"},
     {4030, "out of process memory"},
     {12154, "TNS:could not resolve service name"},
 };

@@ -10,6 +10,12 @@
 #include "foxpro_format.h"
 
 namespace quex::xbase {
+namespace {
+
+constexpr std::uint64_t kWritebackStep = 8u << 20;
+constexpr std::uint64_t kFirstPage = 4096;
+
+}  // namespace
 
 std::int32_t DataFile::Create(const char* path, const std::vector<Field>& fields, bool memo,
                               bool productionIndex) {
@@ -56,6 +62,7 @@ std::int32_t DataFile::Open(const char* path, bool writable) {
     path_ = path;
     writable_ = writable;
     appended_ = false;
+    writtenBack_ = 0;
     SystemError error;
     if (!file_.Open(path, writable, &error)) {
         return Fail(kCannotOpen, "cannot open data file", path, error.reason);
@@ -230,6 +237,15 @@ std::int32_t DataFile::Append(const std::uint8_t* bytes, std::uint32_t* record) 
     Store32(map_.Header() + dbf::kRecordCountAt, ++count_);
     appended_ = true;
     *record = count_;
+    // Records well behind the end go to the device meanwhile, so that the flush at the close
+    // finds little left to write. The first page, whose count changes with every record,
+    // waits for the close.
+    if (at >= writtenBack_ + kWritebackStep) {
+        const std::uint64_t from = writtenBack_ > kFirstPage ? writtenBack_ : kFirstPage;
+        const std::uint64_t to = at - at % kWritebackStep;
+        file_.StartWriteback(from, to - from);
+        writtenBack_ = to;
+    }
     return kOk;
 }
 

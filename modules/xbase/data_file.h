@@ -90,6 +90,7 @@ private:
     bool productionIndex_ = false;
     bool writable_ = false;
     bool appended_ = false;
+    std::uint64_t writtenBack_ = 0;  // records before this offset were handed to the device
     std::uint32_t headerLength_ = 0;
     std::uint32_t recordLength_ = 0;
     std::uint32_t count_ = 0;

@@ -64,6 +64,9 @@ public:
     bool Identity(FileIdentity* identity, SystemError* error);
     // Writes what the file holds, through writes and mappings alike, to the device.
     bool Sync(SystemError* error);
+    // Starts writing [offset, offset + length) to the device without waiting, where the system
+    // allows (Linux); Sync still has to follow. A hint: its failure is no failure.
+    void StartWriteback(std::uint64_t offset, std::uint64_t length);
     // Takes the writer lock. busy is set (and false returned) when another opening, in this
     // process or another, holds it.
     bool TryLock(bool* busy, SystemError* error);

@@ -148,6 +148,16 @@ bool File::Sync(SystemError* error) {
     return NotifySynced(path_.c_str(), error);
 }
 
+void File::StartWriteback(std::uint64_t offset, std::uint64_t length) {
+#if defined(__linux__)
+    ::sync_file_range(static_cast<int>(native_), static_cast<off_t>(offset),
+                      static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
+#else
+    (void)offset;
+    (void)length;
+#endif
+}
+
 // flock, not fcntl: an fcntl lock belongs to the process and is dropped when any descriptor
 // of the file closes (as looking a file up by identity does), and never keeps out a second
 // opening in the same process.

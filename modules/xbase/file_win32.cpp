@@ -164,6 +164,12 @@ bool File::Sync(SystemError* error) {
     return NotifySynced(path_.c_str(), error);
 }
 
+// Windows writes a file's cached pages behind on its own; FlushFileBuffers waits for the rest.
+void File::StartWriteback(std::uint64_t offset, std::uint64_t length) {
+    (void)offset;
+    (void)length;
+}
+
 bool File::LockNative(bool* busy, SystemError* error) {
     OVERLAPPED o = LockPlace();
     if (LockFileEx(AsHandle(native_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,

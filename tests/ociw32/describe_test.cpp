@@ -103,6 +103,37 @@ TEST_F(DescribeTest, ExpressionsAreTypedAsOracleTypesThem) {
     }
 }
 
+TEST_F(DescribeTest, SetOperationsAreDescribedFromEveryBranch) {
+    struct Case {
+        const char* statement;
+        int type, size;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"SELECT V FROM K UNION SELECT V2 FROM K", 1, 30, "V"},
+        {"SELECT V2 FROM K UNION ALL SELECT V FROM K", 1, 30, "V2"},
+        {"SELECT NULL FROM K UNION SELECT D FROM K", 12, 7, "NULL"},
+        {"SELECT D FROM K UNION SELECT NULL FROM K", 12, 7, "D"},
+        {"SELECT C FROM K UNION ALL SELECT CH FROM K", 96, 4, "C"},
+        {"SELECT CH FROM K UNION SELECT V FROM K", 1, 12, "CH"},
+        {"SELECT 'ab' FROM DUAL UNION SELECT 'abcdef' FROM DUAL", 96, 6, "'AB'"},
+        {"SELECT V AS SHORT FROM K INTERSECT SELECT V2 AS WIDE FROM K", 1, 30, "SHORT"},
+        {"SELECT N FROM K MINUS SELECT I FROM K", 2, 22, "N"},
+        {"SELECT V FROM K UNION SELECT V FROM K UNION SELECT T FROM K", 1, 27, "V"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        Described d = Describe(c.statement, 1);
+        ASSERT_EQ(d.code, 0);
+        EXPECT_EQ(d.type, c.type);
+        EXPECT_EQ(d.size, c.size);
+        EXPECT_EQ(d.name, c.name);
+    }
+    Described number = Describe("SELECT N FROM K UNION SELECT NP FROM K", 1);
+    EXPECT_EQ(number.precision, 0);
+    EXPECT_EQ(number.scale, 0);
+}
+
 TEST_F(DescribeTest, ATextOfUnknownSizeIsMeasuredOnItsRows) {
     // Neither a TEXT column nor REPLACE tells its size: the longest value does.
     EXPECT_EQ(Describe("SELECT T FROM K", 1).size, 27);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 
 #include "client_fixture.h"
 #include "textbook_schema.h"
@@ -47,7 +48,7 @@ class QueryCorpusTest : public ClientTest {
 protected:
     void SetUp() override {
         path_ = (std::filesystem::temp_directory_path() /
-                 ("quex_corpus_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".db"))
+                 ("quex_corpus_" + std::to_string(std::random_device{}()) + ".db"))
                     .string();
         std::filesystem::remove(path_);
         LogOn(path_.c_str());
@@ -246,6 +247,81 @@ TEST_F(QueryCorpusTest, Subqueries) {
          "SELECT D.DNAME FROM DEPT D WHERE EXISTS (SELECT 1 FROM EMP E WHERE E.DEPTNO = D.DEPTNO "
          "AND E.HIREDATE > '01-JAN-87')",
          nullptr, {"RESEARCH"}},
+    });
+}
+
+TEST_F(QueryCorpusTest, QuantifiedComparisonsAndNestedAggregates) {
+    RunCases({
+        {"> ALL of a subquery", "SELECT ENAME FROM EMP WHERE SAL > ALL (SELECT SAL FROM EMP WHERE DEPTNO = 30)",
+         "SELECT ENAME FROM EMP WHERE SAL > (SELECT MAX(SAL) FROM EMP WHERE DEPTNO = 30)", {}},
+        {"< ANY of a subquery",
+         "SELECT ENAME FROM EMP WHERE SAL < ANY (SELECT SAL FROM EMP WHERE JOB = 'CLERK') AND JOB <> 'CLERK'",
+         "SELECT ENAME FROM EMP WHERE SAL < (SELECT MAX(SAL) FROM EMP WHERE JOB = 'CLERK') AND JOB <> 'CLERK'", {}},
+        {"= SOME is IN", "SELECT ENAME FROM EMP WHERE SAL = SOME (SELECT HISAL FROM SALGRADE)",
+         "SELECT ENAME FROM EMP WHERE SAL IN (SELECT HISAL FROM SALGRADE)", {}},
+        {"<> ALL is NOT IN", "SELECT DNAME FROM DEPT WHERE DEPTNO <> ALL (SELECT DEPTNO FROM EMP)", nullptr,
+         {"OPERATIONS"}},
+        {"ALL over a set with NULLs is never true", "SELECT COUNT(*) FROM EMP WHERE SAL > ALL (SELECT COMM FROM EMP)",
+         nullptr, {"0"}},
+        {"NOT of ALL over NULLs: only a false comparison makes it true",
+         "SELECT COUNT(*) FROM EMP WHERE NOT (SAL > ALL (SELECT COMM FROM EMP))", nullptr, {"6"}},
+        {"ALL over no rows is true", "SELECT COUNT(*) FROM EMP WHERE SAL > ALL (SELECT SAL FROM EMP WHERE DEPTNO = 40)",
+         nullptr, {"14"}},
+        {"ANY over no rows is false", "SELECT COUNT(*) FROM EMP WHERE NOT SAL > ANY (SELECT SAL FROM EMP WHERE DEPTNO = 40)",
+         nullptr, {"14"}},
+        {"ALL of a list", "SELECT ENAME FROM EMP WHERE SAL > ALL (2000, 2900)",
+         "SELECT ENAME FROM EMP WHERE SAL > 2900", {}},
+        {"ANY of a list of texts", "SELECT ENAME FROM EMP WHERE JOB = ANY ('ANALYST', 'PRESIDENT')",
+         "SELECT ENAME FROM EMP WHERE JOB IN ('ANALYST', 'PRESIDENT')", {}},
+        {"correlated >= ALL: the best paid of each department",
+         "SELECT E.ENAME FROM EMP E WHERE E.SAL >= ALL (SELECT SAL FROM EMP WHERE DEPTNO = E.DEPTNO)",
+         "SELECT E.ENAME FROM EMP E WHERE E.SAL = (SELECT MAX(SAL) FROM EMP I WHERE I.DEPTNO = E.DEPTNO)", {}},
+        {"a date against ANY of a subquery's dates",
+         "SELECT COUNT(*) FROM EMP WHERE HIREDATE < ANY (SELECT HIREDATE FROM EMP WHERE DEPTNO = 10)",
+         "SELECT COUNT(*) FROM EMP WHERE HIREDATE < (SELECT MAX(HIREDATE) FROM EMP WHERE DEPTNO = 10)", {}},
+        {"MAX of SUM per group", "SELECT MAX(SUM(SAL)) FROM EMP GROUP BY DEPTNO", nullptr, {"10875"}},
+        {"MIN and MAX of COUNT", "SELECT MIN(COUNT(*)), MAX(COUNT(*)) FROM EMP GROUP BY DEPTNO", nullptr, {"3|6"}},
+        {"AVG of SUM", "SELECT ROUND(AVG(SUM(SAL)), 2) FROM EMP GROUP BY DEPTNO", nullptr, {"9675"}},
+        {"SUM of MAX per job", "SELECT SUM(MAX(SAL)) FROM EMP GROUP BY JOB", nullptr, {"13875"}},
+        {"nested aggregates after WHERE", "SELECT MAX(COUNT(*)) FROM EMP WHERE JOB <> 'CLERK' GROUP BY DEPTNO",
+         nullptr, {"5"}},
+        {"nested aggregates after HAVING", "SELECT COUNT(COUNT(*)) FROM EMP GROUP BY DEPTNO HAVING COUNT(*) > 3",
+         nullptr, {"2"}},
+        {"a nested aggregate in arithmetic with an alias",
+         "SELECT MAX(AVG(SAL)) - MIN(AVG(SAL)) SPREAD FROM EMP GROUP BY JOB", nullptr, {"3962.5"}},
+        {"nested aggregates over a join",
+         "SELECT MAX(COUNT(E.EMPNO)) FROM DEPT D, EMP E WHERE D.DEPTNO = E.DEPTNO (+) GROUP BY D.DNAME",
+         nullptr, {"6"}},
+    });
+}
+
+TEST_F(QueryCorpusTest, RowNumbers) {
+    // Rows are found in the order they were inserted (a table scan), as a fresh Oracle heap
+    // table gives them; ROWNUM numbers them in that order, before ORDER BY.
+    RunCases({
+        {"ROWNUM <= n keeps n rows", "SELECT COUNT(*) FROM (SELECT ENAME FROM EMP WHERE ROWNUM <= 3)", nullptr, {"3"}},
+        {"ROWNUM in the select list", "SELECT ROWNUM, ENAME FROM EMP WHERE DEPTNO = 10", nullptr,
+         {"1|CLARK", "2|KING", "3|MILLER"}},
+        {"ROWNUM is given before ORDER BY", "SELECT ROWNUM, ENAME FROM EMP WHERE DEPTNO = 10 ORDER BY ENAME DESC",
+         nullptr, {"3|MILLER", "2|KING", "1|CLARK"}},
+        {"ROWNUM < n with another condition", "SELECT ENAME FROM EMP WHERE ROWNUM < 4 AND DEPTNO = 30", nullptr,
+         {"ALLEN", "MARTIN", "WARD"}},
+        {"ROWNUM = 1", "SELECT ENAME FROM EMP WHERE ROWNUM = 1", nullptr, {"SMITH"}},
+        {"ROWNUM = 2 finds nothing", "SELECT ENAME FROM EMP WHERE ROWNUM = 2", nullptr, {}},
+        {"ROWNUM > 1 finds nothing", "SELECT ENAME FROM EMP WHERE ROWNUM > 1", nullptr, {}},
+        {"ROWNUM >= 1 keeps every row", "SELECT COUNT(*) FROM (SELECT 1 FROM EMP WHERE ROWNUM >= 1)", nullptr, {"14"}},
+        {"the first rows found, then sorted",
+         "SELECT ENAME, SAL FROM EMP WHERE ROWNUM <= 4 ORDER BY SAL DESC", nullptr,
+         {"JONES|2975", "ALLEN|1600", "WARD|1250", "SMITH|800"}},
+        {"the number on the left, a qualified sort key",
+         "SELECT E.ENAME FROM EMP E WHERE 3 >= ROWNUM ORDER BY E.ENAME", nullptr, {"ALLEN", "SMITH", "WARD"}},
+        {"ROWNUM selected with a limit", "SELECT ENAME, ROWNUM FROM EMP WHERE ROWNUM <= 2", nullptr,
+         {"ALLEN|2", "SMITH|1"}},
+        {"a limited subquery", "SELECT DNAME FROM DEPT WHERE DEPTNO IN (SELECT DEPTNO FROM EMP WHERE ROWNUM <= 2)",
+         nullptr, {"RESEARCH", "SALES"}},
+        {"a limit in one branch of a UNION",
+         "SELECT ENAME FROM EMP WHERE ROWNUM <= 1 UNION ALL SELECT DNAME FROM DEPT WHERE ROWNUM <= 1", nullptr,
+         {"ACCOUNTING", "SMITH"}},
     });
 }
 
@@ -463,6 +539,14 @@ TEST_F(QueryCorpusTest, FailuresCarryOraclesCodes) {
         {"SELECT 'abc' + 1 FROM DUAL", 1722},
         {"SELECT ENAME FROM EMP WHERE SAL = 'many'", 1722},
         {"SELECT 'N' || 1 + 1 FROM DUAL", 1722},
+        {"SELECT MAX(AVG(SAL)) FROM EMP", 978},
+        // ROWNUM forms the client does not give: it says so rather than give other rows.
+        {"SELECT DEPTNO, COUNT(*) FROM EMP WHERE ROWNUM <= 5 GROUP BY DEPTNO", 3001},
+        {"SELECT ENAME FROM EMP WHERE ROWNUM <= 5 OR SAL > 0", 3001},
+        {"SELECT ENAME FROM EMP WHERE ROWNUM <= 3 ORDER BY HIREDATE", 3001},
+        {"SELECT DISTINCT JOB FROM EMP WHERE ROWNUM < 3", 3001},
+        {"SELECT ENAME, LEVEL FROM EMP CONNECT BY PRIOR EMPNO = MGR START WITH MGR IS NULL", 3001},
+        {"SELECT DEPTNO, MAX(AVG(SAL)) FROM EMP GROUP BY DEPTNO", 937},
     };
     for (const Failing& c : cases) {
         EXPECT_EQ(Failure(c.statement), c.code) << c.statement << "\n" << Detail();

@@ -2,6 +2,7 @@
 // keeps them, and logging off.
 #include <cstdio>
 #include <filesystem>
+#include <random>
 
 #include "client_fixture.h"
 
@@ -12,7 +13,7 @@ class SessionTest : public ClientTest {
 protected:
     void SetUp() override {
         path_ = (std::filesystem::temp_directory_path() /
-                 ("ociw32_session_" + std::to_string(std::rand()) + ".db")).string();
+                 ("ociw32_session_" + std::to_string(std::random_device{}()) + ".db")).string();
         std::filesystem::remove(path_);
         LogOn(path_.c_str());
     }

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "tool_runner.h"
+#include "writer_lock.h"
 #include "xbase/driver.h"
 
 namespace quex::tool {
@@ -147,6 +148,32 @@ TEST_F(ReplaceTest, SavedDataThatAWriterHoldsIsNotReplaced) {
     }
     EXPECT_EQ(Folder(), before);
     EXPECT_EQ(Run({"exec", kOrderIds, "--out", out_, "--replace"}).status, 0);
+}
+
+TEST_F(ReplaceTest, TheToolsLockIsTheDriversWriterLock) {
+    fs::create_directories(folder_);
+    ASSERT_EQ(Run({"exec", kOrderIds, "--out", out_}).status, 0);
+    std::string reason;
+    {
+        WriterLock held;
+        ASSERT_EQ(held.Take(out_, &reason), WriterLock::Result::kHeld) << reason;
+        WriterLock second;
+        EXPECT_EQ(second.Take(out_, &reason), WriterLock::Result::kInUse);
+        // A driver opening the table for writing meanwhile only reads it.
+        test::OpenTable writer;
+        XDB_OK(writer.Open(out_));
+        EXPECT_EQ(writer.Count(), 1200);
+        const std::int32_t rc = writer.PutNumber(0, 1);
+        EXPECT_LT(rc, 0);
+        EXPECT_NE(test::Driver::Get().Message(rc).find("in use"), std::string::npos);
+        XDB_OK(writer.Close());
+    }
+    test::OpenTable writer;
+    XDB_OK(writer.Open(out_));
+    XDB_OK(writer.PutNumber(0, 1201));
+    XDB_OK(writer.Insert());
+    XDB_OK(writer.Close());
+    EXPECT_EQ(WriterLock().Take(scratch_ / "none.dbf", &reason), WriterLock::Result::kFailed);
 }
 
 }  // namespace

@@ -9,9 +9,12 @@
 #ifndef OCIW32_CLAUSE_TRANSLATOR_H
 #define OCIW32_CLAUSE_TRANSLATOR_H
 
+#include <string>
+
 #include "oracle_errors.h"
 #include "sql/expression_emitter.h"
 #include "sql/expression_parser.h"
+#include "sql/row_limit.h"
 #include "sql/schema_lookup.h"
 #include "sql/sql_tokens.h"
 
@@ -23,8 +26,20 @@ struct TranslationContext {
     const SubqueryTranslator* subqueries = nullptr;
 };
 
+// What the statement must put around a translated block.
+struct BlockWrapping {
+    // Aggregates of aggregates (nested_aggregates.h): the block is the grouped query, and
+    // this select list runs over its rows.
+    std::string outerList;
+    // ROWNUM limits in WHERE (row_limit.h): the block gives this many rows at most, before
+    // outerOrder (the block's own ORDER BY, by select-list position) sorts them.
+    std::int64_t rowLimit = kNoRowLimit;
+    std::string outerOrder;
+};
+
 // *block holds one SELECT block, from its SELECT word to its end. 0 or an Oracle code.
-OraCode TranslateBlockExpressions(Nodes* block, const TranslationContext& context);
+OraCode TranslateBlockExpressions(Nodes* block, const TranslationContext& context,
+                                  BlockWrapping* wrapping);
 
 }  // namespace ociw32
 

@@ -491,13 +491,9 @@ bool SplitAlias(const Nodes& n, size_t begin, size_t end, size_t* expressionEnd)
     return true;
 }
 
-}  // namespace
-
-std::vector<ColumnShape> InferSelectShapes(const Nodes& nodes, SchemaLookup* schema,
-                                           const DateFormat& dateFormat, int resultColumns) {
-    std::vector<SelectBlock> blocks = FindSelectBlocks(nodes);
-    if (blocks.empty()) return {};
-    const SelectBlock& block = blocks.front();
+// The shapes of one SELECT block's items, or empty when they cannot be told.
+std::vector<ColumnShape> BlockShapes(const Nodes& nodes, const SelectBlock& block,
+                                     SchemaLookup* schema, const DateFormat& dateFormat) {
     std::vector<FromItem> items = ReadFromItems(nodes, block);
     Typer typer(items, schema, dateFormat);
     std::vector<ColumnShape> shapes;
@@ -540,7 +536,58 @@ std::vector<ColumnShape> InferSelectShapes(const Nodes& nodes, SchemaLookup* sch
         }
         shapes.push_back(std::move(s));
     }
+    return shapes;
+}
+
+// A later branch's item folded into the shape of a set operation's column: the first branch
+// names it, a NULL takes the other branch's type, texts are as long as the longest of them.
+void FoldBranch(const ColumnShape& other, ColumnShape* into) {
+    into->nullable |= other.nullable;
+    if (IsNullLiteral(other)) return;
+    if (IsNullLiteral(*into)) {
+        std::string name = std::move(into->name);
+        *into = other;
+        into->name = std::move(name);
+        return;
+    }
+    if (into->oracleType == 0 || other.oracleType == 0) {
+        into->oracleType = 0;
+        into->sizeKnown = false;
+        return;
+    }
+    if (IsText(*into) && IsText(other)) {
+        if (into->oracleType != other.oracleType) into->oracleType = oratype::kVarchar2;
+        into->size = std::max(into->size, other.size);
+        into->sizeKnown &= other.sizeKnown;
+    } else if (into->oracleType == oratype::kNumber && other.oracleType == oratype::kNumber) {
+        if (into->precision != other.precision || into->scale != other.scale) {
+            into->precision = into->scale = 0;
+        }
+    } else if (into->oracleType != other.oracleType || into->size < other.size) {
+        into->sizeKnown = false;
+    }
+}
+
+}  // namespace
+
+std::vector<ColumnShape> InferSelectShapes(const Nodes& nodes, SchemaLookup* schema,
+                                           const DateFormat& dateFormat, int resultColumns) {
+    std::vector<SelectBlock> blocks = FindSelectBlocks(nodes);
+    if (blocks.empty()) return {};
+    std::vector<ColumnShape> shapes = BlockShapes(nodes, blocks.front(), schema, dateFormat);
     if (static_cast<int>(shapes.size()) != resultColumns) return {};
+    // UNION, INTERSECT, MINUS: every branch's values come out in the same columns.
+    for (size_t k = 1; k < blocks.size(); ++k) {
+        std::vector<ColumnShape> other = BlockShapes(nodes, blocks[k], schema, dateFormat);
+        for (size_t i = 0; i < shapes.size(); ++i) {
+            if (other.size() == shapes.size()) {
+                FoldBranch(other[i], &shapes[i]);
+            } else {
+                // A branch that cannot be typed: its values are measured.
+                shapes[i].sizeKnown = false;
+            }
+        }
+    }
     return shapes;
 }
 

@@ -2,7 +2,9 @@
 //
 // SQLite knows the declared type of a result column only when the column is a plain table
 // column, and a DATE is text to it; Oracle describes every item. The typer reads the select
-// list of the statement's first SELECT block the way Oracle types expressions:
+// list of the statement's SELECT blocks the way Oracle types expressions (the branches of a
+// UNION, INTERSECT or MINUS folded together: a NULL takes another branch's type, a text is as
+// long as the longest branch's):
 //   - a column: its declared type (declared_type.h) and NOT NULL;
 //   - literals: NUMBER, CHAR(length of the text), NULL as VARCHAR2(0), {ts} as DATE;
 //   - arithmetic, COUNT, SUM, AVG, LENGTH, INSTR, TO_NUMBER, ...: NUMBER;

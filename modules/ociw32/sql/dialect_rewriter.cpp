@@ -67,6 +67,37 @@ OraCode RewriteBlock(Nodes* block, SchemaLookup* schema) {
 
 OraCode RewriteLevel(Nodes* level, const TranslationContext& context);
 
+// Puts what the block's translation asks for around it: a select list over its rows, or a
+// row limit and the sort of the limited rows.
+OraCode Wrap(const BlockWrapping& wrapping, Nodes* block) {
+    std::string before, after;
+    if (!wrapping.outerList.empty()) {
+        before = "SELECT " + wrapping.outerList + " FROM ";
+    } else if (wrapping.rowLimit != kNoRowLimit) {
+        Nodes limit;
+        // The OFFSET keeps SQLite from flattening the limited block into the query that sorts
+        // it (a subquery with an OFFSET is never flattened): flattened, the limit would take
+        // the first rows after the sort.
+        std::string clause = " LIMIT " + std::to_string(wrapping.rowLimit) + " OFFSET 0";
+        if (Tokenize(clause, &limit) != ora::kSuccess) {
+            return ora::kInternalError;
+        }
+        block->insert(block->end(), limit.begin(), limit.end());
+        before = "SELECT * FROM ";
+        after = wrapping.outerOrder.empty() ? "" : " " + wrapping.outerOrder;
+    } else {
+        return ora::kSuccess;
+    }
+    Nodes wrapped, tail;
+    if (Tokenize(before, &wrapped) != ora::kSuccess || Tokenize(after, &tail) != ora::kSuccess) {
+        return ora::kInternalError;
+    }
+    wrapped.push_back(MakeGroup(std::move(*block)));
+    wrapped.insert(wrapped.end(), tail.begin(), tail.end());
+    *block = std::move(wrapped);
+    return ora::kSuccess;
+}
+
 OraCode RewriteLevel(Nodes* level, const TranslationContext& context) {
     for (size_t i = 0; i < level->size(); ++i) {
         Node& node = (*level)[i];
@@ -84,9 +115,12 @@ OraCode RewriteLevel(Nodes* level, const TranslationContext& context) {
         if (code != ora::kSuccess) return code;
         Nodes block(level->begin() + static_cast<std::ptrdiff_t>(positions.select),
                     level->begin() + static_cast<std::ptrdiff_t>(positions.end));
-        code = TranslateBlockExpressions(&block, context);
+        BlockWrapping wrapping;
+        code = TranslateBlockExpressions(&block, context, &wrapping);
         if (code != ora::kSuccess) return code;
         code = RewriteBlock(&block, context.schema);
+        if (code != ora::kSuccess) return code;
+        code = Wrap(wrapping, &block);
         if (code != ora::kSuccess) return code;
         out.insert(out.end(), block.begin(), block.end());
         at = positions.end;

@@ -44,6 +44,7 @@ struct Expr {
         kString,  // text: the literal with its quotes
         kNumber,  // text: the literal
         kNull,
+        kRowNumber,   // ROWNUM
         kDate,        // a date escape: text is the stored date literal with its quotes
         kStar,        // * or qualifier.*: text as written
         kCall,        // text: the function's name; args; distinct for COUNT(DISTINCT x)
@@ -55,6 +56,7 @@ struct Expr {
         kBetween,     // args: value, low, high; negated
         kIn,          // args[0] IN (args[1..]); negated
         kInQuery,     // args[0] IN (subquery in text); negated
+        kQuantified,  // args[0] text ANY/SOME (all: ALL) args[1], a kSubquery
         kIsNull,      // negated for IS NOT NULL
         kNot,
         kAnd,
@@ -73,6 +75,7 @@ struct Expr {
     bool outerMark = false;
     bool hasOperand = false;
     bool hasElse = false;
+    bool all = false;  // a quantified comparison with ALL
 
     // Filled by the typer.
     ValueType type = ValueType::kUnknown;

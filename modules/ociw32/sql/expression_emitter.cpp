@@ -130,6 +130,8 @@ std::string ExpressionEmitter::Write(const Expr& e) {
             return e.kind == Expr::Kind::kExists ? "EXISTS " + e.text : e.text;
         case Expr::Kind::kNull:
             return "NULL";
+        case Expr::Kind::kRowNumber:
+            return RowNumber();
         case Expr::Kind::kCall:
             return WriteCall(e);
         case Expr::Kind::kNegate:
@@ -151,6 +153,8 @@ std::string ExpressionEmitter::Write(const Expr& e) {
             return WriteIn(e);
         case Expr::Kind::kInQuery:
             return Write(e.args[0]) + (e.negated ? " NOT IN " : " IN ") + e.text;
+        case Expr::Kind::kQuantified:
+            return Quantified(Write(e.args[0]), e.text, e.all, e.args[1].text);
         case Expr::Kind::kIsNull:
             return Write(e.args[0]) + (e.negated ? " IS NOT NULL" : " IS NULL");
         case Expr::Kind::kNot:

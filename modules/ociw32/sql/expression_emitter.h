@@ -49,6 +49,13 @@ protected:
     // divisorNonzero: the divisor is a literal other than zero, so no check is needed.
     virtual std::string Divide(const std::string& dividend, const std::string& divisor,
                                bool divisorNonzero) = 0;
+    // left op ANY (subquery), or op ALL: true, false or NULL as the comparisons with the
+    // subquery's rows are (ALL: false if one is false, else NULL if one is NULL, else true).
+    virtual std::string Quantified(const std::string& left, const std::string& op, bool all,
+                                   const std::string& subquery) = 0;
+    // ROWNUM outside a WHERE clause: the row's number in the order rows are found, before
+    // ORDER BY sorts them.
+    virtual std::string RowNumber() = 0;
     // The left operand of a comparison that compares blank-padded.
     virtual std::string BlankPadded(const std::string& operand, bool plainColumn) = 0;
 

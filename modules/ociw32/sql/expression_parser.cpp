@@ -14,8 +14,8 @@ bool IsComparison(const Node& node) {
 
 // Words that stand for a value or a construct the tree does not model.
 bool IsUnmodelledWord(const Node& node) {
-    return node.IsWord("PRIOR") || node.IsWord("ROWNUM") || node.IsWord("LEVEL") ||
-           node.IsWord("ANY") || node.IsWord("ALL") || node.IsWord("SOME") || node.IsWord("USER");
+    return node.IsWord("PRIOR") || node.IsWord("LEVEL") || node.IsWord("ANY") ||
+           node.IsWord("ALL") || node.IsWord("SOME") || node.IsWord("USER");
 }
 
 }  // namespace
@@ -111,7 +111,13 @@ bool ExpressionParser::Predicate(Expr* out) {
         std::string op = next->text == "!=" ? "<>" : next->text;
         ++at_;
         const Node* after = Peek();
-        if (after == nullptr || IsUnmodelledWord(*after)) return false;
+        if (after == nullptr) return false;
+        if (after->IsWord("ANY") || after->IsWord("SOME") || after->IsWord("ALL")) {
+            bool all = after->IsWord("ALL");
+            ++at_;
+            return Quantified(std::move(left), op, all, out);
+        }
+        if (IsUnmodelledWord(*after)) return false;
         Expr right;
         if (!Sum(&right)) return false;
         out->kind = Expr::Kind::kCompare;
@@ -157,6 +163,39 @@ bool ExpressionParser::Predicate(Expr* out) {
     at_ = mark;
     Expr plain = std::move(out->args.front());
     *out = std::move(plain);
+    return true;
+}
+
+bool ExpressionParser::Quantified(Expr left, const std::string& op, bool all, Expr* out) {
+    Node* group = Take();
+    if (group == nullptr || !group->IsGroup() || group->IsOuterJoinMark()) return false;
+    if (group->IsSubquery()) {
+        Expr subquery;
+        subquery.kind = Expr::Kind::kSubquery;
+        if (!Subquery(*group, &subquery.text)) return false;
+        out->kind = Expr::Kind::kQuantified;
+        out->text = op;
+        out->all = all;
+        out->args.push_back(std::move(left));
+        out->args.push_back(std::move(subquery));
+        return true;
+    }
+    // Over a list, ANY is an OR of the comparisons and ALL their AND.
+    Expr chain;
+    chain.kind = all ? Expr::Kind::kAnd : Expr::Kind::kOr;
+    Nodes& inner = group->inner;
+    for (auto [begin, end] : SplitList(inner, 0, inner.size(), ",")) {
+        Expr comparison;
+        comparison.kind = Expr::Kind::kCompare;
+        comparison.text = op;
+        comparison.args.push_back(left);
+        Expr item;
+        if (!ParseWhole(&inner, begin, end, subqueries_, &item, &error_)) return false;
+        comparison.args.push_back(std::move(item));
+        chain.args.push_back(std::move(comparison));
+    }
+    out->kind = Expr::Kind::kGroup;
+    out->args.push_back(std::move(chain));
     return true;
 }
 
@@ -270,6 +309,10 @@ bool ExpressionParser::Primary(Expr* out) {
                 return true;
             }
             if (node->IsWord("CASE")) return CaseExpression(out);
+            if (node->IsWord("ROWNUM")) {
+                out->kind = Expr::Kind::kRowNumber;
+                return true;
+            }
             [[fallthrough]];
         case NodeKind::kQuoted:
             --at_;

@@ -3,8 +3,8 @@
 // Precedence, loosest first: OR; AND; NOT; the comparisons, LIKE, BETWEEN, IN and IS NULL;
 // + - and || (one level, left to right, as Oracle 7 binds them); * and /; the signs. The
 // parser stops at the first node that cannot continue the expression (an alias, ASC, a
-// clause word) and says where. Forms the tree does not model (quantified comparisons,
-// PRIOR, ROWNUM, LEVEL, row-value lists) make Parse give false: the caller keeps the text.
+// clause word) and says where. Forms the tree does not model (
+// PRIOR, LEVEL, row-value lists) make Parse give false: the caller keeps the text.
 #ifndef OCIW32_EXPRESSION_PARSER_H
 #define OCIW32_EXPRESSION_PARSER_H
 
@@ -51,6 +51,7 @@ private:
     bool Subquery(Node& group, std::string* text);
     bool Arguments(Node& group, Expr* call);
     bool InList(Expr* out);
+    bool Quantified(Expr left, const std::string& op, bool all, Expr* out);
 
     const Node* Peek();
     Node* Take();

@@ -143,6 +143,7 @@ void Typer::Type(Expr* e) {
             e->size = static_cast<std::int32_t>(e->text.size()) - 2;
             break;
         case Expr::Kind::kNumber:
+        case Expr::Kind::kRowNumber:
             e->type = ValueType::kNumber;
             break;
         case Expr::Kind::kNull:

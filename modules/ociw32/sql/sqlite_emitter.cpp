@@ -43,6 +43,23 @@ std::string SqliteEmitter::Divide(const std::string& dividend, const std::string
            std::to_string(ora::kDivisorIsZero) + ") ELSE " + divisor + " END)";
 }
 
+std::string SqliteEmitter::Quantified(const std::string& left, const std::string& op, bool all,
+                                      const std::string& subquery) {
+    // The column gets a name no statement of a host uses, so that `left` still sees its own.
+    std::string rows = "EXISTS (WITH ociw32_rows(ociw32_value) AS " + subquery +
+                       " SELECT 1 FROM ociw32_rows WHERE ";
+    std::string test = "(" + left + " " + op + " ociw32_value)";
+    std::string unknown = rows + test + " IS NULL)";
+    if (all) {
+        return "(CASE WHEN " + rows + "NOT " + test + ") THEN 0 WHEN " + unknown +
+               " THEN NULL ELSE 1 END)";
+    }
+    return "(CASE WHEN " + rows + test + ") THEN 1 WHEN " + unknown + " THEN NULL ELSE 0 END)";
+}
+
+// A window over all the rows in the order they come, numbered before the final ORDER BY.
+std::string SqliteEmitter::RowNumber() { return "ROW_NUMBER() OVER ()"; }
+
 std::string SqliteEmitter::BlankPadded(const std::string& operand, bool plainColumn) {
     return (plainColumn ? operand : "(" + operand + ")") + " COLLATE RTRIM";
 }

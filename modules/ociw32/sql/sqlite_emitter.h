@@ -3,7 +3,8 @@
 // Dates are stored as 'YYYY-MM-DD HH:MM:SS' texts: day arithmetic goes through seconds since
 // the epoch (rounded to the second, as a DATE keeps no fractions), conversions through the
 // client's TO_CHAR, TO_DATE and TO_NUMBER in their one-argument forms, which use the session's
-// date format. Blank-padded comparison is SQLite's RTRIM collation.
+// date format. Blank-padded comparison is SQLite's RTRIM collation; a quantified
+// comparison reads the subquery's rows as a common table expression of one column.
 #ifndef OCIW32_SQLITE_EMITTER_H
 #define OCIW32_SQLITE_EMITTER_H
 
@@ -26,6 +27,9 @@ protected:
     std::string Concatenate(const std::vector<std::string>& operands) override;
     std::string Divide(const std::string& dividend, const std::string& divisor,
                        bool divisorNonzero) override;
+    std::string Quantified(const std::string& left, const std::string& op, bool all,
+                           const std::string& subquery) override;
+    std::string RowNumber() override;
     std::string BlankPadded(const std::string& operand, bool plainColumn) override;
 };
 

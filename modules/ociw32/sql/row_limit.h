@@ -1,0 +1,30 @@
+// row_limit.h: ROWNUM in a WHERE clause, as the number of rows it lets through.
+//
+// Oracle numbers the rows of a query as they pass its WHERE clause, before ORDER BY sorts
+// them, so ROWNUM <= n keeps the first n rows found and ROWNUM = 2 keeps none (the first row
+// fails, and the next one is numbered 1 again). The conjuncts of a WHERE clause that compare
+// ROWNUM with a number become one row limit; ROWNUM anywhere else in it cannot be read that
+// way.
+#ifndef OCIW32_ROW_LIMIT_H
+#define OCIW32_ROW_LIMIT_H
+
+#include <cstdint>
+
+#include "oracle_errors.h"
+#include "sql/expression.h"
+
+namespace ociw32 {
+
+constexpr std::int64_t kNoRowLimit = -1;
+
+// Takes the ROWNUM comparisons out of the condition (a condition left empty becomes 1 = 1)
+// and sets *limit to the rows they let through, or kNoRowLimit. 0, or 3001 when ROWNUM is
+// used in the condition in another way.
+OraCode TakeRowLimit(Expr* condition, std::int64_t* limit);
+
+// Whether ROWNUM appears in e.
+bool UsesRowNumber(const Expr& e);
+
+}  // namespace ociw32
+
+#endif  // OCIW32_ROW_LIMIT_H
