@@ -77,3 +77,15 @@ function(quex_copy_beside test dir)
   add_custom_target(${test}_copies DEPENDS ${outputs})
   add_dependencies(${test} ${test}_copies)
 endfunction()
+
+# quex_windows_directory_tests(<test>...)
+# Tests that change the Windows directory or win.ini take turns. Under Wine that directory is the
+# prefix's own and every test that starts the library searches it for the driver and reads its
+# language setting, so there they also run alone: a driver placed there by one test would be
+# loaded by another running beside it.
+function(quex_windows_directory_tests)
+  set_tests_properties(${ARGN} PROPERTIES RESOURCE_LOCK windows_directory)
+  if(WIN32)
+    set_tests_properties(${ARGN} PROPERTIES RUN_SERIAL TRUE)
+  endif()
+endfunction()
