@@ -10,10 +10,6 @@
 
 namespace quex::xbase {
 
-bool IsNumericType(char type) { return type == 'N' || type == 'F'; }
-
-bool IsMemoType(char type) { return type == 'M' || type == 'B' || type == 'G' || type == 'P'; }
-
 void PutBlank(const Field& field, std::uint8_t* record) {
     std::memset(record + field.offset, ' ', static_cast<std::size_t>(field.width));
 }

@@ -16,8 +16,12 @@
 
 namespace quex::xbase {
 
-bool IsNumericType(char type);  // N, F
-bool IsMemoType(char type);     // M, B, and the memo-like G and P
+// Asked for every value put into a record, so kept where the compiler can see them.
+inline bool IsNumericType(char type) { return type == 'N' || type == 'F'; }  // N, F
+// M, B, and the memo-like G and P
+inline bool IsMemoType(char type) {
+    return type == 'M' || type == 'B' || type == 'G' || type == 'P';
+}
 
 void PutBlank(const Field& field, std::uint8_t* record);
 // Left-aligned, cut to the width.
