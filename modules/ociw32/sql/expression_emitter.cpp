@@ -79,6 +79,12 @@ OraCode ExpressionEmitter::Emit(const Expr& expr, std::string* out) {
     return error_;
 }
 
+OraCode ExpressionEmitter::EmitAs(const Expr& expr, ValueType target, std::string* out) {
+    error_ = ora::kSuccess;
+    *out = As(expr, target);
+    return error_;
+}
+
 std::string ExpressionEmitter::LiteralDate(const Expr& literal) {
     std::string value = Unquote(literal.text);
     DateTime date;

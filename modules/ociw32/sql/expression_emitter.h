@@ -34,6 +34,9 @@ public:
 
     // Writes a typed expression. 0, or the Oracle code of a form Oracle rejects.
     OraCode Emit(const Expr& expr, std::string* out);
+    // Writes a typed value that is stored into a column of type `target`, converted as
+    // Oracle converts it on store (a text into a DATE column through the session's format).
+    OraCode EmitAs(const Expr& expr, ValueType target, std::string* out);
 
 protected:
     // The hooks; every argument is an already written operand.
