@@ -494,6 +494,8 @@ TEST_F(QueryCorpusTest, CharAndLike) {
         {"trailing blanks of a literal do not count against CHAR", "SELECT ORDNO FROM ORDERS WHERE REGION = 'WEST  '",
          nullptr, {"602", "605"}},
         {"two literals compare blank-padded", "SELECT COUNT(*) FROM DUAL WHERE 'AB ' = 'AB'", nullptr, {"1"}},
+        {"a CHAR value is stored blank-padded", "SELECT LENGTH(REGION), REGION || '|' FROM ORDERS WHERE ORDNO = 601",
+         nullptr, {"6|EAST  |"}},
         {"a VARCHAR2 compares exactly", "SELECT COUNT(*) FROM DEPT WHERE DNAME = 'SALES '", nullptr, {"0"}},
         {"CHAR IN a list", "SELECT ORDNO FROM ORDERS WHERE REGION IN ('NORTH', 'WEST')", nullptr, {"602", "604", "605"}},
         {"LIKE respects case", "SELECT ENAME FROM EMP WHERE ENAME LIKE 'J%'", nullptr, {"JAMES", "JONES"}},
@@ -557,6 +559,8 @@ TEST_F(QueryCorpusTest, ChangesConvertValuesAndConditionsAsOracleDoes) {
         {"qualified columns set through an alias",
          "UPDATE EMP E SET E.COMM = 0 WHERE E.COMM IS NULL AND E.DEPTNO = 10",
          "SELECT COUNT(*) FROM EMP WHERE COMM = 0", {"4"}},
+        {"a CHAR column set is padded to its length", "UPDATE ORDERS SET STATUS = 'X' WHERE ORDNO = 601",
+         "SELECT LENGTH(STATUS), STATUS || '.' FROM ORDERS WHERE ORDNO = 601", {"3|X  ."}},
         {"an owner before the table", "UPDATE SCOTT.DEPT SET LOC = LOC || '!' WHERE DEPTNO = 10",
          "SELECT LOC FROM DEPT WHERE DEPTNO = 10", {"NEW YORK!"}},
     };
@@ -586,6 +590,7 @@ TEST_F(QueryCorpusTest, FailuresCarryOraclesCodes) {
         {"SELECT 'N' || 1 + 1 FROM DUAL", 1722},
         {"SELECT MAX(AVG(SAL)) FROM EMP", 978},
         {"INSERT INTO EMP (EMPNO, SAL) VALUES (9000, 'lots')", 1722},
+        {"INSERT INTO ORDERS (ORDNO, STATUS) VALUES (700, 'LONG')", 1401},
         {"UPDATE EMP SET HIREDATE = 'soon' WHERE EMPNO = 7369", 1858},
         // ROWNUM forms the client does not give: it says so rather than give other rows.
         {"SELECT DEPTNO, COUNT(*) FROM EMP WHERE ROWNUM <= 5 GROUP BY DEPTNO", 3001},

@@ -1,6 +1,8 @@
 // dml_translator.cpp: the table, the WHERE clause and the stored values of one DML statement.
 #include "sql/dml_translator.h"
 
+#include "column_shape.h"
+#include "sql/declared_type.h"
 #include "sql/expression_parser.h"
 #include "sql/expression_typer.h"
 #include "sql/lexical_rewriter.h"
@@ -17,6 +19,11 @@ public:
     OraCode Run(Nodes* out, bool* handled);
 
 private:
+    // The declared type of a column of the table, with a CHAR column's length.
+    struct Target {
+        ValueType type = ValueType::kUnknown;
+        std::int32_t charSize = 0;
+    };
     // Reads the table name at `at` and an alias after it; the index after them, or kNone.
     size_t Table(size_t at);
     OraCode Delete(size_t at, Nodes* out, bool* handled);
@@ -24,8 +31,8 @@ private:
     OraCode Insert(size_t at, Nodes* out, bool* handled);
     // Writes nodes_[begin, end) as one typed expression, stored into a column of type target
     // when `store` is set; the text the tree cannot read keeps its tokens.
-    OraCode Expression(size_t begin, size_t end, bool store, ValueType target, Nodes* out);
-    ValueType ColumnType(const std::string& column);
+    OraCode Expression(size_t begin, size_t end, bool store, const Target& target, Nodes* out);
+    Target ColumnType(const std::string& column);
     void Copy(size_t begin, size_t end, Nodes* out) const {
         out->insert(out->end(), nodes_.begin() + static_cast<std::ptrdiff_t>(begin),
                     nodes_.begin() + static_cast<std::ptrdiff_t>(end));
@@ -69,12 +76,18 @@ size_t DmlTranslator::Table(size_t at) {
     return next;
 }
 
-ValueType DmlTranslator::ColumnType(const std::string& column) {
+DmlTranslator::Target DmlTranslator::ColumnType(const std::string& column) {
+    Target target;
     const ColumnInfo* info = context_.schema->Column(table_, column);
-    return info == nullptr ? ValueType::kUnknown : DeclaredValueType(info->declared);
+    if (info == nullptr) return target;
+    target.type = DeclaredValueType(info->declared);
+    ColumnShape shape;
+    ShapeFromDeclaredType(info->declared, &shape);
+    if (target.type == ValueType::kChar && shape.sizeKnown) target.charSize = shape.size;
+    return target;
 }
 
-OraCode DmlTranslator::Expression(size_t begin, size_t end, bool store, ValueType target,
+OraCode DmlTranslator::Expression(size_t begin, size_t end, bool store, const Target& target,
                                   Nodes* out) {
     auto [first, last] = Trim(nodes_, begin, end);
     Nodes work(nodes_.begin() + static_cast<std::ptrdiff_t>(first),
@@ -87,8 +100,8 @@ OraCode DmlTranslator::Expression(size_t begin, size_t end, bool store, ValueTyp
     }
     TypeExpression(&expr, scope_, context_.schema);
     std::string text;
-    code =
-        store ? context_.emitter->EmitAs(expr, target, &text) : context_.emitter->Emit(expr, &text);
+    code = store ? context_.emitter->EmitAs(expr, target.type, target.charSize, &text)
+                 : context_.emitter->Emit(expr, &text);
     if (code != ora::kSuccess) return code;
     Nodes written;
     if (Tokenize(" " + text + " ", &written) != ora::kSuccess) return ora::kInternalError;
@@ -108,7 +121,7 @@ OraCode DmlTranslator::Delete(size_t at, Nodes* out, bool* handled) {
         return ora::kSuccess;
     }
     Copy(after, where + 1, out);
-    return Expression(where + 1, nodes_.size(), false, ValueType::kUnknown, out);
+    return Expression(where + 1, nodes_.size(), false, Target{}, out);
 }
 
 OraCode DmlTranslator::Update(size_t at, Nodes* out, bool* handled) {
@@ -142,7 +155,7 @@ OraCode DmlTranslator::Update(size_t at, Nodes* out, bool* handled) {
     }
     if (where == kNone) return ora::kSuccess;
     Copy(where, where + 1, out);
-    return Expression(where + 1, nodes_.size(), false, ValueType::kUnknown, out);
+    return Expression(where + 1, nodes_.size(), false, Target{}, out);
 }
 
 OraCode DmlTranslator::Insert(size_t at, Nodes* out, bool* handled) {
