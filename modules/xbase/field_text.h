@@ -26,7 +26,9 @@ inline bool IsMemoType(char type) {
 void PutBlank(const Field& field, std::uint8_t* record);
 // Left-aligned, cut to the width.
 void PutText(const Field& field, const char* text, std::size_t n, std::uint8_t* record);
-void PutNumber(const Field& field, double value, std::uint8_t* record);
+// An N field holds the number with exactly its decimals, an F field in the most precise form
+// that fits (see number_text.h). False, the field untouched, when the number does not fit.
+bool PutNumber(const Field& field, double value, std::uint8_t* record);
 void PutBlockNumber(const Field& field, std::uint32_t block, std::uint8_t* record);
 
 // The field's text without the blanks (and NUL bytes) around it; character fields keep the
