@@ -21,6 +21,7 @@
 #include "column_shape.h"
 #include "oracle_errors.h"
 #include "session_settings.h"
+#include "sql/expression.h"
 #include "sql/sql_tokens.h"
 #include "sql/statement_kind.h"
 #include "value_writer.h"
@@ -80,6 +81,7 @@ private:
     SessionSettings settings_;
 
     std::vector<ColumnShape> shapes_;
+    std::vector<ValueType> itemTypes_;  // the typed translation's types of the select items
     std::vector<ColumnConversion> conversions_;
     bool measured_ = false;
     std::vector<ociw32::Define> defines_;
