@@ -8,7 +8,8 @@
 # every flush call return at once, taking turns, and prints the median wall times and their
 # difference: what flushing costs, the early write-back of records included. Then one run
 # under strace (Debian's strace), which times each fdatasync, fsync, msync and
-# sync_file_range the run makes; it stops the process only at those calls (--seccomp-bpf).
+# sync_file_range the run makes, on each thread; it stops the process only at those calls
+# (--seccomp-bpf).
 set -euo pipefail
 
 bin=${1:-build/native/bin}
@@ -63,18 +64,29 @@ strace -f --seccomp-bpf -T -e trace=fdatasync,fsync,msync,sync_file_range -o "$w
     "$bin/quex" exec "SELECT N1, V1, V2, N2, D1, N3 FROM T" --db "$work/rows.db" \
     --out "$work/out/t.dbf" >"$work/run.out"
 end=$(date +%s.%N)
-# strace -T ends each line with the call's time in seconds: <0.001234>.
+# strace -f -T starts each line with the thread's id and ends it with the call's time in
+# seconds: "1234 fdatasync(4) = 0 <0.001234>". The first thread is the transfer's own; calls
+# on any other (the driver's write-back thread) do not hold the transfer up.
 python3 - "$work/trace" "$start" "$end" <<'PY'
 import re, sys
 calls = {}
+main = None
 for line in open(sys.argv[1]):
-    m = re.search(r"\b(fdatasync|fsync|msync|sync_file_range)\(.*<([0-9.]+)>\s*$", line)
-    if m:
-        n, t = calls.get(m.group(1), (0, 0.0))
-        calls[m.group(1)] = (n + 1, t + float(m.group(2)))
-for name, (n, t) in sorted(calls.items()):
-    print(f"{name}: {n} calls, {t * 1000:.1f} ms in the calls")
+    m = re.match(r"(\d+)\s+(fdatasync|fsync|msync|sync_file_range)\(.*<([0-9.]+)>\s*$", line)
+    if not m:
+        continue
+    tid, name, t = int(m.group(1)), m.group(2), float(m.group(3))
+    main = tid if main is None else min(main, tid)
+    calls.setdefault((tid, name), [0, 0.0])
+    calls[(tid, name)][0] += 1
+    calls[(tid, name)][1] += t
 wall = float(sys.argv[3]) - float(sys.argv[2])
-total = sum(t for _, t in calls.values())
-print(f"in flush calls {total * 1000:.1f} ms of a {wall:.2f} s run: {100 * total / wall:.1f}%")
+held = 0.0
+for (tid, name), (n, t) in sorted(calls.items()):
+    where = "transfer thread" if tid == main else "write-back thread"
+    print(f"{name} on the {where}: {n} calls, {t * 1000:.1f} ms in the calls")
+    if tid == main:
+        held += t
+print(f"the transfer waits in flush calls {held * 1000:.1f} ms of a {wall:.2f} s run: "
+      f"{100 * held / wall:.1f}%")
 PY

@@ -326,7 +326,8 @@ QUEX_API QuexStatus QUEX_CALL FreeSQLQuery(char **textSlot, char *messageBuffer)
  * count its result columns, and puts a new query handle into *slot; the rows are fetched later
  * by the saved-data entries. The library works on its own copies of the connection record,
  * the option block and the cursor area: the host's records are only read, during this call.
- * QUEX_OK; QUEX_STATUS_FAILED (the client's text in messageBuffer, *slot null);
+ * QUEX_OK; QUEX_STATUS_FAILED (the client's text in messageBuffer, *slot null; also for a
+ * statement without result columns, which is no query: it has run once and is not kept);
  * QUEX_STATUS_NO_MEMORY (*slot null); QUEX_STATUS_CANNOT_COUNT (the handle in *slot, to be
  * closed with CloseSQLQuery; nothing in messageBuffer); QUEX_STATUS_NO_OPTIONS (*slot null). */
 QUEX_API QuexStatus QUEX_CALL QueryExecuteSQL(ConnectionRecord *connection, QueryHandle **slot,
@@ -337,7 +338,8 @@ QUEX_API QuexStatus QUEX_CALL QueryExecuteSQL(ConnectionRecord *connection, Quer
  * and the library keeps the field names of the select list (headings, else texts) for the
  * saved data made from this handle. The statuses are those of QueryExecuteSQL, except that a
  * connection without an option block returns QUEX_STATUS_NO_OPTIONS before anything is built
- * and leaves *slot untouched. */
+ * and leaves *slot untouched, and that a statement whose result columns are not as many as the
+ * select fields gives QUEX_STATUS_FAILED with a message (*slot null). */
 QUEX_API QuexStatus QUEX_CALL BuildAndExecuteSQLQuery(ConnectionRecord *connection,
                                                       QueryDescription *description,
                                                       QueryHandle **slot, char *messageBuffer);
@@ -386,8 +388,9 @@ QUEX_API QuexStatus QUEX_CALL HasSavedData(const SavedDataDescriptor *descriptor
                                            QueryHandle **querySlot, int16_t *hasData,
                                            char *messageBuffer);
 
-/* Drops the table and deletes its data and index files (read-only ones too; the memo file
- * stays), then releases savedData: the host's pointer must not be used again. */
+/* Drops the table through the driver and deletes its data and index files (read-only ones
+ * too), then releases savedData: the host's pointer must not be used again. The library does
+ * not delete the memo file itself; the bundled driver's drop removes it with the table. */
 QUEX_API QuexStatus QUEX_CALL InvalidSavedData(const SavedDataDescriptor *descriptor,
                                                SavedDataHandle *savedData, char *messageBuffer);
 

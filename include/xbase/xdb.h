@@ -112,4 +112,27 @@ typedef int32_t(XDB_CALL *XdbFetchPersistentMemoFieldFn)(int32_t memo, int32_t r
 typedef int32_t(XDB_CALL *XdbFreePersistentMemoFieldFn)(void **data, char *message,
                                                         int32_t binary);
 
+#ifdef __cplusplus
+#include <type_traits>
+/* For a module's own source, after its definitions of the fifteen functions: each has exactly
+ * the type the library calls it through. */
+#define XDB_CHECK_TYPE(name) static_assert(std::is_same_v<decltype(&XDB##name), Xdb##name##Fn>)
+#define XDB_CHECK_FUNCTION_TYPES()            \
+    XDB_CHECK_TYPE(InitXbase);                \
+    XDB_CHECK_TYPE(TermXbase);                \
+    XDB_CHECK_TYPE(GetMsgFromResource);       \
+    XDB_CHECK_TYPE(CreateTableNIndex);        \
+    XDB_CHECK_TYPE(OpenForWriteAndRead);      \
+    XDB_CHECK_TYPE(CloseDataFile);            \
+    XDB_CHECK_TYPE(DropTable);                \
+    XDB_CHECK_TYPE(PutFieldData);             \
+    XDB_CHECK_TYPE(InsertRecordAndTag);       \
+    XDB_CHECK_TYPE(FetchDataFileInfo);        \
+    XDB_CHECK_TYPE(FreeSavedDataInfo);        \
+    XDB_CHECK_TYPE(NRecurringRecordsToRead);  \
+    XDB_CHECK_TYPE(ReadRecordByRecnoOrKey);   \
+    XDB_CHECK_TYPE(FetchPersistentMemoField); \
+    XDB_CHECK_TYPE(FreePersistentMemoField);
+#endif
+
 #endif /* XBASE_XDB_H */

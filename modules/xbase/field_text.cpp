@@ -10,10 +10,6 @@
 
 namespace quex::xbase {
 
-bool IsNumericType(char type) { return type == 'N' || type == 'F'; }
-
-bool IsMemoType(char type) { return type == 'M' || type == 'B' || type == 'G' || type == 'P'; }
-
 void PutBlank(const Field& field, std::uint8_t* record) {
     std::memset(record + field.offset, ' ', static_cast<std::size_t>(field.width));
 }
@@ -25,9 +21,10 @@ void PutText(const Field& field, const char* text, std::size_t n, std::uint8_t* 
     std::memset(record + field.offset + n, ' ', width - n);
 }
 
-void PutNumber(const Field& field, double value, std::uint8_t* record) {
-    FormatNumericField(value, field.width, field.decimals,
-                       reinterpret_cast<char*>(record + field.offset));
+bool PutNumber(const Field& field, double value, std::uint8_t* record) {
+    char* out = reinterpret_cast<char*>(record + field.offset);
+    if (field.type == 'F') return FormatFloatField(value, field.width, field.decimals, out);
+    return FormatNumericField(value, field.width, field.decimals, out);
 }
 
 void PutBlockNumber(const Field& field, std::uint32_t block, std::uint8_t* record) {

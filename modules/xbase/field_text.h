@@ -16,13 +16,19 @@
 
 namespace quex::xbase {
 
-bool IsNumericType(char type);  // N, F
-bool IsMemoType(char type);     // M, B, and the memo-like G and P
+// Asked for every value put into a record, so kept where the compiler can see them.
+inline bool IsNumericType(char type) { return type == 'N' || type == 'F'; }  // N, F
+// M, B, and the memo-like G and P
+inline bool IsMemoType(char type) {
+    return type == 'M' || type == 'B' || type == 'G' || type == 'P';
+}
 
 void PutBlank(const Field& field, std::uint8_t* record);
 // Left-aligned, cut to the width.
 void PutText(const Field& field, const char* text, std::size_t n, std::uint8_t* record);
-void PutNumber(const Field& field, double value, std::uint8_t* record);
+// An N field holds the number with exactly its decimals, an F field in the most precise form
+// that fits (see number_text.h). False, the field untouched, when the number does not fit.
+bool PutNumber(const Field& field, double value, std::uint8_t* record);
 void PutBlockNumber(const Field& field, std::uint32_t block, std::uint8_t* record);
 
 // The field's text without the blanks (and NUL bytes) around it; character fields keep the

@@ -27,9 +27,13 @@ bool NotifySynced(const char* path, SystemError* error) {
 File::~File() { Close(); }
 
 File::File(File&& other) noexcept
-    : native_(other.native_), path_(std::move(other.path_)), locked_(other.locked_) {
+    : native_(other.native_),
+      path_(std::move(other.path_)),
+      locked_(other.locked_),
+      writeback_(other.writeback_) {
     other.native_ = -1;
     other.locked_ = false;
+    other.writeback_ = nullptr;
 }
 
 File& File::operator=(File&& other) noexcept {
@@ -38,8 +42,10 @@ File& File::operator=(File&& other) noexcept {
         native_ = other.native_;
         path_ = std::move(other.path_);
         locked_ = other.locked_;
+        writeback_ = other.writeback_;
         other.native_ = -1;
         other.locked_ = false;
+        other.writeback_ = nullptr;
     }
     return *this;
 }

@@ -65,7 +65,8 @@ public:
     // Writes what the file holds, through writes and mappings alike, to the device.
     bool Sync(SystemError* error);
     // Starts writing [offset, offset + length) to the device without waiting, where the system
-    // allows (Linux); Sync still has to follow. A hint: its failure is no failure.
+    // allows (Linux, on a thread of the file's own that Sync and Close end); Sync still has to
+    // follow. A hint: its failure is no failure.
     void StartWriteback(std::uint64_t offset, std::uint64_t length);
     // Takes the writer lock. busy is set (and false returned) when another opening, in this
     // process or another, holds it.
@@ -78,10 +79,12 @@ public:
 private:
     bool LockNative(bool* busy, SystemError* error);
     void UnlockNative();
+    void StopWriteback();
 
     std::intptr_t native_ = -1;
     std::string path_;  // as opened, for the sync observer
     bool locked_ = false;
+    void* writeback_ = nullptr;  // the thread of StartWriteback, owned; null when none runs
 };
 
 // Removes a file; a file that does not exist is no failure. A read-only file is made

@@ -11,7 +11,76 @@
 #include <cstring>
 #include <string>
 
+#if defined(__linux__)
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+#endif
+
 namespace quex::xbase {
+
+#if defined(__linux__)
+namespace {
+
+// Hands ranges of one file to the device on a thread of its own: preparing the writes (the
+// system cleans every mapped page it writes) then costs the appending thread nothing.
+class BackgroundWriteback {
+public:
+    explicit BackgroundWriteback(int fd) : fd_(fd), thread_([this] { Run(); }) {}
+    ~BackgroundWriteback() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    BackgroundWriteback(const BackgroundWriteback&) = delete;
+    BackgroundWriteback& operator=(const BackgroundWriteback&) = delete;
+
+    void Add(std::uint64_t offset, std::uint64_t length) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ranges_.emplace_back(offset, length);
+        }
+        wake_.notify_one();
+    }
+
+private:
+    // Ranges still queued when it stops are left to the sync that follows.
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (true) {
+            wake_.wait(lock, [this] { return stop_ || !ranges_.empty(); });
+            if (stop_) return;
+            const auto [offset, length] = ranges_.front();
+            ranges_.pop_front();
+            lock.unlock();
+            ::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(length),
+                              SYNC_FILE_RANGE_WRITE);
+            lock.lock();
+        }
+    }
+
+    const int fd_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::pair<std::uint64_t, std::uint64_t>> ranges_;
+    bool stop_ = false;
+    std::thread thread_;  // last: started once everything it uses is made
+};
+
+}  // namespace
+#endif
+
+void File::StopWriteback() {
+#if defined(__linux__)
+    delete static_cast<BackgroundWriteback*>(writeback_);
+#endif
+    writeback_ = nullptr;
+}
 
 void SystemError::Capture() { Set(std::strerror(errno)); }
 
@@ -46,6 +115,7 @@ bool File::Create(const char* path, SystemError* error) {
 }
 
 void File::Close() {
+    StopWriteback();
     if (native_ >= 0) {
         Unlock();
         ::close(static_cast<int>(native_));
@@ -135,6 +205,7 @@ bool File::Identity(FileIdentity* identity, SystemError* error) {
 }
 
 bool File::Sync(SystemError* error) {
+    StopWriteback();  // what it has not handed on yet, this writes
     // Pages stored through a shared mapping are the file's cached pages, which this writes too.
 #if defined(__APPLE__)
     const int rc = ::fsync(static_cast<int>(native_));
@@ -150,8 +221,16 @@ bool File::Sync(SystemError* error) {
 
 void File::StartWriteback(std::uint64_t offset, std::uint64_t length) {
 #if defined(__linux__)
-    ::sync_file_range(static_cast<int>(native_), static_cast<off_t>(offset),
-                      static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
+    if (!writeback_) {
+        try {
+            writeback_ = new BackgroundWriteback(static_cast<int>(native_));
+        } catch (...) {  // no thread to be had: the writes are prepared here instead
+            ::sync_file_range(static_cast<int>(native_), static_cast<off_t>(offset),
+                              static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
+            return;
+        }
+    }
+    static_cast<BackgroundWriteback*>(writeback_)->Add(offset, length);
 #else
     (void)offset;
     (void)length;

@@ -72,6 +72,8 @@ bool File::Create(const char* path, SystemError* error) {
     return true;
 }
 
+void File::StopWriteback() { writeback_ = nullptr; }
+
 void File::Close() {
     if (native_ != -1) {
         Unlock();

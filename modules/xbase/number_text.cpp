@@ -85,6 +85,31 @@ bool FormatScaledInto(double value, int width, int decimals, char* out) {
     return true;
 }
 
+// Right-aligns text[0, length) in out[0, width), blanks in front; false when it is too long.
+bool PlaceRight(const char* text, std::size_t length, int width, char* out) {
+    if (length > static_cast<std::size_t>(width)) return false;
+    Fill(out, width - static_cast<int>(length), ' ');
+    std::memcpy(out + (width - static_cast<int>(length)), text, length);
+    return true;
+}
+
+// The exponent form of value with the most digits that fits width, at most as many as read
+// back as value itself (the shortest such form).
+bool FormatExponent(double value, int width, char* out) {
+    char text[40];
+    auto shortest = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
+    if (shortest.ec != std::errc()) return false;
+    if (PlaceRight(text, static_cast<std::size_t>(shortest.ptr - text), width, out)) return true;
+    // Too wide: round to fewer digits until it fits. The shortest form has at most 17 digits.
+    for (int precision = 15; precision >= 0; --precision) {
+        auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific,
+                               precision);
+        if (r.ec != std::errc()) return false;
+        if (PlaceRight(text, static_cast<std::size_t>(r.ptr - text), width, out)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int DigitCount(std::uint64_t v) {
@@ -113,20 +138,14 @@ int DigitCount(std::uint64_t v) {
     return std::max(1, guess + (guess < 19 && v >= kTens[guess] ? 1 : 0));
 }
 
-void FormatNumericField(double value, int width, int decimals, char* out) {
-    if (!std::isfinite(value)) {
-        Fill(out, width, '*');
-        return;
-    }
-    if (FormatScaledInto(value, width, decimals, out)) return;
+bool FormatNumericField(double value, int width, int decimals, char* out) {
+    if (!std::isfinite(value)) return false;
+    if (FormatScaledInto(value, width, decimals, out)) return true;
     // Wide enough for any double in fixed notation with up to 255 decimals.
     char text[600];
     char* first = text;
     auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    if (r.ec != std::errc()) {
-        Fill(out, width, '*');
-        return;
-    }
+    if (r.ec != std::errc()) return false;
     char* last = r.ptr;
     if (*first == '-') {
         // -0.00 is 0.00: a sign only in front of a digit that is not zero.
@@ -136,13 +155,18 @@ void FormatNumericField(double value, int width, int decimals, char* out) {
         }
         if (zero) ++first;
     }
-    const auto length = static_cast<int>(last - first);
-    if (length > width) {
-        Fill(out, width, '*');
-        return;
+    return PlaceRight(first, static_cast<std::size_t>(last - first), width, out);
+}
+
+bool FormatFloatField(double value, int width, int decimals, char* out) {
+    if (FormatNumericField(value, width, decimals, out)) return true;
+    if (!std::isfinite(value)) return false;
+    // With its integer digits whole, the fixed form holds more digits than any exponent form
+    // of the same width.
+    for (int fewer = decimals - 1; fewer >= 0; --fewer) {
+        if (FormatNumericField(value, width, fewer, out)) return true;
     }
-    Fill(out, width - length, ' ');
-    std::memcpy(out + (width - length), first, static_cast<std::size_t>(length));
+    return FormatExponent(value, width, out);
 }
 
 std::size_t FormatShortest(double value, char* out) {

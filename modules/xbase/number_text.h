@@ -9,10 +9,16 @@
 
 namespace quex::xbase {
 
-// Writes value into out[0, width) as an N or F field does: right-aligned with exactly
-// decimals digits after the point, blanks in front. A value that does not fit, or that is
-// not finite, fills the field with '*'. A value that rounds to zero has no sign.
-void FormatNumericField(double value, int width, int decimals, char* out);
+// Writes value into out[0, width) as an N field does: right-aligned with exactly decimals
+// digits after the point, blanks in front. A value that rounds to zero has no sign. Returns
+// false, and writes nothing, for a value that does not fit or is not finite.
+bool FormatNumericField(double value, int width, int decimals, char* out);
+
+// Writes value into out[0, width) as an F field does: as FormatNumericField when that fits,
+// else in the most precise form that fits the width: fewer decimals, then exponent form with
+// as many digits as fit (never more than read back as the same double). Returns false, and
+// writes nothing, only for a value that fits in no form or is not finite.
+bool FormatFloatField(double value, int width, int decimals, char* out);
 
 // The shortest text that reads back as value ("12.5", "1e+20"), for a number put into a
 // character field. Writes at most 32 characters and returns how many.

@@ -77,7 +77,7 @@ std::int32_t RecordBuilder::Put(std::uint32_t index, std::int32_t kind, const vo
             double v = 0;
             std::memcpy(&v, value, sizeof v);
             if (IsNumericType(f.type)) {
-                PutNumber(f, v, record_.data());
+                if (!PutNumber(f, v, record_.data())) return NumberDoesNotFit(f, v);
                 numberIn_[index] = records_;
                 number_[index] = v;
             } else if (f.type == 'C') {
@@ -99,7 +99,7 @@ std::int32_t RecordBuilder::Put(std::uint32_t index, std::int32_t kind, const vo
                 if (IsBlank(text, n)) {
                     PutBlank(f, record_.data());
                 } else if (ParseNumber(text, n, &v)) {
-                    PutNumber(f, v, record_.data());
+                    if (!PutNumber(f, v, record_.data())) return NumberDoesNotFit(f, v);
                 } else {
                     return FailFormat(kBadValue, path_.c_str(),
                                       "\"%.40s\" is not a number for field %s", text, name);
@@ -125,6 +125,13 @@ std::int32_t RecordBuilder::Put(std::uint32_t index, std::int32_t kind, const vo
             return FailFormat(kBadArgument, path_.c_str(), "unknown value kind %d for field %s",
                               static_cast<int>(kind), name);
     }
+}
+
+std::int32_t RecordBuilder::NumberDoesNotFit(const Field& field, double value) const {
+    // Asterisks would read back as no number at all: the put fails and the record being
+    // built keeps the field as it was.
+    return FailFormat(kBadValue, path_.c_str(), "the number %.17g does not fit field %s (%c %d.%d)",
+                      value, field.name.c_str(), field.type, field.width, field.decimals);
 }
 
 std::int32_t RecordBuilder::PutMemo(const Field& field, const void* data, std::size_t n) {

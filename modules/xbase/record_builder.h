@@ -37,6 +37,7 @@ public:
 
 private:
     std::int32_t PutMemo(const Field& field, const void* data, std::size_t n);
+    std::int32_t NumberDoesNotFit(const Field& field, double value) const;
 
     const std::vector<Field>* fields_ = nullptr;
     MemoFile* memo_ = nullptr;

@@ -331,19 +331,4 @@ XDB_EXPORT std::int32_t XDB_CALL XDBFreePersistentMemoField(void** data, char* m
 }
 
 // The functions have exactly the types that the library calls them through.
-static_assert(std::is_same_v<decltype(&XDBInitXbase), XdbInitXbaseFn>);
-static_assert(std::is_same_v<decltype(&XDBTermXbase), XdbTermXbaseFn>);
-static_assert(std::is_same_v<decltype(&XDBGetMsgFromResource), XdbGetMsgFromResourceFn>);
-static_assert(std::is_same_v<decltype(&XDBCreateTableNIndex), XdbCreateTableNIndexFn>);
-static_assert(std::is_same_v<decltype(&XDBOpenForWriteAndRead), XdbOpenForWriteAndReadFn>);
-static_assert(std::is_same_v<decltype(&XDBCloseDataFile), XdbCloseDataFileFn>);
-static_assert(std::is_same_v<decltype(&XDBDropTable), XdbDropTableFn>);
-static_assert(std::is_same_v<decltype(&XDBPutFieldData), XdbPutFieldDataFn>);
-static_assert(std::is_same_v<decltype(&XDBInsertRecordAndTag), XdbInsertRecordAndTagFn>);
-static_assert(std::is_same_v<decltype(&XDBFetchDataFileInfo), XdbFetchDataFileInfoFn>);
-static_assert(std::is_same_v<decltype(&XDBFreeSavedDataInfo), XdbFreeSavedDataInfoFn>);
-static_assert(std::is_same_v<decltype(&XDBNRecurringRecordsToRead), XdbNRecurringRecordsToReadFn>);
-static_assert(std::is_same_v<decltype(&XDBReadRecordByRecnoOrKey), XdbReadRecordByRecnoOrKeyFn>);
-static_assert(
-    std::is_same_v<decltype(&XDBFetchPersistentMemoField), XdbFetchPersistentMemoFieldFn>);
-static_assert(std::is_same_v<decltype(&XDBFreePersistentMemoField), XdbFreePersistentMemoFieldFn>);
+XDB_CHECK_FUNCTION_TYPES()

@@ -28,6 +28,9 @@ struct LibraryState {
     // The newline-separated field names of the last statement that BuildAndExecuteSQLQuery
     // built, or null. Owned here (allocated with new[]).
     char* fieldNameList = nullptr;
+    // The query handle whose statement the list names; only its saved data takes the names.
+    // Compared, never followed.
+    const void* fieldNameOwner = nullptr;
     // The base names given to the fields of the table being created; empty between table
     // creations (saved-data table creation).
     UsedFieldNames usedFieldNames;

@@ -28,6 +28,9 @@ QuexStatus StopLibrary(char* message) {
     if (library.languageModule != nullptr) {
         platform::ReleaseModule(library.languageModule);
         library.languageModule = nullptr;
+        // Texts are read from the library's own table until the next start: the entries stay
+        // usable after a stop that fails.
+        library.textModule = library.ownModule;
     }
     // Without a started driver there is nothing to stop.
     if (library.xbaseModule == nullptr) return QUEX_OK;

@@ -1,6 +1,7 @@
 // lifecycle_entries.cpp: the entry points that start and stop the library (lifecycle.h) and
 // answer the version queries.
 #include "frame/lifecycle.h"
+#include "frame/message_paths.h"
 #include "quex/quex.h"
 
 extern "C" {
@@ -14,6 +15,7 @@ QUEX_API QuexStatus QUEX_CALL TermQuexLib(char* messageBuffer) {
 }
 
 QUEX_API QuexStatus QUEX_CALL QuexLibVersionNumber(uint16_t* major, uint16_t* minor, void*) {
+    if (major == nullptr || minor == nullptr) return quex::NoResultPlace(nullptr);
     *major = 1;
     *minor = 0;
     return QUEX_OK;

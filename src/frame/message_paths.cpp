@@ -1,6 +1,7 @@
 // message_paths.cpp: failure texts from the Xbase driver and the library's own.
 #include "frame/message_paths.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "frame/xbase_driver.h"
@@ -18,7 +19,14 @@ QuexStatus XbaseMessagePath(std::int32_t code, char* message) {
         std::memcpy(message, kText, sizeof kText);
         return QUEX_STATUS_FAILED;
     }
-    return found != 0 ? QUEX_STATUS_FAILED : QUEX_OK;
+    if (found == 0 && message != nullptr) {
+        // A failed call stays a failure when the driver has no text for it: a transfer that
+        // ended here as success would look like the end of the rows.
+        std::snprintf(message, QUEX_MESSAGE_BUFFER_SIZE,
+                      "The Xbase driver failed with code %ld and gave no text for it.",
+                      static_cast<long>(code));
+    }
+    return QUEX_STATUS_FAILED;
 }
 
 QuexStatus LibraryMessagePath(const char* text, char* message) {

@@ -21,13 +21,22 @@ QuexStatus OracleMessagePath(CursorLike& cursor, char* message) {
     return QUEX_STATUS_FAILED;
 }
 
-// The Xbase message path: asks the driver for the text of its failure code. QUEX_STATUS_FAILED
-// when the driver's lookup returns non-zero, else QUEX_OK.
+// The Xbase message path: asks the driver for the text of its failure code, or, when the
+// driver has none, writes one naming the code. Always QUEX_STATUS_FAILED.
 QuexStatus XbaseMessagePath(std::int32_t code, char* message);
 
 // The library's own path: writes text into the host's message buffer (when there is one), cut
 // to the buffer's size. Always QUEX_STATUS_FAILED.
 QuexStatus LibraryMessagePath(const char* text, char* message);
+
+// The text of an entry refusing a null pointer it would write a result through.
+inline constexpr char kNoResultPlaceText[] =
+    "No place was given for a result of the call: a pointer it writes through is null.";
+
+// The library's path for such a refusal: QUEX_STATUS_FAILED with kNoResultPlaceText.
+inline QuexStatus NoResultPlace(char* message) {
+    return LibraryMessagePath(kNoResultPlaceText, message);
+}
 
 }  // namespace quex
 

@@ -19,10 +19,36 @@ char SubstituteCharacter() {
     return text[0];
 }
 
-unsigned long MemoThreshold() {
+namespace {
+
+// The threshold the library's own table holds, for a process where it cannot be read.
+constexpr unsigned long kOwnMemoThreshold = 256;
+
+// The number text 104 of module holds: digits with blanks around them. False when the text
+// is missing or is no such number.
+bool ThresholdOf(platform::Module module, unsigned long* threshold) {
     char text[QUEX_MESSAGE_BUFFER_SIZE];
-    if (LoadLibraryText(kTextMemoThreshold, text, sizeof text) == 0) return 0;
-    return std::strtoul(text, nullptr, 10);
+    if (platform::LoadStringResource(module, kTextMemoThreshold, text, sizeof text) == 0)
+        return false;
+    const char* p = text;
+    while (*p == ' ') ++p;
+    if (*p < '0' || *p > '9') return false;
+    char* end = nullptr;
+    unsigned long value = std::strtoul(p, &end, 10);
+    while (*end == ' ') ++end;
+    if (*end != '\0') return false;
+    *threshold = value;
+    return true;
+}
+
+}  // namespace
+
+unsigned long MemoThreshold() {
+    // A module without a usable text 104 would otherwise make every character column a memo.
+    unsigned long threshold = 0;
+    if (ThresholdOf(Library().textModule, &threshold)) return threshold;
+    if (ThresholdOf(Library().ownModule, &threshold)) return threshold;
+    return kOwnMemoThreshold;
 }
 
 }  // namespace quex

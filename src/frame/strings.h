@@ -18,7 +18,8 @@ int LoadLibraryText(unsigned id, char* buffer, int size);
 char SubstituteCharacter();
 
 // Text 104 as a decimal number (read afresh on every call): the length at and above which long
-// character columns become memo fields. 0 when the text is missing or not a number.
+// character columns become memo fields. The library's own text 104 when the text module's is
+// missing or no number.
 unsigned long MemoThreshold();
 
 }  // namespace quex

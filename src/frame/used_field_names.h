@@ -1,7 +1,7 @@
-// used_field_names.h: the base names handed out to the fields of the table being created.
+// used_field_names.h: the names handed out to the fields of the table being created.
 //
 // One list for the process, kept in the library state (LibraryState::usedFieldNames): a table
-// creation appends each field's base name and empties the list when it ends, so that it is
+// creation appends each field's name and empties the list when it ends, so that it is
 // empty between creations. Unguarded: one table is created at a time.
 #ifndef QUEX_FRAME_USED_FIELD_NAMES_H
 #define QUEX_FRAME_USED_FIELD_NAMES_H
@@ -10,8 +10,10 @@
 
 namespace quex {
 
-// How many characters of a described name an Xbase field name keeps.
+// How many characters of a described name an Xbase field name keeps, and the longest name a
+// dBASE field can have.
 constexpr std::size_t kXbaseNameBase = 8;
+constexpr std::size_t kXbaseNameMax = 10;
 
 class UsedFieldNames {
 public:
@@ -20,16 +22,19 @@ public:
     UsedFieldNames(const UsedFieldNames&) = delete;
     UsedFieldNames& operator=(const UsedFieldNames&) = delete;
 
-    // The number of listed names equal to name (case-sensitive), after which name (cut to
-    // kXbaseNameBase characters) is appended. -1 when it cannot be appended (allocation).
-    int CountAndAppend(const char* name);
+    // True when a listed name equals name without regard to case: dBASE readers look fields
+    // up so, and two names that differ only in case would be one field to them.
+    bool Taken(const char* name) const;
+    // Lists name (cut to kXbaseNameMax characters). False when it cannot be listed
+    // (allocation).
+    bool Append(const char* name);
     void Clear();
     bool Empty() const { return head_ == nullptr; }
 
 private:
     struct Node {
         Node* next;
-        char name[kXbaseNameBase + 1];
+        char name[kXbaseNameMax + 1];
     };
     Node* head_ = nullptr;
     Node* tail_ = nullptr;

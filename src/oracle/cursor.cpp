@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kDeferredParse = 1;
 constexpr std::uint32_t kOracle7Language = 2;
+constexpr OracleCode kFetchOutOfSequence = 1002;
 constexpr int kDefaultScale = -1;
 constexpr int kNoFormatLength = -1;
 constexpr int kNoFormatType = -1;
@@ -81,7 +82,19 @@ void* GlobalCopyOf(const LongPieces& pieces, std::uint32_t length) {
 
 }  // namespace
 
+namespace {
+
+// The attached Cursors of the process (the library runs on one thread).
+Cursor* liveCursors = nullptr;
+
+}  // namespace
+
 Cursor::~Cursor() {
+    if (hostCursor_ != nullptr) {
+        if (previousLive_ != nullptr) previousLive_->nextLive_ = nextLive_;
+        if (nextLive_ != nullptr) nextLive_->previousLive_ = previousLive_;
+        if (liveCursors == this) liveCursors = nextLive_;
+    }
     ReleaseColumnBuffers();
     loginArea_ = nullptr;
     DropPendingSpecs();
@@ -92,6 +105,26 @@ void Cursor::Attach(const HostCursorRecord& host) {
     std::memcpy(area_.bytes, host.cursorArea, sizeof area_.bytes);
     loginArea_ = static_cast<OciLoginArea*>(host.loginArea);
     connected_ = host.connected;
+    if (hostCursor_ == nullptr) {
+        nextLive_ = liveCursors;
+        if (liveCursors != nullptr) liveCursors->previousLive_ = this;
+        liveCursors = this;
+    }
+    hostCursor_ = &host;
+}
+
+void Cursor::ClaimClientCursor() {
+    parsedOver_ = false;
+    for (Cursor* other = liveCursors; other != nullptr; other = other->nextLive_) {
+        if (other != this && other->hostCursor_ == hostCursor_) other->parsedOver_ = true;
+    }
+}
+
+OracleCode Cursor::ParseAgain() {
+    if (!parsedOver_) return 0;
+    if (!connected_) return Report(OCI7_NOT_CONNECTED);
+    if (statementText_ == nullptr) return Report(oci::kCannotBuildBuffers);
+    return ClientParse(statementText_, kDeferredParse, kOracle7Language);
 }
 
 OracleCode Cursor::ReturnCode() const {
@@ -135,6 +168,7 @@ OracleCode Cursor::ClientParse(const char* text, int deferred, std::uint32_t lan
     clientDefines_ = 0;
     columns_ = Columns::kReady;
     blockedCode_ = 0;
+    if (hostCursor_ != nullptr) ClaimClientCursor();
     return Outcome(oparse(&area_, text, -1, deferred, language));
 }
 
@@ -143,18 +177,24 @@ OracleCode Cursor::Parse(const char* text, int deferred, std::uint32_t language)
     // The stored text is that of the last successful parse.
     bool same =
         statementText_ != nullptr && text != nullptr && std::strcmp(statementText_, text) == 0;
-    if (same && columns_ != Columns::kStale) {
+    if (same && columns_ != Columns::kStale && !parsedOver_) {
         Report(0);
     } else {
         // The same text is parsed again only when the client still holds defines into
         // released arrays: its parse makes it forget them.
-        if (!same) ReleaseStatementText();
-        if (ClientParse(text, deferred, language) != 0) {
+        bool failed = ClientParse(text, deferred, language) != 0;
+        if (!same) {
+            // Copied before the old text goes: the caller's text may be the old one
+            // (Reexecute parses the stored text again). A text whose copy cannot be kept
+            // still counts as parsed.
+            char* copy = !failed && text != nullptr ? CopyText(text) : nullptr;
+            ReleaseStatementText();
+            statementText_ = copy;
+        }
+        if (failed) {
             ReleaseStatementText();
             return ReturnCode();
         }
-        // A text whose copy cannot be kept still counts as parsed.
-        if (!same && text != nullptr) statementText_ = CopyText(text);
     }
     if (BuildColumnBuffers() != 0) {
         Block(oci::kCannotBuildBuffers);
@@ -240,9 +280,14 @@ OracleCode Cursor::Execute() {
     fetchError_ = 0;
     if (columns_ != Columns::kReady) return Report(blockedCode_);
     oexfet(&area_, FetchRows(), 0, 0);
-    if (ReturnCode() == OCI7_NO_DATA_FOUND) {
+    OracleCode code = ReturnCode();
+    if (code == OCI7_NO_DATA_FOUND) {
         rows_ = Rows::kEnded;
         Report(0);
+    } else if (code != 0) {
+        // As in NextRow: the rows delivered before the failing one come first, then the
+        // failure itself. A fetch after it would only be refused as out of sequence.
+        fetchError_ = code;
     }
     rowsInBatch_ = rowsFetched_ = RowsProcessed();
     return ReturnCode();
@@ -317,6 +362,8 @@ OracleCode Cursor::NextRow() {
         return Report(blockedCode_);
     }
     if (rows_ == Rows::kEnded) return Report(OCI7_NO_DATA_FOUND);
+    // The client's defines are another statement's now: its rows are not this one's.
+    if (parsedOver_) return Report(kFetchOutOfSequence);
     ofen(&area_, static_cast<int>(FetchRows()));
     OracleCode code = ReturnCode();
     std::uint32_t processed = RowsProcessed();
@@ -380,9 +427,10 @@ OracleCode Cursor::ReadLongColumn(std::uint16_t position, void** memory, std::ui
     if (rowCode != 0 && rowCode != OCI7_TRUNCATED) return 0;
     if (buffer.longLength == 0) return 0;
 
+    // A value that cannot be read whole is reported, never passed on as an empty one.
     LongPieces pieces;
     LongPiece* piece = pieces.Append();
-    if (piece == nullptr) return 0;
+    if (piece == nullptr) return oci::kCannotBuildBuffers;
     piece->length = std::min<std::uint32_t>(buffer.longLength, oci::kLongPieceSize);
     std::memcpy(piece->bytes,
                 buffer.data + static_cast<std::size_t>(currentRow_) * layout.defineLength,
@@ -392,11 +440,12 @@ OracleCode Cursor::ReadLongColumn(std::uint16_t position, void** memory, std::ui
         // The value is longer than the first piece: read the rest 4000 bytes at a time, each
         // straight into a piece of its own, so that the row's first piece stays as fetched
         // and the value can be read again.
+        if (parsedOver_) return Report(kFetchOutOfSequence);  // the client's row is another's
         std::int32_t offset = 0;
         for (;;) {
             offset += oci::kLongPieceSize;
             piece = pieces.Append();
-            if (piece == nullptr) return 0;
+            if (piece == nullptr) return oci::kCannotBuildBuffers;
             std::uint32_t returned = 0;
             if (oflng(&area_, position, piece->bytes, oci::kLongPieceSize, buffer.oracleType,
                       &returned, offset) != 0)
@@ -407,7 +456,7 @@ OracleCode Cursor::ReadLongColumn(std::uint16_t position, void** memory, std::ui
         }
     }
     void* block = GlobalCopyOf(pieces, total);
-    if (block == nullptr) return 0;
+    if (block == nullptr) return oci::kCannotBuildBuffers;
     *memory = block;
     *length = total;
     return 0;

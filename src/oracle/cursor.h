@@ -7,6 +7,12 @@
 // rows one at a time, fetching the next batch (150 rows, or 1 with long columns) when the
 // current one is used up.
 //
+// Several Cursors may copy one host cursor (one query handle each), and the client keeps one
+// parsed statement and one set of defines per cursor: whichever Cursor parsed last. A Cursor
+// whose statement was parsed over by another one parses its own again before it describes,
+// executes or defines, and refuses a fetch (1002) rather than read the other statement's rows
+// or let the client write into buffers it no longer defines.
+//
 // Ownership: the login area pointer comes from the host's cursor record and is only used for
 // message texts; the host's login area must outlive the Cursor. Everything else the Cursor
 // holds it owns and releases in its destructor.
@@ -42,10 +48,14 @@ public:
 
     // Copies the host's cursor area, login area pointer and connected flag.
     void Attach(const HostCursorRecord& host);
+    // Parses the stored statement again when another Cursor on the same host cursor parsed
+    // since, so that describes answer for this statement. 0, or the client's code.
+    OracleCode ParseAgain();
 
     // Parses text (or reuses the stored identical text without calling the client), then
     // builds the column buffers from the pending specs and defines every column. An identical
-    // text is parsed again only when the client still holds defines into released buffers.
+    // text is parsed again only when the client still holds defines into released buffers, or
+    // when another Cursor parsed on the same host cursor since.
     OracleCode Parse(const char* text, int deferred, std::uint32_t language);
     // Executes and fetches the first batch; the first row is reached by the next NextRow.
     // While the buffers are not all defined (their build or a define failed) it returns that
@@ -83,9 +93,9 @@ public:
     // floating point, QUEX_VALUE_DOUBLE).
     std::optional<double> ReadDouble(std::uint16_t position) const;
     // The current row's whole long value as one locked global memory block of length + 1
-    // bytes (the last one 0); *memory null and *length 0 for a null or empty value, or when
-    // the block cannot be had. 0, or 1007 for a position that is no long column. The caller
-    // unlocks and frees the block.
+    // bytes (the last one 0); *memory null and *length 0 for a null or empty value. 0; 1007
+    // for a position that is no long column; 1019 when the value cannot be read for want of
+    // memory (*memory null). The caller unlocks and frees the block.
     OracleCode ReadLongColumn(std::uint16_t position, void** memory, std::uint32_t* length);
 
     // The client's text for the last return code (1001 when not connected).
@@ -147,7 +157,14 @@ private:
     const ColumnBuffer* CurrentValue(std::uint16_t position) const;
     bool HasCurrentRow() const;
 
+    // Marks every other live Cursor on this host cursor as parsed over.
+    void ClaimClientCursor();
+
     OciCursorArea area_{};
+    const void* hostCursor_ = nullptr;    // compared, never followed
+    bool parsedOver_ = false;             // another Cursor parsed on the host cursor since
+    Cursor* previousLive_ = nullptr;      // every attached Cursor of the process, in a list
+    Cursor* nextLive_ = nullptr;
     OciLoginArea* loginArea_ = nullptr;
     PendingSpec* pendingSpecs_ = nullptr;  // owned nodes, newest first
     std::uint16_t pendingCount_ = 0;

@@ -13,7 +13,7 @@ const char* ChosenFieldName(const SelectField& field) {
     return field.text != nullptr ? field.text : "";
 }
 
-bool BuildFieldNameList(const QueryDescription& description) {
+bool BuildFieldNameList(const QueryDescription& description, const QueryHandle* owner) {
     // Each name is followed by a line feed or, after the last, the terminator; an empty select
     // list still needs the terminator.
     std::size_t size = 0;
@@ -35,14 +35,21 @@ bool BuildFieldNameList(const QueryDescription& description) {
     *out = '\0';
     ReleaseFieldNameList();
     Library().fieldNameList = list;
+    Library().fieldNameOwner = owner;
     return true;
 }
 
 const char* FieldNameList() { return Library().fieldNameList; }
 
+const char* FieldNameListOf(const QueryHandle* owner) {
+    if (owner == nullptr || Library().fieldNameOwner != owner) return nullptr;
+    return Library().fieldNameList;
+}
+
 void ReleaseFieldNameList() {
     delete[] Library().fieldNameList;
     Library().fieldNameList = nullptr;
+    Library().fieldNameOwner = nullptr;
 }
 
 }  // namespace quex

@@ -2,6 +2,7 @@
 #include "oracle/query_handle.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "frame/allocation.h"
@@ -25,6 +26,12 @@ constexpr std::uint32_t kOracle7Language = 2;
 void ReleaseHandle(QueryHandle* handle) {
     handle->cursor.ReleaseStatementText();
     delete handle;
+}
+
+// Writes text into the host's message buffer, when there is one. QUEX_STATUS_FAILED.
+QuexStatus Refuse(char* message, const char* format, unsigned first = 0, unsigned second = 0) {
+    if (message != nullptr) std::snprintf(message, QUEX_MESSAGE_BUFFER_SIZE, format, first, second);
+    return QUEX_STATUS_FAILED;
 }
 
 }  // namespace
@@ -68,6 +75,13 @@ QuexStatus ExecuteQuery(const ConnectionRecord& connection, QueryHandle** slot,
     *slot = handle;
     std::uint16_t count = 0;
     if (cursor.CountSelectItems(&count) != 0) return QUEX_STATUS_CANNOT_COUNT;
+    if (count == 0) {
+        // Run once already; the saved-data creation would run it again and save its
+        // affected-row count as a record.
+        ReleaseHandle(handle);
+        *slot = nullptr;
+        return Refuse(message, "The statement is not a query: it has no result columns.");
+    }
     cursor.SetColumnCount(count);
     return QUEX_OK;
 }
@@ -85,8 +99,18 @@ QuexStatus BuildAndExecuteQuery(const ConnectionRecord& connection,
     status = ExecuteQuery(connection, slot, statement, message);
     sqlgen::ReleaseStatement(statement);
     if (status != QUEX_OK) return status;
-    (*slot)->cursor.SetColumnCount(description.selectCount);
-    if (!BuildFieldNameList(description)) {
+    std::uint16_t counted = (*slot)->cursor.GetColumnCount();
+    if (counted != description.selectCount) {
+        // An expression field holding a list ("NAME, CITY") gives more columns than fields:
+        // the saved data would lose some of them.
+        ReleaseHandle(*slot);
+        *slot = nullptr;
+        return Refuse(message,
+                      "The statement has %u result columns where the description selects %u "
+                      "fields.",
+                      counted, description.selectCount);
+    }
+    if (!BuildFieldNameList(description, *slot)) {
         // A handle without its names would make saved data with the wrong field names.
         ReleaseHandle(*slot);
         *slot = nullptr;

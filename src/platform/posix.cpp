@@ -54,6 +54,24 @@ unsigned g_errorMode = 0;
 Module LoadModuleFile(const char* path) {
     if (path == nullptr) return nullptr;
     std::string posixPath = PosixModulePath(path);
+    if (posixPath.find('/') == std::string::npos) {
+        // A bare name as Windows looks it up: a module of that name already loaded, then the
+        // folder of this library, then the plain name. The loader's own search would depend
+        // on which object calls dlopen, which an interposed dlopen (sanitizers, hosts) changes.
+        if (Module loaded = dlopen(posixPath.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD)) {
+            return loaded;
+        }
+        Dl_info self;
+        if (dladdr(reinterpret_cast<const void*>(&LoadModuleFile), &self) != 0 &&
+            self.dli_fname != nullptr) {
+            std::string beside(self.dli_fname);
+            const std::size_t slash = beside.rfind('/');
+            if (slash != std::string::npos) {
+                beside.replace(slash + 1, std::string::npos, posixPath);
+                if (Module module = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL)) return module;
+            }
+        }
+    }
     return dlopen(posixPath.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
@@ -302,7 +320,8 @@ bool MakeReadWrite(const char* path) {
     return path != nullptr && chmod(path, S_IRUSR | S_IWUSR) == 0;
 }
 
-bool DeleteFileAt(const char* path) { return path != nullptr && std::remove(path) == 0; }
+// unlink, not remove: a path that names a folder is no file to delete, as on Windows.
+bool DeleteFileAt(const char* path) { return path != nullptr && unlink(path) == 0; }
 
 namespace {
 

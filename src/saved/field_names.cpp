@@ -1,6 +1,7 @@
 // field_names.cpp: short unique field names and expression names.
 #include "saved/field_names.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -12,17 +13,20 @@ namespace quex {
 UsedFieldNames& UsedNames() { return Library().usedFieldNames; }
 
 char* MakeXbaseFieldName(const char* name) {
-    char base[kXbaseNameBase + 1];
-    std::strncpy(base, name, kXbaseNameBase);
-    base[kXbaseNameBase] = '\0';
-    int count = UsedNames().CountAndAppend(base);
-    if (count < 0) return nullptr;
-    char result[kXbaseNameBase + 16];
-    if (count == 0) {
-        std::snprintf(result, sizeof result, "%s", base);
-    } else {
-        std::snprintf(result, sizeof result, "%s%d", base, count);
+    char result[kXbaseNameMax + 1];
+    std::strncpy(result, name, kXbaseNameBase);
+    result[kXbaseNameBase] = '\0';
+    UsedFieldNames& used = UsedNames();
+    // A name already taken gets the first count that makes it free; the base gives way to
+    // the count's digits so that the name stays within the dBASE limit.
+    for (int count = 1; used.Taken(result); ++count) {
+        char digits[16];
+        const auto length = static_cast<std::size_t>(std::snprintf(digits, sizeof digits, "%d", count));
+        const std::size_t keep = std::min({std::strlen(name), kXbaseNameBase, kXbaseNameMax - length});
+        std::memcpy(result, name, keep);
+        std::memcpy(result + keep, digits, length + 1);
     }
+    if (!used.Append(result)) return nullptr;
     return CopyText(result);
 }
 

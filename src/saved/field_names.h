@@ -13,9 +13,10 @@ namespace quex {
 // The used-name list of the table creation under way (LibraryState::usedFieldNames).
 UsedFieldNames& UsedNames();
 
-// The Xbase field name of a described column name: its first 8 characters, followed by the
-// number of earlier uses of those 8 characters in this creation when there were any. A new[]
-// text, or null when an allocation fails.
+// The Xbase field name of a described column name: its first 8 characters, or, when a field
+// of this creation has that name already (without regard to case), followed by the first
+// count from 1 that gives a name not yet taken. A new[] text, or null when an allocation
+// fails.
 char* MakeXbaseFieldName(const char* name);
 
 // "Expr_" followed by counter in decimal, as a new[] text, or null.

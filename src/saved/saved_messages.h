@@ -7,6 +7,9 @@
 namespace quex {
 
 inline constexpr char kNoSavedDataHandleText[] = "No saved-data handle was given.";
+inline constexpr char kBadDescriptorText[] =
+    "No saved-data descriptor was given, or its data path does not end within its 260 "
+    "characters.";
 inline constexpr char kNoQueryHandleText[] = "No query handle was given.";
 inline constexpr char kNoFieldMapText[] =
     "The saved data has no field layout: create or refresh it first.";
@@ -16,6 +19,9 @@ inline constexpr char kTooManyColumnsText[] =
     "The query has more result columns than saved data can hold (at most 32766).";
 inline constexpr char kRecordTooLongText[] =
     "The result columns make a saved-data record longer than 65535 bytes.";
+inline constexpr char kFieldBeyondOffsetText[] =
+    "A field of the saved-data record would start beyond byte 32767, past what a host's "
+    "field map can hold.";
 
 }  // namespace quex
 

@@ -92,14 +92,18 @@ private:
     bool givenBack_ = true;  // nothing to give back until the fetch succeeded
 };
 
-// Fills the entries of map from the descriptors. False when a name cannot be allocated.
-bool FillEntriesFromDescriptors(FieldMap* map, XbaseFieldDef* const* descriptors) {
-    std::int16_t runningOffset = 0;
+// Fills the entries of map from the descriptors. QUEX_STATUS_NO_MEMORY when a name cannot be
+// allocated; QUEX_STATUS_FAILED when a field would start beyond what the host's signed offset
+// holds.
+QuexStatus FillEntriesFromDescriptors(FieldMap* map, XbaseFieldDef* const* descriptors,
+                                      char* message) {
+    std::int32_t runningOffset = 0;
     for (std::uint16_t i = 0; i < map->count; ++i) {
         FieldMapEntry* entry = map->entries[i];
         const XbaseFieldDef* field = descriptors[i];
         auto width = static_cast<std::int16_t>(field != nullptr ? field->width : 0);
-        entry->offset = runningOffset;
+        if (runningOffset > INT16_MAX) return LibraryMessagePath(kFieldBeyondOffsetText, message);
+        entry->offset = static_cast<std::int16_t>(runningOffset);
         entry->declaredWidth = width;
         entry->columnPosition = static_cast<std::int16_t>(i);
         // An unknown letter keeps slot 0 while the record still holds the field's width.
@@ -124,11 +128,11 @@ bool FillEntriesFromDescriptors(FieldMap* map, XbaseFieldDef* const* descriptors
                 advance = entry->slotSize;
             }
         }
-        if (entry->name == nullptr) return false;
-        runningOffset = static_cast<std::int16_t>(runningOffset + advance);
+        if (entry->name == nullptr) return QUEX_STATUS_NO_MEMORY;
+        runningOffset += advance;
     }
     map->recordSize = static_cast<std::uint16_t>(runningOffset);
-    return true;
+    return QUEX_OK;
 }
 
 // The decimal number at the start of text: leading blanks, an optional sign, digits; 0 when
@@ -232,7 +236,8 @@ QuexStatus ReadFieldMapFromTable(SavedDataHandle* handle, char* message) {
     }
     FieldMapPtr map(NewFieldMap(static_cast<std::uint16_t>(info.count)));
     if (map == nullptr) return QUEX_STATUS_NO_MEMORY;
-    if (!FillEntriesFromDescriptors(map.get(), info.descriptors)) return QUEX_STATUS_NO_MEMORY;
+    QuexStatus filled = FillEntriesFromDescriptors(map.get(), info.descriptors, message);
+    if (filled != QUEX_OK) return filled;
     handle->SetFieldMap(map.release());
     result = info.GiveBack(message);
     if (result < 0) return XbaseMessagePath(result, message);

@@ -7,6 +7,7 @@
 // leaves everything as it was.
 #include "saved/saved_set.h"
 
+#include "frame/library_state.h"
 #include "frame/message_paths.h"
 #include "frame/xbase_driver.h"
 #include "oracle/query_handle.h"
@@ -37,10 +38,15 @@ QuexStatus PrepareTransfer(QueryHandle* query, char* message) {
 // Lays the table out from the query, creates it at path, opens it and prepares the transfer.
 QuexStatus CreateFromQuery(QueryHandle* query, const SavedDataDescriptor* descriptor,
                            SavedDataHandle* handle, bool refresh, char* message) {
+    // Another query handle on the same host cursor may have parsed since: the describes must
+    // answer for this statement.
+    if (query->cursor.ParseAgain() != 0) return OracleMessagePath(query->cursor, message);
     QuexStatus status = BuildFieldMap(handle, message);
     if (status != QUEX_OK) return status;
     status = CreateSavedTable(query, descriptor, handle, message);
     if (status != QUEX_OK) return status;
+    // The first record of every table is number 1, also after a transfer that stopped early.
+    Library().runningRecordNumber = 0;
     if (refresh) {
         handle->appendedRecords = 1;
     } else {

@@ -1,10 +1,12 @@
 // table_creation.cpp: the field map and the Xbase table of a query's result columns.
 #include "saved/table_creation.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "frame/allocation.h"
 #include "frame/library_state.h"
+#include "oracle/field_name_list.h"
 #include "frame/message_paths.h"
 #include "frame/xbase_driver.h"
 #include "oracle/query_handle.h"
@@ -144,7 +146,8 @@ QuexStatus BuildFieldMap(SavedDataHandle* handle, char* message) {
     if (columns > kMaxResultColumns) return LibraryMessagePath(kTooManyColumnsText, message);
     FieldMapPtr map(NewFieldMap(static_cast<std::uint16_t>(columns + 1)));
     if (map == nullptr) return QUEX_STATUS_NO_MEMORY;
-    const char* list = Library().fieldNameList;
+    // Names built for another handle's statement would name these columns wrongly.
+    const char* list = FieldNameListOf(handle->queryHandle);
     NameLines lines(list != nullptr ? CopyText(list) : nullptr);
     if (list != nullptr && !lines.Present()) return QUEX_STATUS_NO_MEMORY;
 
@@ -182,6 +185,8 @@ QuexStatus BuildFieldMap(SavedDataHandle* handle, char* message) {
         entry->valueType = layout.valueType;
         entry->slotSize = static_cast<std::int16_t>(layout.slotSize);
         entry->sourceType = description.oracleType;
+        // The host reads the offset as signed: a field starting beyond it would be lost.
+        if (runningOffset > INT16_MAX) return LibraryMessagePath(kFieldBeyondOffsetText, message);
         entry->offset = static_cast<std::int16_t>(runningOffset);
         entry->declaredWidth = layout.declaredWidth;
         entry->columnPosition = static_cast<std::int16_t>(i);
@@ -213,8 +218,12 @@ QuexStatus CreateSavedTable(QueryHandle* query, const SavedDataDescriptor* descr
         if (!Describe(cursor, i, &description, &nameLength)) {
             return OracleMessagePath(cursor, message);
         }
-        char* name = nameLength != 0 ? MakeXbaseFieldName(description.name)
-                                     : ExpressionName(expressionCounter++);
+        // An expression's name is taken like any other, so that a column called EXPR_1 does
+        // not give a second field of that name.
+        std::unique_ptr<char[]> expression(nameLength == 0 ? ExpressionName(expressionCounter++)
+                                                           : nullptr);
+        if (nameLength == 0 && expression == nullptr) return QUEX_STATUS_NO_MEMORY;
+        char* name = MakeXbaseFieldName(nameLength != 0 ? description.name : expression.get());
         XbaseFieldShape shape = XbaseFieldOf(description.oracleType, description.maxSize);
         if (shape.type == 'M' || shape.type == 'B') memoFlag = 1;
         if (!table.SetField(i, name, shape)) return QUEX_STATUS_NO_MEMORY;

@@ -86,6 +86,9 @@ XbaseFieldShape XbaseFieldOf(std::int16_t oracleType, std::int32_t size) {
         break;
     }
     if (oracleType == OCI7_TYPE_DATE) return {letter, kDateWidth, 0};
+    // The described size of a ROWID counts bytes of its internal form; the field holds the
+    // client's whole text, as its slot does.
+    if (oracleType == OCI7_TYPE_ROWID) return {letter, CharacterWidth(LabelSlot(size) - 1), 0};
     if (oracleType == kOracleType103) return {letter, kMaxCharacterWidth, 0};
     return {letter, CharacterWidth(size), 0};
 }

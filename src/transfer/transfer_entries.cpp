@@ -9,7 +9,8 @@ extern "C" QUEX_API QuexStatus QUEX_CALL ReadNextDynaSetRecord(QueryHandle* quer
                                                                SavedDataHandle* savedData,
                                                                int16_t* recordAppended,
                                                                char* messageBuffer) {
-    if (recordAppended != nullptr) *recordAppended = 0;
+    if (recordAppended == nullptr) return quex::NoResultPlace(messageBuffer);
+    *recordAppended = 0;
     if (query == nullptr) return quex::LibraryMessagePath(quex::kNoQueryHandleText, messageBuffer);
     if (savedData == nullptr) {
         return quex::LibraryMessagePath(quex::kNoSavedDataHandleText, messageBuffer);

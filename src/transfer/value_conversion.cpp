@@ -77,9 +77,11 @@ QuexStatus ConvertRow(SavedDataHandle* handle, unsigned char* record, Cursor& cu
         case QUEX_VALUE_MEMO:
         case QUEX_VALUE_BINARY: {
             LongValue value;
-            if (cursor.ReadLongColumn(position, &value.memory, &value.length) != 0) {
-                return OracleMessagePath(cursor, message);
-            }
+            OracleCode code = cursor.ReadLongColumn(position, &value.memory, &value.length);
+            // Without memory for the value the row is not saved at all, rather than with a
+            // blank in its place.
+            if (code == oci::kCannotBuildBuffers) return QUEX_STATUS_NO_MEMORY;
+            if (code != 0) return OracleMessagePath(cursor, message);
             if (value.length == 0 || value.memory == nullptr) {
                 result = Put(handle, kBlankMemo, 'M', position, message);
             } else if (entry->valueType == QUEX_VALUE_MEMO) {

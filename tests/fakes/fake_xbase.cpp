@@ -357,25 +357,7 @@ FAKE_XDB(XDBFreePersistentMemoField)(void** data, char* /*message*/, std::int32_
 #undef FAKE_XDB
 
 // The definitions above have exactly the types the library calls through.
-static_assert(std::is_same_v<decltype(&XDBInitXbase), XdbInitXbaseFn>);
-static_assert(std::is_same_v<decltype(&XDBTermXbase), XdbTermXbaseFn>);
-static_assert(std::is_same_v<decltype(&XDBGetMsgFromResource), XdbGetMsgFromResourceFn>);
-static_assert(std::is_same_v<decltype(&XDBCreateTableNIndex), XdbCreateTableNIndexFn>);
-static_assert(std::is_same_v<decltype(&XDBOpenForWriteAndRead), XdbOpenForWriteAndReadFn>);
-static_assert(std::is_same_v<decltype(&XDBCloseDataFile), XdbCloseDataFileFn>);
-static_assert(std::is_same_v<decltype(&XDBDropTable), XdbDropTableFn>);
-static_assert(std::is_same_v<decltype(&XDBPutFieldData), XdbPutFieldDataFn>);
-static_assert(std::is_same_v<decltype(&XDBInsertRecordAndTag), XdbInsertRecordAndTagFn>);
-static_assert(std::is_same_v<decltype(&XDBFetchDataFileInfo), XdbFetchDataFileInfoFn>);
-static_assert(std::is_same_v<decltype(&XDBFreeSavedDataInfo), XdbFreeSavedDataInfoFn>);
-static_assert(
-    std::is_same_v<decltype(&XDBNRecurringRecordsToRead), XdbNRecurringRecordsToReadFn>);
-static_assert(
-    std::is_same_v<decltype(&XDBReadRecordByRecnoOrKey), XdbReadRecordByRecnoOrKeyFn>);
-static_assert(std::is_same_v<decltype(&XDBFetchPersistentMemoField),
-                             XdbFetchPersistentMemoFieldFn>);
-static_assert(
-    std::is_same_v<decltype(&XDBFreePersistentMemoField), XdbFreePersistentMemoFieldFn>);
+XDB_CHECK_FUNCTION_TYPES()
 
 // ---- Control functions -------------------------------------------------------------------
 

@@ -123,11 +123,12 @@ TEST_F(Lifecycle, FailedStopKeepsTheDriverAndReportsItsMessage) {
     EXPECT_EQ(FakeXdbCallCount("XDBTermXbase"), 2);
 }
 
-TEST_F(Lifecycle, FailedStopWithoutADriverTextIsStatusZero) {
+TEST_F(Lifecycle, FailedStopWithoutADriverTextIsStillAFailure) {
     ASSERT_EQ(InitQuexLib(0), QUEX_OK);
     FakeXdbScriptResult("XDBTermXbase", -3);
-    EXPECT_EQ(TermQuexLib(message_), QUEX_OK);
+    EXPECT_EQ(TermQuexLib(message_), QUEX_STATUS_FAILED);
     EXPECT_EQ(FakeXdbCallCount("XDBGetMsgFromResource"), 1);
+    EXPECT_STREQ(message_, "The Xbase driver failed with code -3 and gave no text for it.");
 }
 
 TEST_F(Lifecycle, StopWithoutStartDoesNothingWithTheDriver) {

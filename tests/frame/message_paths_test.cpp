@@ -71,12 +71,13 @@ TEST_F(MessagePaths, OracleTextOf1001WhenNotConnected) {
     EXPECT_EQ(call.messageCode, 1001);
 }
 
-TEST_F(MessagePaths, XbaseStatusFollowsTheDriversLookup) {
+TEST_F(MessagePaths, XbaseFailureIsAFailureWithOrWithoutTheDriversText) {
     FakeXdbSetMessage(-7, "Cannot open C:\\data\\sales.dbf: access denied");
     EXPECT_EQ(XbaseMessagePath(-7, message_), QUEX_STATUS_FAILED);
     EXPECT_STREQ(message_, "Cannot open C:\\data\\sales.dbf: access denied");
-    EXPECT_EQ(XbaseMessagePath(-8, message_), QUEX_OK);  // no text for this code
+    EXPECT_EQ(XbaseMessagePath(-8, message_), QUEX_STATUS_FAILED);  // no text for this code
     EXPECT_STREQ(FakeXdbCall("XDBGetMsgFromResource", 1), "XDBGetMsgFromResource(-8)");
+    EXPECT_STREQ(message_, "The Xbase driver failed with code -8 and gave no text for it.");
 }
 
 TEST_F(MessagePaths, MissingDriverFunctionIsExplainedWithoutACall) {

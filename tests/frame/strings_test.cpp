@@ -57,7 +57,35 @@ TEST_F(Strings, ALanguageModulesTexts) {
 TEST_F(Strings, NoTextModuleFallsBack) {
     Library().textModule = nullptr;
     EXPECT_EQ(SubstituteCharacter(), '_');
-    EXPECT_EQ(MemoThreshold(), 0u);
+    EXPECT_EQ(MemoThreshold(), 256u);
+}
+
+TEST_F(Strings, AModuleWithoutAUsableThresholdFallsBackToTheLibrarysOwn) {
+    // Threshold 0 would turn every character column into a memo.
+    for (const char* name : {"ZUNEVNTH", "ZUNEVWTH"}) {
+        SCOPED_TRACE(name);
+        platform::ReleaseModule(loaded_);
+        UseModule(Bin() / "fixtures" / test::ModuleFile(name));
+        EXPECT_EQ(MemoThreshold(), 256u);
+        EXPECT_EQ(SubstituteCharacter(), '#');
+    }
+}
+
+TEST_F(Strings, TheLibrarysOwnTableAgainAfterTheLanguageModuleIsReleased) {
+    // A stop that fails leaves the library usable: its texts must not come from the released
+    // module.
+    platform::Module language =
+        platform::LoadModuleFile((Bin() / "fixtures" / test::ModuleFile("ZUNEVEN")).string().c_str());
+    ASSERT_TRUE(platform::ModuleLoaded(language));
+    Library().languageModule = language;
+    Library().textModule = language;
+    ASSERT_EQ(MemoThreshold(), 100u);
+    char message[QUEX_MESSAGE_BUFFER_SIZE] = "";
+    EXPECT_EQ(TermQuexLib(message), QUEX_OK);
+    EXPECT_EQ(Library().languageModule, nullptr);
+    EXPECT_EQ(Library().textModule, Library().ownModule);
+    EXPECT_EQ(MemoThreshold(), 256u);
+    EXPECT_EQ(SubstituteCharacter(), '_');
 }
 
 }  // namespace

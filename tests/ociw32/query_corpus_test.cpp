@@ -494,6 +494,8 @@ TEST_F(QueryCorpusTest, CharAndLike) {
         {"trailing blanks of a literal do not count against CHAR", "SELECT ORDNO FROM ORDERS WHERE REGION = 'WEST  '",
          nullptr, {"602", "605"}},
         {"two literals compare blank-padded", "SELECT COUNT(*) FROM DUAL WHERE 'AB ' = 'AB'", nullptr, {"1"}},
+        {"a CHAR value is stored blank-padded", "SELECT LENGTH(REGION), REGION || '|' FROM ORDERS WHERE ORDNO = 601",
+         nullptr, {"6|EAST  |"}},
         {"a VARCHAR2 compares exactly", "SELECT COUNT(*) FROM DEPT WHERE DNAME = 'SALES '", nullptr, {"0"}},
         {"CHAR IN a list", "SELECT ORDNO FROM ORDERS WHERE REGION IN ('NORTH', 'WEST')", nullptr, {"602", "604", "605"}},
         {"LIKE respects case", "SELECT ENAME FROM EMP WHERE ENAME LIKE 'J%'", nullptr, {"JAMES", "JONES"}},
@@ -523,6 +525,53 @@ TEST_F(QueryCorpusTest, ArithmeticAndDivision) {
     });
 }
 
+TEST_F(QueryCorpusTest, ChangesConvertValuesAndConditionsAsOracleDoes) {
+    struct Change {
+        const char* what;
+        const char* statement;
+        const char* check;
+        std::vector<std::string> rows;
+    };
+    const Change cases[] = {
+        {"a text stored into a DATE column is read in the session format",
+         "UPDATE EMP SET HIREDATE = '01-JAN-99' WHERE EMPNO = 7369",
+         "SELECT TO_CHAR(HIREDATE, 'YYYY-MM-DD') FROM EMP WHERE EMPNO = 7369", {"1999-01-01"}},
+        {"a DELETE compares a DATE with a text as a date", "DELETE FROM EMP WHERE HIREDATE < '01-JAN-82'",
+         "SELECT ENAME FROM EMP ORDER BY ENAME", {"ADAMS", "MILLER", "SCOTT"}},
+        {"INSERT converts each value to its column's type",
+         "INSERT INTO EMP (EMPNO, ENAME, HIREDATE, SAL) VALUES (8000, 'NEW', '15-MAR-99', '1234.5')",
+         "SELECT TO_CHAR(HIREDATE, 'YYYY-MM-DD'), SAL + 1 FROM EMP WHERE EMPNO = 8000", {"1999-03-15|1235.5"}},
+        {"INSERT without a column list follows the table's columns",
+         "INSERT INTO EMP VALUES (8001, 'OTHER', 'CLERK', NULL, '29-FEB-00', 900, NULL, 40)",
+         "SELECT HIREDATE + 1 FROM EMP WHERE EMPNO = 8001", {"01-MAR-00"}},
+        {"UPDATE with arithmetic, NVL and a date condition",
+         "UPDATE EMP SET SAL = SAL / 2, COMM = NVL(COMM, 0) + 100 WHERE DEPTNO = 30 AND HIREDATE >= '01-MAY-81'",
+         "SELECT ENAME, SAL, COMM FROM EMP WHERE DEPTNO = 30 ORDER BY ENAME",
+         {"ALLEN|1600|300", "BLAKE|1425|100", "JAMES|475|100", "MARTIN|625|1500", "TURNER|750|100", "WARD|1250|500"}},
+        {"|| in the values", "INSERT INTO DEPT VALUES (50, 'NEW ' || 'DEPT', 'HOME')",
+         "SELECT DNAME FROM DEPT WHERE DEPTNO = 50", {"NEW DEPT"}},
+        {"a DATE stored into a text column is written in the session format",
+         "UPDATE DEPT SET LOC = TO_DATE('1999-12-31', 'YYYY-MM-DD') WHERE DEPTNO = 40",
+         "SELECT LOC FROM DEPT WHERE DEPTNO = 40", {"31-DEC-99"}},
+        {"a DELETE with a quantified subquery and an alias",
+         "DELETE FROM EMP E WHERE E.SAL > ALL (SELECT SAL FROM EMP WHERE DEPTNO = 30)",
+         "SELECT COUNT(*) FROM EMP", {"10"}},
+        {"qualified columns set through an alias",
+         "UPDATE EMP E SET E.COMM = 0 WHERE E.COMM IS NULL AND E.DEPTNO = 10",
+         "SELECT COUNT(*) FROM EMP WHERE COMM = 0", {"4"}},
+        {"a CHAR column set is padded to its length", "UPDATE ORDERS SET STATUS = 'X' WHERE ORDNO = 601",
+         "SELECT LENGTH(STATUS), STATUS || '.' FROM ORDERS WHERE ORDNO = 601", {"3|X  ."}},
+        {"an owner before the table", "UPDATE SCOTT.DEPT SET LOC = LOC || '!' WHERE DEPTNO = 10",
+         "SELECT LOC FROM DEPT WHERE DEPTNO = 10", {"NEW YORK!"}},
+    };
+    for (const Change& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + "\n" + c.statement);
+        MustRun(c.statement);
+        EXPECT_EQ(Flatten(Query(c.check)), c.rows);
+        MustRun("ROLLBACK");
+    }
+}
+
 TEST_F(QueryCorpusTest, FailuresCarryOraclesCodes) {
     struct Failing {
         const char* statement;
@@ -540,6 +589,9 @@ TEST_F(QueryCorpusTest, FailuresCarryOraclesCodes) {
         {"SELECT ENAME FROM EMP WHERE SAL = 'many'", 1722},
         {"SELECT 'N' || 1 + 1 FROM DUAL", 1722},
         {"SELECT MAX(AVG(SAL)) FROM EMP", 978},
+        {"INSERT INTO EMP (EMPNO, SAL) VALUES (9000, 'lots')", 1722},
+        {"INSERT INTO ORDERS (ORDNO, STATUS) VALUES (700, 'LONG')", 1401},
+        {"UPDATE EMP SET HIREDATE = 'soon' WHERE EMPNO = 7369", 1858},
         // ROWNUM forms the client does not give: it says so rather than give other rows.
         {"SELECT DEPTNO, COUNT(*) FROM EMP WHERE ROWNUM <= 5 GROUP BY DEPTNO", 3001},
         {"SELECT ENAME FROM EMP WHERE ROWNUM <= 5 OR SAL > 0", 3001},

@@ -282,8 +282,10 @@ TEST_F(ScriptedCursor, ExecuteFailureKeepsTheClientsCode) {
     FakeOciScriptResult("oexfet", 942);
     EXPECT_EQ(cursor_.Execute(), 942);
     EXPECT_EQ(cursor_.ReturnCode(), 942);
-    // The fetch after a failed execute is the client's to refuse.
-    EXPECT_EQ(cursor_.NextRow(), 1002);
+    // The execute's own failure again, not a fetch the client would refuse as out of
+    // sequence.
+    EXPECT_EQ(cursor_.NextRow(), 942);
+    EXPECT_EQ(FakeOciCallCount("ofen"), 0);
 }
 
 TEST_F(ScriptedCursor, NullAndTruncatedValuesAreAbsent) {
@@ -609,7 +611,7 @@ TEST_F(ScriptedLongColumn, PositionsOutOfRangeAreNotInTheList) {
     EXPECT_EQ(memory, nullptr);
 }
 
-TEST_F(ScriptedLongColumn, EveryAllocationFailureDropsTheValue) {
+TEST_F(ScriptedLongColumn, EveryAllocationFailureIsReported) {
     std::string value = Pattern(9000);  // three pieces and the block
     Fetch(value);
     for (int failAt = 1;; ++failAt) {
@@ -617,12 +619,13 @@ TEST_F(ScriptedLongColumn, EveryAllocationFailureDropsTheValue) {
         test::FailingAllocations failing(failAt);
         int result = -1;
         std::string read = Read(&result);
-        EXPECT_EQ(result, 0);
         if (!failing.Refused()) {
+            EXPECT_EQ(result, 0);
             EXPECT_TRUE(read == value) << read.size();
             EXPECT_EQ(failAt, 5);
             break;
         }
+        EXPECT_EQ(result, 1019);
         EXPECT_EQ(read, "(none)");
     }
 }

@@ -210,7 +210,7 @@ SelectField Field(const char* text, const char* heading) {
 TEST_F(QueryEntries, FieldNamesAreHeadingsElseTextsSizedExactly) {
     Description d({Field("x", "A"), Field("yy", ""), Field("z", nullptr)});
     test::FailingAllocations counting;
-    ASSERT_TRUE(BuildFieldNameList(d.description));
+    ASSERT_TRUE(BuildFieldNameList(d.description, nullptr));
     EXPECT_STREQ(FieldNameList(), "A\nyy\nz");
     ASSERT_EQ(counting.Sizes().size(), 1u);
     EXPECT_EQ(counting.Sizes()[0], 7u);
@@ -231,23 +231,23 @@ TEST_F(QueryEntries, FieldNameListEdgeCases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
         Description d(c.fields);
-        ASSERT_TRUE(BuildFieldNameList(d.description));
+        ASSERT_TRUE(BuildFieldNameList(d.description, nullptr));
         EXPECT_STREQ(FieldNameList(), c.list);
     }
 }
 
 TEST_F(QueryEntries, AFailedListBuildKeepsTheOldList) {
     Description first({Field("a", nullptr)});
-    ASSERT_TRUE(BuildFieldNameList(first.description));
+    ASSERT_TRUE(BuildFieldNameList(first.description, nullptr));
     Description second({Field("b", nullptr)});
     test::FailingAllocations failing(1);
-    EXPECT_FALSE(BuildFieldNameList(second.description));
+    EXPECT_FALSE(BuildFieldNameList(second.description, nullptr));
     EXPECT_STREQ(FieldNameList(), "a");
 }
 
 TEST_F(QueryEntries, CloseReleasesTheListEvenWithAnEmptySlot) {
     Description d({Field("a", nullptr)});
-    ASSERT_TRUE(BuildFieldNameList(d.description));
+    ASSERT_TRUE(BuildFieldNameList(d.description, nullptr));
     // Another statement run on its own leaves the list in place.
     ASSERT_EQ(QueryExecuteSQL(&host_.connection, &handle_, kSelect, message_), QUEX_OK);
     EXPECT_STREQ(FieldNameList(), "a");
@@ -294,8 +294,6 @@ protected:
 TEST_F(BuiltQuery, RunsTheBuiltStatementAndKeepsTheFieldNames) {
     std::string expected = ExpectedStatement();
     ASSERT_FALSE(expected.empty());
-    // The client describes four items; the handle counts the description's three fields.
-    FakeOciAddColumn("D", 2, 22, 0, 0);
     ASSERT_EQ(BuildAndExecuteSQLQuery(&host_.connection, query_.Description(), &handle_,
                                       message_),
               QUEX_OK);
@@ -314,6 +312,7 @@ TEST_F(BuiltQuery, RunsTheBuiltStatementAndKeepsTheFieldNames) {
     // A second build replaces the list; closing releases both.
     ThreeFields other;
     other.fixture.Select("s x", "w");
+    FakeOciAddColumn("D", 2, 22, 0, 0);
     QueryHandle* second = nullptr;
     ASSERT_EQ(BuildAndExecuteSQLQuery(&host_.connection, other.Description(), &second,
                                       message_),
@@ -321,6 +320,28 @@ TEST_F(BuiltQuery, RunsTheBuiltStatementAndKeepsTheFieldNames) {
     EXPECT_STREQ(FieldNameList(), "A\nyy\nz\nw");
     EXPECT_EQ(CloseSQLQuery(&second, message_), QUEX_OK);
     EXPECT_EQ(FieldNameList(), nullptr);
+}
+
+TEST_F(BuiltQuery, ColumnsOtherThanTheFieldsAreRefused) {
+    // An expression field may hold a list of columns: more result columns than fields, and
+    // the saved data would lose the last ones. Fewer is as wrong.
+    for (bool more : {true, false}) {
+        SCOPED_TRACE(more ? "more columns" : "fewer columns");
+        FakeOciReset();
+        FakeOciAddColumn("A", 2, 22, 10, 0);
+        FakeOciAddColumn("B", 1, 10, 0, 0);
+        if (more) {
+            FakeOciAddColumn("C", 12, 7, 0, 0);
+            FakeOciAddColumn("D", 2, 22, 0, 0);
+        }
+        EXPECT_EQ(BuildAndExecuteSQLQuery(&host_.connection, query_.Description(), &handle_,
+                                          message_),
+                  QUEX_STATUS_FAILED);
+        EXPECT_EQ(handle_, nullptr);
+        const std::string expected = std::string("The statement has ") + (more ? "4" : "2") +
+                                     " result columns where the description selects 3 fields.";
+        EXPECT_EQ(message_, expected);
+    }
 }
 
 TEST_F(BuiltQuery, NoOptionBlockBuildsNothingAndLeavesTheSlot) {
@@ -353,7 +374,7 @@ TEST_F(BuiltQuery, FailuresLeaveTheEarlierFieldNames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);
         ThreeFields fresh;
-        ASSERT_TRUE(BuildFieldNameList(earlier.description));
+        ASSERT_TRUE(BuildFieldNameList(earlier.description, nullptr));
         FakeOciFailCall(c.operation, c.call, c.code);
         EXPECT_EQ(BuildAndExecuteSQLQuery(&host_.connection, fresh.Description(),
                                           &handle_, message_),
@@ -376,7 +397,7 @@ TEST_F(BuiltQuery, EveryAllocationFailureIsStatus2WithAnEmptySlot) {
         SCOPED_TRACE(failAt);
         int parses = FakeOciCallCount("oparse");
         ThreeFields fresh;
-        ASSERT_TRUE(BuildFieldNameList(earlier.description));
+        ASSERT_TRUE(BuildFieldNameList(earlier.description, nullptr));
         test::FailingAllocations failing(failAt);
         QuexStatus status = BuildAndExecuteSQLQuery(
             &host_.connection, fresh.Description(), &handle_, message_);

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "frame/allocation.h"
 #include "saved/field_names.h"
@@ -61,14 +62,38 @@ protected:
     }
 };
 
-TEST_F(FieldNames, CutToEightWithACountForRepeats) {
-    EXPECT_EQ(Make("CUSTOMER_NAME"), "CUSTOMER");
-    EXPECT_EQ(Make("CUSTOMER_ID"), "CUSTOMER1");
-    EXPECT_EQ(Make("CUSTOMERS"), "CUSTOMER2");
-    EXPECT_EQ(Make("ID"), "ID");
-    EXPECT_EQ(Make("id"), "id");  // compared with case
-    EXPECT_EQ(Make("ID"), "ID1");
-    EXPECT_EQ(Make("SUM(\"A\") x"), "SUM(\"A\")");  // not otherwise cleaned
+TEST_F(FieldNames, CutToEightWithTheFirstFreeCountForRepeats) {
+    // Each row is one table creation: the names given, then what the fields are called.
+    // dBASE readers find fields by name without regard to case, so no two may be equal so.
+    struct Case {
+        std::vector<const char*> given;
+        std::vector<const char*> made;
+    } cases[] = {
+        {{"CUSTOMER_NAME", "CUSTOMER_ID", "CUSTOMERS"}, {"CUSTOMER", "CUSTOMER1", "CUSTOMER2"}},
+        {{"A", "A", "A1", "a"}, {"A", "A1", "A11", "a2"}},
+        {{"ID", "id", "Id1", "ID"}, {"ID", "id1", "Id11", "ID2"}},
+        {{"SUM(\"A\") x"}, {"SUM(\"A\")"}},  // not otherwise cleaned
+        {{"Expr_1", "EXPR_1"}, {"Expr_1", "EXPR_11"}},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t i = 0; i < c.given.size(); ++i) {
+            EXPECT_EQ(Make(c.given[i]), c.made[i]) << c.given[i];
+        }
+        UsedNames().Clear();
+    }
+}
+
+TEST_F(FieldNames, CountsBeyondTheBaseStayWithinTenCharacters) {
+    std::vector<std::string> made;
+    for (int i = 0; i < 120; ++i) made.push_back(Make("LONGNAMES_AND_MORE"));
+    EXPECT_EQ(made[0], "LONGNAME");
+    EXPECT_EQ(made[9], "LONGNAME9");
+    EXPECT_EQ(made[10], "LONGNAME10");
+    EXPECT_EQ(made[100], "LONGNAM100");
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        EXPECT_LE(made[i].size(), 10u);
+        for (std::size_t j = 0; j < i; ++j) ASSERT_NE(made[i], made[j]);
+    }
 }
 
 TEST_F(FieldNames, EmptiedListStartsAgainWithoutSuffixes) {

@@ -2,7 +2,8 @@
 // driver writing real files: a query description becomes saved data through
 // BuildAndExecuteSQLQuery, CreateSavedData and the ReadNextDynaSetRecord loop, and is read back
 // with the reading entries; what comes back is compared with what SQLite holds. Also the
-// management entries with the files each leaves on disk, and a fetch error part way.
+// management entries with the files each leaves on disk, a fetch error part way, and values
+// and statements at the edges of what saved data can hold.
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -407,10 +409,9 @@ TEST_P(FetchError, AtTheFifthRowLeavesFourRecordsThatReadBack) {
         ++records;
     }
     EXPECT_EQ(status, QUEX_STATUS_FAILED);
-    // A row a fetch meets the failure in a fetch of its own and reports its text; in a batch
-    // of 150 the re-execution met it, and the fetch after the delivered rows is refused.
-    const char* expected = std::strcmp(GetParam(), "ID, STORY") == 0 ? "ORA-01013" : "ORA-01002";
-    EXPECT_NE(std::string(message_).find(expected), std::string::npos) << message_;
+    // Whether a fetch of its own or the re-execution met the failure, its own text comes
+    // after the delivered rows.
+    EXPECT_NE(std::string(message_).find("ORA-01013"), std::string::npos) << message_;
     EXPECT_EQ(records, 4);
     std::int32_t count = 0;
     EXPECT_EQ(GetNRecordsInSavedData(nullptr, saved_, &count, message_), QUEX_OK);
@@ -425,8 +426,8 @@ TEST_P(FetchError, AtTheFifthRowLeavesFourRecordsThatReadBack) {
         EXPECT_EQ(back[i].values[0], Cell::Number(i + 1));
     }
 
-    // The running record number stopped at 5 with the failure, so the next table continues
-    // from there; its end of rows starts the numbering afresh.
+    // The running record number stopped at 5 with the failure; the next table still starts
+    // at 1.
     CloseSavedData(&descriptor_, &saved_, message_);
     ASSERT_EQ(
         QueryExecuteSQL(&host_.connection, &query_, "SELECT ID FROM T WHERE ID < 3", message_),
@@ -438,8 +439,8 @@ TEST_P(FetchError, AtTheFifthRowLeavesFourRecordsThatReadBack) {
     EXPECT_EQ(DisconnectDataSource(saved_, message_), QUEX_OK);
     back = ReadBack();
     ASSERT_EQ(back.size(), 2u);
-    EXPECT_EQ(back[0].number, 6);
-    EXPECT_EQ(back[1].number, 7);
+    EXPECT_EQ(back[0].number, 1);
+    EXPECT_EQ(back[1].number, 2);
 }
 
 // 150 rows a fetch (the error ends the first batch), and a row a fetch (a LONG column).
@@ -551,6 +552,255 @@ INSTANTIATE_TEST_SUITE_P(Paths, SavedFiles,
                              }
                              return name;
                          });
+
+// ---- Statements a host runs by hand: values at the edges of the field layouts -------------
+
+// Saved data made from statements given as text, on a database the test writes: what reads
+// back is what the database holds, and a transfer that cannot keep a value says so instead
+// of reporting success.
+class SoundResults : public ReportRun {
+protected:
+    // Runs the statements on the database file, then logs the host on to it.
+    void Database(const std::vector<std::string>& statements) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(database_.c_str(), &db), SQLITE_OK);
+        for (const std::string& sql : statements) MustExec(db, sql);
+        sqlite3_close(db);
+        LogOn();
+    }
+
+    // QueryExecuteSQL, CreateSavedData and ReadNextDynaSetRecord until no record is appended;
+    // the status of the call that ended the transfer, and the records appended in *records.
+    QuexStatus Save(const std::string& sql, int* records) {
+        *records = 0;
+        QuexStatus status = QueryExecuteSQL(&host_.connection, &query_, sql.c_str(), message_);
+        if (status != QUEX_OK) return status;
+        status = CreateSavedData(query_, &descriptor_, &saved_, message_);
+        if (status != QUEX_OK) return status;
+        std::int16_t appended = 0;
+        while ((status = ReadNextDynaSetRecord(query_, saved_, &appended, message_)) == QUEX_OK &&
+               appended == 1) {
+            ++*records;
+        }
+        return status;
+    }
+};
+
+TEST_F(SoundResults, NumbersTooWideForTheirDecimalsReadBackWhole) {
+    // NUMBER columns are kept in F 20.5: a value with more than 14 integer digits keeps fewer
+    // decimals, and one with more than 20 digits goes into exponent form.
+    struct Case {
+        double stored;
+        double readBack;
+    };
+    const Case cases[] = {
+        {123456789012345678.0, 123456789012345678.0},  // 1 decimal left
+        {-98765432109876543.0, -98765432109876543.0},
+        {1.5e25, 1.5e25},                             // exponent form
+        {-1.2345678901234567e300, -1.234567890123e300},  // as many digits as fit
+        {12345.678905, 12345.67891},                  // more decimals than the field: rounded
+        {-2.75e-30, 0.0},
+    };
+    std::vector<std::string> schema = {"CREATE TABLE N (ID NUMBER(4), V NUMBER)"};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        char insert[120];
+        std::snprintf(insert, sizeof insert, "INSERT INTO N VALUES (%zu, %.17g)", i,
+                      cases[i].stored);
+        schema.push_back(insert);
+    }
+    Database(schema);
+    int records = 0;
+    ASSERT_EQ(Save("SELECT V FROM N ORDER BY ID", &records), QUEX_OK) << message_;
+    EXPECT_EQ(records, static_cast<int>(std::size(cases)));
+    std::vector<SavedRecord> back = ReadBack();
+    ASSERT_EQ(back.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(back[i].values.at(0), Cell::Number(cases[i].readBack)) << cases[i].stored;
+    }
+}
+
+TEST_F(SoundResults, RecordsWithFieldsBeyondTheSignedOffsetAreRefused) {
+    // 140 columns of 255 characters: the fields from the 129th on would start beyond byte
+    // 32767, where a host's signed offset cannot reach them.
+    std::string create = "CREATE TABLE W (";
+    std::string insert = "INSERT INTO W VALUES (";
+    std::string select = "SELECT ";
+    for (int i = 1; i <= 140; ++i) {
+        const std::string name = "C" + std::to_string(i);
+        create += (i > 1 ? ", " : "") + name + " VARCHAR2(255)";
+        insert += (i > 1 ? ", '" : "'") + std::string(200, static_cast<char>('a' + i % 26)) + "'";
+        select += (i > 1 ? ", " : "") + name;
+    }
+    Database({create + ")", insert + ")"});
+    int records = 0;
+    EXPECT_EQ(Save(select + " FROM W", &records), QUEX_STATUS_FAILED);
+    EXPECT_NE(std::string(message_).find("32767"), std::string::npos) << message_;
+    EXPECT_EQ(records, 0);
+    EXPECT_FALSE(std::filesystem::exists(descriptor_.dataPath)) << "no table for a refused map";
+}
+
+TEST_F(SoundResults, FieldNamesAreUniqueWithoutRegardToCase) {
+    Database({"CREATE TABLE P (A NUMBER, B NUMBER)", "INSERT INTO P VALUES (1, 2)"});
+    int records = 0;
+    ASSERT_EQ(Save("SELECT A, A, B \"A1\", B \"a\" FROM P", &records), QUEX_OK) << message_;
+    std::vector<std::string> names;
+    std::vector<SavedRecord> back = ReadBack(&names);
+    const std::vector<std::string> expected = {"RecordNum", "A", "A1", "A11", "a2"};
+    EXPECT_EQ(names, expected);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].values,
+              (std::vector<Cell>{Cell::Number(1), Cell::Number(1), Cell::Number(2),
+                                 Cell::Number(2)}));
+}
+
+TEST_F(SoundResults, ATableTakesFieldNamesOnlyFromItsOwnReport) {
+    Database({"CREATE TABLE CUSTOMERS (NAME VARCHAR2(20))",
+              "INSERT INTO CUSTOMERS VALUES ('Ann')", "CREATE TABLE PRODUCTS (PRICE NUMBER)",
+              "INSERT INTO PRODUCTS VALUES (9.5)"});
+    // A report's handle stays open while a statement of the host's own makes a table.
+    char table[] = "CUSTOMERS", alias[] = "c", column[] = "NAME", heading[] = "Customer name";
+    TableEntry entry{table, alias, {}, 0};
+    TableEntry* tables[] = {&entry};
+    SelectField field{0, 0, 0, column, alias, heading};
+    SelectField* fields[] = {&field};
+    QueryDescription report{};
+    report.tableCount = 1;
+    report.tables = tables;
+    report.selectCount = 1;
+    report.selectFields = fields;
+    QueryHandle* reportQuery = nullptr;
+    ASSERT_EQ(BuildAndExecuteSQLQuery(&host_.connection, &report, &reportQuery, message_), QUEX_OK)
+        << message_;
+    int records = 0;
+    EXPECT_EQ(Save("SELECT PRICE FROM PRODUCTS", &records), QUEX_OK) << message_;
+    EXPECT_EQ(records, 1);
+    FieldMap* map = nullptr;
+    ASSERT_EQ(FetchSavedDataInfo(nullptr, saved_, &map, message_), QUEX_OK) << message_;
+    ASSERT_EQ(map->count, 2);
+    EXPECT_STREQ(map->entries[1]->name, "PRICE");
+    EXPECT_EQ(CloseSQLQuery(&reportQuery, message_), QUEX_OK);
+}
+
+TEST_F(SoundResults, AStatementThatIsNoQueryRunsOnceAndIsRefused) {
+    Database({"CREATE TABLE PRODUCTS (NAME VARCHAR2(10), PRICE NUMBER)",
+              "INSERT INTO PRODUCTS VALUES ('pen', 10)"});
+    int records = 0;
+    EXPECT_EQ(Save("UPDATE PRODUCTS SET PRICE = PRICE + 1", &records), QUEX_STATUS_FAILED);
+    EXPECT_NE(std::string(message_).find("not a query"), std::string::npos) << message_;
+    EXPECT_EQ(query_, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(descriptor_.dataPath));
+    ASSERT_EQ(QueryExecuteSQL(&host_.connection, &query_, "SELECT PRICE FROM PRODUCTS", message_),
+              QUEX_OK)
+        << message_;
+    ASSERT_EQ(CreateSavedData(query_, &descriptor_, &saved_, message_), QUEX_OK) << message_;
+    std::int16_t appended = 0;
+    ASSERT_EQ(ReadNextDynaSetRecord(query_, saved_, &appended, message_), QUEX_OK) << message_;
+    ASSERT_EQ(appended, 1);
+    ASSERT_EQ(DisconnectDataSource(saved_, message_), QUEX_OK);
+    std::vector<SavedRecord> back = ReadBack();
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].values.at(0), Cell::Number(11));  // raised once
+}
+
+TEST_F(SoundResults, AReportWhoseFieldsGiveMoreColumnsIsRefused) {
+    Database({"CREATE TABLE CUSTOMERS (NAME VARCHAR2(20), CITY VARCHAR2(20), ID NUMBER)",
+              "INSERT INTO CUSTOMERS VALUES ('Ann', 'Oslo', 1)"});
+    char table[] = "CUSTOMERS", alias[] = "c", list[] = "NAME, CITY", column[] = "ID";
+    TableEntry entry{table, alias, {}, 0};
+    TableEntry* tables[] = {&entry};
+    SelectField both{0, 0, 1, list, alias, nullptr};  // an expression field
+    SelectField id{0, 0, 0, column, alias, nullptr};
+    SelectField* fields[] = {&both, &id};
+    QueryDescription report{};
+    report.tableCount = 1;
+    report.tables = tables;
+    report.selectCount = 2;
+    report.selectFields = fields;
+    EXPECT_EQ(BuildAndExecuteSQLQuery(&host_.connection, &report, &query_, message_),
+              QUEX_STATUS_FAILED);
+    EXPECT_NE(std::string(message_).find("3 result columns"), std::string::npos) << message_;
+    EXPECT_EQ(query_, nullptr);
+}
+
+TEST_F(SoundResults, QueryHandlesOnOneHostCursorKeepTheirOwnStatements) {
+    std::vector<std::string> schema = {"CREATE TABLE CUSTOMERS (ID NUMBER, NAME VARCHAR2(10))",
+                                       "CREATE TABLE REGIONS (CODE VARCHAR2(4))"};
+    for (int i = 1; i <= 200; ++i) {
+        schema.push_back("INSERT INTO CUSTOMERS VALUES (" + std::to_string(i) + ", 'c" +
+                         std::to_string(i) + "')");
+    }
+    for (int i = 1; i <= 6; ++i) schema.push_back("INSERT INTO REGIONS VALUES ('R" + std::to_string(i) + "')");
+    Database(schema);
+    // Both handles copy the host's one cursor; the second statement is the one parsed last.
+    QueryHandle* regions = nullptr;
+    ASSERT_EQ(QueryExecuteSQL(&host_.connection, &query_,
+                              "SELECT NAME FROM CUSTOMERS ORDER BY ID", message_),
+              QUEX_OK)
+        << message_;
+    ASSERT_EQ(QueryExecuteSQL(&host_.connection, &regions,
+                              "SELECT CODE FROM REGIONS ORDER BY CODE", message_),
+              QUEX_OK)
+        << message_;
+    ASSERT_EQ(CreateSavedData(query_, &descriptor_, &saved_, message_), QUEX_OK) << message_;
+    std::int16_t appended = 0;
+    ASSERT_EQ(ReadNextDynaSetRecord(query_, saved_, &appended, message_), QUEX_OK);
+    ASSERT_EQ(appended, 1);
+
+    // The other handle makes its table in between and is closed, its buffers released.
+    SavedDataDescriptor other = test::DescriptorOf(scratch_ / "regions.dbf");
+    SavedDataHandle* regionsSaved = nullptr;
+    ASSERT_EQ(CreateSavedData(regions, &other, &regionsSaved, message_), QUEX_OK) << message_;
+    int regionRecords = 0;
+    while (ReadNextDynaSetRecord(regions, regionsSaved, &appended, message_) == QUEX_OK &&
+           appended == 1) {
+        ++regionRecords;
+    }
+    EXPECT_EQ(regionRecords, 6);
+    ASSERT_EQ(DisconnectDataSource(regionsSaved, message_), QUEX_OK);
+    SavedDataDescriptor nowhere = test::DescriptorOf(scratch_ / "none/none.dbf");
+    ASSERT_EQ(CloseSavedData(&nowhere, &regionsSaved, message_), QUEX_OK);
+    ASSERT_EQ(CloseSQLQuery(&regions, message_), QUEX_OK);
+
+    // The first handle goes on with the rows it fetched, which are its own; its next fetch
+    // would read the other statement's rows, and is refused.
+    int records = 1;
+    QuexStatus status;
+    while ((status = ReadNextDynaSetRecord(query_, saved_, &appended, message_)) == QUEX_OK &&
+           appended == 1) {
+        ++records;
+    }
+    EXPECT_EQ(status, QUEX_STATUS_FAILED);
+    EXPECT_NE(std::string(message_).find("ORA-01002"), std::string::npos) << message_;
+    EXPECT_EQ(records, 150);
+    ASSERT_EQ(DisconnectDataSource(saved_, message_), QUEX_OK);
+    std::vector<SavedRecord> back = ReadBack();
+    ASSERT_EQ(back.size(), 150u);
+    for (std::size_t i = 0; i < back.size(); ++i) {
+        ASSERT_EQ(back[i].values.at(0), Cell::Text("c" + std::to_string(i + 1)));
+    }
+}
+
+TEST_F(SoundResults, RowidsAreSavedWhole) {
+    // The client's ROWID text is longer than the 6 bytes the column is described with.
+    Database({"CREATE TABLE R (ID NUMBER)", "INSERT INTO R (ROWID, ID) VALUES (12345678901, 1)",
+              "INSERT INTO R (ROWID, ID) VALUES (12345678902, 2)"});
+    int records = 0;
+    ASSERT_EQ(Save("SELECT ROWID FROM R ORDER BY ID", &records), QUEX_OK) << message_;
+    std::vector<SavedRecord> back = ReadBack();
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].values.at(0), Cell::Text("12345678901"));
+    EXPECT_EQ(back[1].values.at(0), Cell::Text("12345678902"));
+}
+
+TEST_F(SoundResults, ClosingWithADescriptorNamingAFolderKeepsTheFolder) {
+    Database({});
+    const std::string folder = scratch_ / "reports";
+    std::filesystem::create_directories(folder);
+    SavedDataDescriptor descriptor = test::DescriptorOf(folder);
+    SavedDataHandle* none = nullptr;
+    EXPECT_EQ(CloseSavedData(&descriptor, &none, message_), QUEX_OK);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
 
 }  // namespace
 }  // namespace quex

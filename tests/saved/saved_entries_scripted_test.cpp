@@ -3,8 +3,13 @@
 // failures.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/allocation_failures.h"
 #include "support/scripted_transfer.h"
@@ -54,6 +59,86 @@ protected:
         return ReconnectDataSource(saved_, message_);
     }
 };
+
+TEST_F(SavedEntries, DescriptorsWithoutATerminatedPathAreRefused) {
+    ExecuteAndCreate();
+    // A path that fills its 260 characters: reading it as a text would run past the record,
+    // which is allocated on its own so that such a read is seen.
+    auto endless = std::make_unique<SavedDataDescriptor>();
+    std::memset(endless->dataPath, 'x', sizeof endless->dataPath);
+    const SavedDataDescriptor* none = nullptr;
+    for (const SavedDataDescriptor* descriptor : {static_cast<const SavedDataDescriptor*>(endless.get()), none}) {
+        SCOPED_TRACE(descriptor != nullptr ? "unterminated" : "null");
+        const int callsBefore = FakeXdbCallCount(nullptr);
+        SavedDataHandle* made = nullptr;
+        std::int16_t has = 7;
+        const std::vector<std::pair<const char*, std::function<QuexStatus()>>> entries = {
+            {"CreateSavedData", [&] { return CreateSavedData(query_, descriptor, &made, message_); }},
+            {"OpenSavedData", [&] { return OpenSavedData(descriptor, &made, message_); }},
+            {"CloseSavedData", [&] { return CloseSavedData(descriptor, &saved_, message_); }},
+            {"HasSavedData", [&] { return HasSavedData(descriptor, nullptr, &has, message_); }},
+            {"InvalidSavedData", [&] { return InvalidSavedData(descriptor, saved_, message_); }},
+            {"RefreshSavedData",
+             [&] { return RefreshSavedData(query_, descriptor, saved_, message_); }},
+        };
+        for (const auto& [name, call] : entries) {
+            SCOPED_TRACE(name);
+            message_[0] = '\0';
+            EXPECT_EQ(call(), QUEX_STATUS_FAILED);
+            EXPECT_NE(std::strstr(message_, "260 characters"), nullptr) << message_;
+        }
+        EXPECT_EQ(made, nullptr);
+        EXPECT_NE(saved_, nullptr);  // still the fixture's, untouched
+        EXPECT_EQ(FakeXdbCallCount(nullptr), callsBefore) << "nothing reached the driver";
+    }
+}
+
+TEST_F(SavedEntries, NullPlacesForResultsAreRefusedByEveryEntry) {
+    ExecuteAndCreate();
+    QueryDescription empty{};
+    std::int32_t reference = 1;
+    void* data = nullptr;
+    unsigned char area[64] = {};
+    std::int16_t more = 0;
+    std::uint16_t version = 0;
+    const std::vector<std::pair<const char*, std::function<QuexStatus()>>> entries = {
+        {"QueryExecuteSQL",
+         [&] { return QueryExecuteSQL(&host_.connection, nullptr, kStatement, message_); }},
+        {"BuildAndExecuteSQLQuery",
+         [&] { return BuildAndExecuteSQLQuery(&host_.connection, &empty, nullptr, message_); }},
+        {"CloseSQLQuery", [&] { return CloseSQLQuery(nullptr, message_); }},
+        {"BuildSQLQuery", [&] { return BuildSQLQuery(&host_.connection, &empty, nullptr, message_); }},
+        {"FreeSQLQuery", [&] { return FreeSQLQuery(nullptr, message_); }},
+        {"ReadNextDynaSetRecord",
+         [&] { return ReadNextDynaSetRecord(query_, saved_, nullptr, message_); }},
+        {"CreateSavedData", [&] { return CreateSavedData(query_, &descriptor_, nullptr, message_); }},
+        {"OpenSavedData", [&] { return OpenSavedData(&descriptor_, nullptr, message_); }},
+        {"HasSavedData", [&] { return HasSavedData(&descriptor_, nullptr, nullptr, message_); }},
+        {"FetchSavedDataInfo", [&] { return FetchSavedDataInfo(nullptr, saved_, nullptr, message_); }},
+        {"FreeSavedDataInfo", [&] { return FreeSavedDataInfo(saved_, nullptr, message_); }},
+        {"GetNRecordsInSavedData",
+         [&] { return GetNRecordsInSavedData(nullptr, saved_, nullptr, message_); }},
+        {"ReadSavedData without a flag",
+         [&] { return ReadSavedData(nullptr, saved_, 1, area, sizeof area, nullptr, message_); }},
+        {"ReadSavedData without an area",
+         [&] { return ReadSavedData(nullptr, saved_, 1, nullptr, sizeof area, &more, message_); }},
+        {"FetchSDPersistentMemoField without a reference",
+         [&] { return FetchSDPersistentMemoField(saved_, nullptr, &data, message_); }},
+        {"FetchSDPersistentMemoField without a slot",
+         [&] { return FetchSDPersistentMemoField(saved_, &reference, nullptr, message_); }},
+    };
+    const int callsBefore = FakeXdbCallCount(nullptr);
+    for (const auto& [name, call] : entries) {
+        SCOPED_TRACE(name);
+        message_[0] = '\0';
+        EXPECT_EQ(call(), QUEX_STATUS_FAILED);
+        EXPECT_NE(std::strstr(message_, "pointer it writes through is null"), nullptr) << message_;
+    }
+    EXPECT_EQ(QuexLibVersionNumber(nullptr, &version, nullptr), QUEX_STATUS_FAILED);
+    EXPECT_EQ(QuexLibVersionNumber(&version, nullptr, nullptr), QUEX_STATUS_FAILED);
+    EXPECT_EQ(FakeXdbCallCount(nullptr), callsBefore) << "nothing reached the driver";
+    EXPECT_NE(saved_->fieldMap, nullptr) << "the map stays the handle's";
+}
 
 TEST_F(SavedEntries, CloseDeletesDataAndMemoAndReleasesTheHandle) {
     ExecuteAndCreate();

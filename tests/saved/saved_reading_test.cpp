@@ -162,6 +162,29 @@ TEST_F(SavedReading, UnknownLetterIsTextWithoutASlotWhileTheOffsetGrows) {
     EXPECT_EQ(map->recordSize, 20);
 }
 
+TEST_F(SavedReading, TableWhoseFieldsStartBeyondTheSignedOffsetIsRefused) {
+    // A table written elsewhere: 140 character fields of 255 bytes after the record number's
+    // 8. The 129th starts at 8 + 128 x 256 = 32776, beyond the host's signed offset.
+    for (int fields : {140, 128}) {
+        SCOPED_TRACE(fields);
+        FakeXdbReset();
+        FakeXdbAddField("RecordNum", 'N', 8, 0);
+        for (int i = 0; i < fields; ++i) FakeXdbAddField("TEXT", 'C', 255, 0);
+        FieldMap* map = nullptr;
+        QuexStatus status = FetchSavedDataInfo(nullptr, handle_, &map, message_);
+        if (fields == 128) {
+            ASSERT_EQ(status, QUEX_OK) << message_;
+            EXPECT_EQ(map->entries[128]->offset, 32520);
+            continue;
+        }
+        EXPECT_EQ(status, QUEX_STATUS_FAILED);
+        EXPECT_NE(std::strstr(message_, "32767"), nullptr) << message_;
+        EXPECT_EQ(map, nullptr);
+        EXPECT_EQ(handle_->fieldMap, nullptr);
+        EXPECT_EQ(FakeXdbCallCount("XDBFreeSavedDataInfo"), 1);
+    }
+}
+
 TEST_F(SavedReading, TableWithoutFieldsIsAFailureWithoutAMap) {
     FieldMap* map = reinterpret_cast<FieldMap*>(0x1);
     EXPECT_EQ(FetchSavedDataInfo(nullptr, handle_, &map, message_), QUEX_STATUS_FAILED);
@@ -457,9 +480,9 @@ TEST_F(SavedReading, BinaryMemoFailures) {
     EXPECT_EQ(FetchSDPersistentMemoField(handle_, &reference, &data, message_), QUEX_STATUS_FAILED);
     EXPECT_STREQ(message_, "driver says no");
     EXPECT_EQ(data, nullptr);
-    // The same when the driver has no text for its failure: the path's status is then 0.
+    // The same when the driver has no text for its failure.
     FakeXdbScriptResult("XDBFreePersistentMemoField", -77);
-    EXPECT_EQ(FetchSDPersistentMemoField(handle_, &reference, &data, message_), QUEX_OK);
+    EXPECT_EQ(FetchSDPersistentMemoField(handle_, &reference, &data, message_), QUEX_STATUS_FAILED);
     EXPECT_EQ(data, nullptr);
     FakeXdbReset();
 }

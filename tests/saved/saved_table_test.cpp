@@ -90,8 +90,9 @@ TEST_F(SavedTable, FailedOpenLeavesTheBlock) {
     EXPECT_STREQ(message_, "cannot open");
     EXPECT_EQ(Block()[0] | Block()[1] | Block()[2] | Block()[3], 0);
 
-    FakeXdbScriptResult("XDBOpenForWriteAndRead", -4);  // no text: the path's status is 0
-    EXPECT_EQ(OpenSavedTable(handle_, "x.dbf", message_), QUEX_OK);
+    FakeXdbScriptResult("XDBOpenForWriteAndRead", -4);  // no text: still a failure
+    EXPECT_EQ(OpenSavedTable(handle_, "x.dbf", message_), QUEX_STATUS_FAILED);
+    EXPECT_STREQ(message_, "The Xbase driver failed with code -4 and gave no text for it.");
     EXPECT_EQ(Block()[0], 0);
 }
 

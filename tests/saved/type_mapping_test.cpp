@@ -45,7 +45,7 @@ TEST(TypeMapping, EveryTypeWithTheLibrarysOwnThreshold) {
         {OCI7_TYPE_VARCHAR2, 0, QUEX_VALUE_TEXT, 1, 0, 'C', 1, 0},
         {OCI7_TYPE_VARCHAR2, -1, QUEX_VALUE_MEMO, 10, 10, 'M', 10, 0},  // compared unsigned: huge
         {OCI7_TYPE_LONG, 0, QUEX_VALUE_MEMO, 10, 10, 'M', 10, 0},
-        {OCI7_TYPE_ROWID, 6, QUEX_VALUE_TEXT, 41, 6, 'C', 6, 0},
+        {OCI7_TYPE_ROWID, 6, QUEX_VALUE_TEXT, 41, 6, 'C', 40, 0},  // the client's whole text
         {OCI7_TYPE_DATE, 7, QUEX_VALUE_TEXT, 23, 22, 'C', 22, 0},
         {OCI7_TYPE_RAW, 100, QUEX_VALUE_BINARY, 10, 10, 'B', 10, 0},
         {OCI7_TYPE_LONG_RAW, 0, QUEX_VALUE_BINARY, 10, 10, 'B', 10, 0},

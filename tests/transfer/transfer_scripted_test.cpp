@@ -91,8 +91,10 @@ TEST_F(Transfer, MapNamesFromTheFieldNameListTableNamesFromTheColumns) {
     FakeOciAddColumn("CUSTOMER_ID", 2, 22, 0, 0);
     FakeOciAddColumn("", 2, 22, 0, 0);
     FakeOciAddColumn("CUSTOMERS", 1, 5, 0, 0);
+    ASSERT_EQ(Execute(), QUEX_OK);
     Library().fieldNameList = CopyText("Customer\nTotal");  // fewer lines than columns
-    ExecuteAndCreate();
+    Library().fieldNameOwner = query_;
+    ASSERT_EQ(Create(), QUEX_OK) << message_;
     const char* expected[] = {"RecordNum", "Customer", "Total", "Total", "Total"};
     for (int i = 0; i < 5; ++i) EXPECT_STREQ(saved_->fieldMap->entries[i]->name, expected[i]);
     EXPECT_NE(Calls("XDBCreateTableNIndex")[0].find(
@@ -115,13 +117,29 @@ TEST_F(Transfer, WithoutAListTheMapKeepsTheWholeDescribedNames) {
         std::string::npos);
 }
 
-TEST_F(Transfer, RecordLongerThanSixteenBitsIsRefused) {
-    for (int i = 0; i < 300; ++i) FakeOciAddColumn(("C" + std::to_string(i)).c_str(), 1, 255, 0, 0);
-    ASSERT_EQ(Execute(), QUEX_OK);
-    EXPECT_EQ(Create(), QUEX_STATUS_FAILED);
-    EXPECT_NE(std::string(message_).find("65535"), std::string::npos);
-    EXPECT_EQ(saved_->fieldMap, nullptr);
-    EXPECT_EQ(FakeXdbCallCount("XDBCreateTableNIndex"), 0);
+TEST_F(Transfer, FieldsStartingBeyondTheSignedOffsetAreRefused) {
+    // 4 bytes of record number, then 256 a column: column 128 starts at 32516, column 129 at
+    // 32772, which a host's signed 16-bit offset cannot hold.
+    for (int columns : {128, 129, 300}) {
+        SCOPED_TRACE(columns);
+        FakeOciReset();
+        FakeXdbReset();
+        DestroySavedDataHandle(saved_);
+        saved_ = nullptr;
+        CloseSQLQuery(&query_, nullptr);
+        for (int i = 0; i < columns; ++i)
+            FakeOciAddColumn(("C" + std::to_string(i)).c_str(), 1, 255, 0, 0);
+        ASSERT_EQ(Execute(), QUEX_OK);
+        if (columns == 128) {
+            ASSERT_EQ(Create(), QUEX_OK) << message_;
+            EXPECT_EQ(saved_->fieldMap->entries[128]->offset, 32516);
+            continue;
+        }
+        EXPECT_EQ(Create(), QUEX_STATUS_FAILED);
+        EXPECT_NE(std::string(message_).find("32767"), std::string::npos) << message_;
+        EXPECT_EQ(saved_->fieldMap, nullptr);
+        EXPECT_EQ(FakeXdbCallCount("XDBCreateTableNIndex"), 0);
+    }
 }
 
 // ---- Values ----------------------------------------------------------------------------------
@@ -317,16 +335,55 @@ TEST_F(Transfer, DriverFailuresWhileTransferringEachCallInTurn) {
     }
 }
 
-TEST_F(Transfer, DriverWithoutAMessageGivesStatusZero) {
-    FakeOciAddColumn("A", 2, 22, 0, 0);
-    FakeOciAddRow();
-    FakeOciAddDouble(1);
+TEST_F(Transfer, DriverWithoutAMessageStillEndsTheTransferAsAFailure) {
+    // A failed put or insert must not look like the end of the rows to the host.
+    for (const char* function : {"XDBPutFieldData", "XDBInsertRecordAndTag"}) {
+        SCOPED_TRACE(function);
+        FakeOciReset();
+        FakeXdbReset();
+        FakeOciAddColumn("A", 2, 22, 0, 0);
+        FakeOciAddRow();
+        FakeOciAddDouble(1);
+        Library().runningRecordNumber = 0;
+        DestroySavedDataHandle(saved_);
+        saved_ = nullptr;
+        CloseSQLQuery(&query_, nullptr);
+        ExecuteAndCreate();
+        FakeXdbScriptResult(function, -77);  // no text for -77
+        std::int16_t appended = 7;
+        EXPECT_EQ(ReadNextDynaSetRecord(query_, saved_, &appended, message_), QUEX_STATUS_FAILED);
+        EXPECT_EQ(appended, 0);
+        EXPECT_NE(std::string(message_).find("code -77"), std::string::npos) << message_;
+        EXPECT_EQ(saved_->appendedRecords, 1);  // one more than the records appended
+    }
+}
+
+TEST_F(Transfer, ARowWhoseLongValueCannotBeReadIsNotAppended) {
+    // Each call refuses one allocation of its own: the record's area, a piece of the long
+    // value or its block. None may leave a blank in the value's place and count the row.
+    FakeOciAddColumn("NOTE", 8, 0, 0, 0);
+    const std::string note(9000, 'n');
+    for (int i = 0; i < 10; ++i) {
+        FakeOciAddRow();
+        FakeOciAddText(note.c_str());
+    }
     ExecuteAndCreate();
-    FakeXdbScriptResult("XDBInsertRecordAndTag", -77);  // no text for -77
-    std::int16_t appended = 7;
-    EXPECT_EQ(ReadNextDynaSetRecord(query_, saved_, &appended, message_), QUEX_OK);
-    EXPECT_EQ(appended, 0);
-    EXPECT_EQ(saved_->appendedRecords, 1);
+    for (int failAt = 1;; ++failAt) {
+        SCOPED_TRACE(failAt);
+        ASSERT_LT(failAt, 10);
+        const int inserts = FakeXdbCallCount("XDBInsertRecordAndTag");
+        test::FailingAllocations fail(failAt);
+        std::int16_t appended = 7;
+        const QuexStatus status = ReadNextDynaSetRecord(query_, saved_, &appended, message_);
+        if (!fail.Refused()) {
+            EXPECT_EQ(status, QUEX_OK);
+            EXPECT_EQ(appended, 1);
+            break;
+        }
+        EXPECT_EQ(status, QUEX_STATUS_NO_MEMORY);
+        EXPECT_EQ(appended, 0);
+        EXPECT_EQ(FakeXdbCallCount("XDBInsertRecordAndTag"), inserts);
+    }
 }
 
 TEST_F(Transfer, DescribeFailuresInEitherStep) {
@@ -380,8 +437,9 @@ TEST_F(Transfer, EveryRefusedAllocationIsAFailure) {
         DestroySavedDataHandle(saved_);
         saved_ = nullptr;
         CloseSQLQuery(&query_, nullptr);
-        Library().fieldNameList = CopyText("Name\nNote");  // CloseSQLQuery released it
         ASSERT_EQ(Execute(), QUEX_OK);
+        Library().fieldNameList = CopyText("Name\nNote");  // CloseSQLQuery released it
+        Library().fieldNameOwner = query_;
         test::FailingAllocations fail(n);
         QuexStatus status = Create();
         if (!fail.Refused()) {

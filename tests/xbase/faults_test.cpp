@@ -2,6 +2,7 @@
 // driver cannot take: each gives a negative code whose text says what failed and where.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "driver.h"
@@ -283,12 +284,34 @@ TEST_F(FaultsTest, DefinitionsTheDriverCannotCreateAreRefused) {
                       "needs 1 to");
 }
 
+TEST_F(FaultsTest, ARecordNumberThatDoesNotFitIsRefusedAndTheTableKeepsItsRecords) {
+    // Asterisks would read back as no number, and the index would key the record as 0.
+    OpenTable t;
+    XDB_OK(t.Open(path));
+    XDB_OK(t.PutNumber(0, 99999999));
+    XDB_OK(t.Insert());
+    EXPECT_FAILS_WITH(t.PutNumber(0, 100000000), "the number 100000000 does not fit");
+    XDB_OK(t.Close());
+    XDB_OK(t.Open(path));
+    EXPECT_EQ(t.Count(), 4);
+    FieldMapOf map({{QUEX_VALUE_INTEGER, 4}, {QUEX_VALUE_TEXT, 5}, {QUEX_VALUE_MEMO, 4}});
+    std::vector<std::uint8_t> area;
+    std::int16_t flag = 0;
+    XDB_OK(ReadRecord(t, map, 4, &area, &flag));
+    std::int32_t number = 0;
+    std::memcpy(&number, area.data(), sizeof number);
+    EXPECT_EQ(number, 99999999);
+    XDB_OK(t.Close());
+}
+
 TEST_F(FaultsTest, ValuesAndArgumentsTheDriverCannotTakeAreRefused) {
     OpenTable t;
     XDB_OK(t.Open(path));
     EXPECT_FAILS_WITH(t.PutText(3, "x"), "no field 3");
     EXPECT_FAILS_WITH(t.PutNumber(2, 1.5), "a number cannot be put into field NOTES");
     EXPECT_FAILS_WITH(t.PutText(0, "twelve"), "\"twelve\" is not a number for field RecordNum");
+    EXPECT_FAILS_WITH(t.PutNumber(0, 100000000), "does not fit field RecordNum (N 8.0)");
+    EXPECT_FAILS_WITH(t.PutText(0, "-99999999"), "does not fit field RecordNum");
     EXPECT_FAILS_WITH(Driver::Get().Put(t.data, t.memo, "ab", 'B', 2, 0, const_cast<char*>("x12")),
                       "byte length \"x12\"");
     EXPECT_FAILS_WITH(Driver::Get().Put(t.data, t.memo, "ab", 'B', 1, 0, const_cast<char*>("2")),

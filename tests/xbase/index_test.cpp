@@ -109,8 +109,8 @@ TEST_F(IndexTest, KeysOutOfOrderAndRepeatedStayOrderedByKeyThenRecord) {
 TEST_F(IndexTest, AppendsInOrderKeepTheirOrderAroundKeysOutOfOrderAndAReopen) {
     // Rising keys take the rightmost leaf straight away; keys in the middle, a key above
     // every later one, repeats, numbers that are not whole (keyed as the field rounds them),
-    // one too wide for the 8-digit field (its text is '*', whose key is 0) and a reopen in
-    // between must leave the same tree order that a search for each key would.
+    // the widest the 8-digit field holds and a reopen in between must leave the same tree
+    // order that a search for each key would.
     struct Run {
         double first;
         int count;
@@ -119,7 +119,7 @@ TEST_F(IndexTest, AppendsInOrderKeepTheirOrderAroundKeysOutOfOrderAndAReopen) {
     const std::vector<Run> before = {{1, 200, 1},  {50.5, 1, 0},  {3, 2, 0},   {201, 300, 1},
                                      {1000, 1, 0}, {501, 150, 1}, {2.5, 1, 0}, {651, 70, 1}};
     const std::vector<Run> after = {{2000, 130, 1},    {2129, 2, 0}, {-1, 1, 0},
-                                    {123456789, 1, 0}, {0.25, 1, 0}, {2200, 64, 1}};
+                                    {99999999, 1, 0},  {0.25, 1, 0}, {2200, 64, 1}};
     std::vector<double> all;
     auto expand = [&](const std::vector<Run>& runs) {
         std::vector<double> values;
@@ -138,7 +138,6 @@ TEST_F(IndexTest, AppendsInOrderKeepTheirOrderAroundKeysOutOfOrderAndAReopen) {
     }
     // The field has no decimals: its text is the number rounded as printf rounds it.
     auto fieldText = [](double v) {
-        if (v >= 1e8) return std::string("0");
         char text[32];
         std::snprintf(text, sizeof text, "%.0f", v);
         return std::string(text);

@@ -85,7 +85,9 @@ TEST(InteropTest, DbfreadReadsWhatTheDriverWrites) {
         }
         std::string amount = "-";
         if (i % 13 == 0) {
-            XDB_OK(t.PutNumber(2, 1e20));  // does not fit: asterisks, which read as None
+            // Too wide for fixed notation: written in exponent form, which dbfread reads too.
+            XDB_OK(t.PutNumber(2, 1e20));
+            amount = "1e20";
         } else if (i % 17 != 0) {
             const double v = i % 2 ? i / 3.0 - 1000 : (i % 1000) * 1.25 - 300.5;
             XDB_OK(t.PutNumber(2, v));

@@ -2,6 +2,7 @@
 // which rounds the exact binary value: the driver's quick path must agree with it everywhere.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -25,10 +26,22 @@ std::string Expected(double value, int width, int decimals) {
     return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
 }
 
+// The field's text, or width '*' when the value is refused (the field is then untouched).
 std::string Formatted(double value, int width, int decimals) {
     std::string out(static_cast<std::size_t>(width), '?');
-    FormatNumericField(value, width, decimals, out.data());
+    if (!FormatNumericField(value, width, decimals, out.data())) {
+        EXPECT_EQ(out, std::string(static_cast<std::size_t>(width), '?'));
+        return std::string(static_cast<std::size_t>(width), '*');
+    }
     return out;
+}
+
+// An F field's text, without the blanks in front; "refused" when nothing could be written.
+std::string Float(double value, int width, int decimals) {
+    std::string out(static_cast<std::size_t>(width), '?');
+    if (!FormatFloatField(value, width, decimals, out.data())) return "refused";
+    EXPECT_EQ(out.find('?'), std::string::npos) << out;
+    return out.substr(out.find_first_not_of(' '));
 }
 
 TEST(NumberTextTest, AgreesWithPrintfOnRandomValues) {
@@ -101,6 +114,59 @@ TEST(NumberTextTest, WholeNumberKeysAreTheKeysOfTheirText) {
         EXPECT_EQ(std::string(whole.bytes, whole.bytes + 12),
                   std::string(fromText.bytes, fromText.bytes + 12))
             << v;
+    }
+}
+
+TEST(NumberTextTest, FloatFieldsKeepTheMostPreciseFormThatFits) {
+    struct Case {
+        double value;
+        int width;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {12.5, 20, 5, "12.50000"},                          // fits as it is
+        {-0.000001, 20, 5, "0.00000"},                      // rounds to zero, no sign
+        {123456789012345678.0, 20, 5, "123456789012345680.0"},  // one decimal left
+        {-98765432109876543.0, 20, 5, "-98765432109876544.0"},
+        {1.5e25, 20, 5, "1.5e+25"},                         // exponent form
+        {-1.2345678901234567e300, 20, 5, "-1.234567890123e+300"},  // rounded to fit
+        {9.87654321e-300, 8, 2, "0.00"},
+        {123456.0, 4, 0, "refused"},                        // "1e+05" is too wide too
+        {1e300, 5, 0, "refused"},
+        {std::nan(""), 20, 5, "refused"},
+        {INFINITY, 20, 5, "refused"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Float(c.value, c.width, c.decimals), c.text) << c.value;
+    }
+}
+
+TEST(NumberTextTest, FloatFieldsReadBackAsTheSameDoubleWhereverOneFits) {
+    // Every double whose shortest form has room in F 20.5 comes back unchanged.
+    std::mt19937_64 random(7);
+    std::uniform_int_distribution<int> exponent(-30, 30);
+    std::uniform_real_distribution<double> mantissa(-10, 10);
+    for (int i = 0; i < 100000; ++i) {
+        const double v = mantissa(random) * std::pow(10.0, exponent(random));
+        if (std::fabs(v) < 1e-5) continue;  // rounded to the field's decimals
+        char fixed[400];
+        const int fixedLength = std::snprintf(fixed, sizeof fixed, "%.0f", v);
+        char shortest[40];
+        const auto r = std::to_chars(shortest, shortest + sizeof shortest, v,
+                                     std::chars_format::scientific);
+        const bool room = fixedLength <= 20 || r.ptr - shortest <= 20;
+        std::string out(20, '?');
+        ASSERT_TRUE(FormatFloatField(v, 20, 5, out.data())) << v;
+        double back = 0;
+        ASSERT_TRUE(ParseNumber(out.data(), out.size(), &back)) << out;
+        if (std::fabs(v) >= 1e14) {
+            if (room) {
+                EXPECT_EQ(back, v) << out;
+            }
+        } else {
+            // The field's 5 decimals, and the spacing of doubles near v.
+            EXPECT_NEAR(back, v, 0.000005 + std::fabs(v) * 4e-16) << out;
+        }
     }
 }
 

@@ -96,15 +96,16 @@ TEST_F(TableTest, WritesValuesInDbaseTextForms) {
         {1, 'N', 42, nullptr, "      42"},
         {1, 'N', -7, nullptr, "      -7"},
         {1, 'N', 2.5, nullptr, "       2"},  // round half to even, as printf does
-        {1, 'N', 123456789, nullptr, "********"},
-        {1, 'N', nan, nullptr, "********"},
+        {1, 'N', 123456789, nullptr, nullptr},  // too wide: refused, the field stays blank
+        {1, 'N', nan, nullptr, nullptr},
         {2, 'N', 123.456, nullptr, "           123.45600"},
         {2, 'N', -0.000001, nullptr, "             0.00000"},
-        {2, 'N', 1e15, nullptr, "********************"},  // 22 characters do not fit
+        {2, 'N', 1e15, nullptr, "1000000000000000.000"},  // fewer decimals to fit
+        {2, 'N', -1.5e30, nullptr, "            -1.5e+30"},  // exponent form to fit
         {2, 'C', 0, "  42.5 ", "            42.50000"},
         {2, 'C', 0, "", "                    "},
         {3, 'N', 12.5, nullptr, "12.50"},
-        {3, 'N', 999.5, nullptr, "*****"},
+        {3, 'N', 999.5, nullptr, nullptr},
         {4, 'C', 0, "abcdefgh", "abcde"},
         {4, 'C', 0, "ab", "ab   "},
         {4, 'N', 12.5, nullptr, "12.5 "},
@@ -116,7 +117,9 @@ TEST_F(TableTest, WritesValuesInDbaseTextForms) {
     int record = 0;
     for (const TextCase& c : cases) {
         XDB_OK(t.PutNumber(0, ++record));
-        if (c.kind == 'N') {
+        if (c.kind == 'N' && c.expected == nullptr) {
+            EXPECT_LT(t.PutNumber(c.field, c.number), 0) << c.number;
+        } else if (c.kind == 'N') {
             XDB_OK(t.PutNumber(c.field, c.number));
         } else {
             XDB_OK(t.PutText(c.field, c.text, c.kind));
@@ -135,9 +138,9 @@ TEST_F(TableTest, WritesValuesInDbaseTextForms) {
         EXPECT_EQ(bytes[0], ' ');
         EXPECT_EQ(bytes.substr(1, 8), std::string(8 - std::to_string(record).size(), ' ') +
                                           std::to_string(record));
-        EXPECT_EQ(bytes.substr(static_cast<std::size_t>(offsets[c.field]),
-                               static_cast<std::size_t>(widths[c.field])),
-                  c.expected);
+        const auto width = static_cast<std::size_t>(widths[c.field]);
+        EXPECT_EQ(bytes.substr(static_cast<std::size_t>(offsets[c.field]), width),
+                  c.expected != nullptr ? std::string(c.expected) : std::string(width, ' '));
         // Fields not put in this record stay blank.
         for (int f = 1; f < 5; ++f) {
             if (f == c.field) continue;

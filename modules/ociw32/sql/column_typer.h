@@ -13,8 +13,8 @@
 //   - MIN, MAX, NVL, DECODE, TRUNC, ROUND, CASE: the type of the value they give.
 // A text whose size cannot be known from the statement (a REPLACE, a column declared TEXT)
 // and an item whose type cannot be known are marked so; the describe then measures them on the
-// rows (client_cursor.h). Names are Oracle's headings: the alias, the column name, or the expression
-// upper-cased without blanks.
+// rows (client_cursor.h). Names are Oracle's headings: the alias, the column name, or the
+// expression upper-cased without blanks.
 #ifndef OCIW32_COLUMN_TYPER_H
 #define OCIW32_COLUMN_TYPER_H
 

@@ -3,6 +3,7 @@
 
 #include "sql/clause_translator.h"
 #include "sql/ddl_rewriter.h"
+#include "sql/dml_translator.h"
 #include "sql/lexical_rewriter.h"
 #include "sql/outer_join_rewriter.h"
 #include "sql/select_block.h"
@@ -147,7 +148,9 @@ OraCode RewriteDialect(Nodes* nodes, StatementKind kind, SchemaLookup* schema,
         return RewriteLevel(inner, context);
     };
     context.subqueries = &subqueries;
-    code = RewriteLevel(nodes, context);
+    bool handled = false;
+    if (kind == StatementKind::kDml) code = TranslateDml(nodes, context, &handled);
+    if (code == ora::kSuccess && !handled) code = RewriteLevel(nodes, context);
     if (code != ora::kSuccess) return code;
     sql->clear();
     RenderTo(*nodes, sql);

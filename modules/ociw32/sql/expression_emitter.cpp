@@ -79,6 +79,16 @@ OraCode ExpressionEmitter::Emit(const Expr& expr, std::string* out) {
     return error_;
 }
 
+OraCode ExpressionEmitter::EmitAs(const Expr& expr, ValueType target, std::int32_t charSize,
+                                  std::string* out) {
+    error_ = ora::kSuccess;
+    *out = As(expr, target);
+    if (target == ValueType::kChar && charSize > 0 && expr.type != ValueType::kNull) {
+        *out = PadToLength(*out, charSize);
+    }
+    return error_;
+}
+
 std::string ExpressionEmitter::LiteralDate(const Expr& literal) {
     std::string value = Unquote(literal.text);
     DateTime date;

@@ -34,6 +34,10 @@ public:
 
     // Writes a typed expression. 0, or the Oracle code of a form Oracle rejects.
     OraCode Emit(const Expr& expr, std::string* out);
+    // Writes a typed value that is stored into a column of type `target`, converted as
+    // Oracle converts it on store (a text into a DATE column through the session's format;
+    // into a CHAR column of charSize bytes, padded with blanks to that length).
+    OraCode EmitAs(const Expr& expr, ValueType target, std::int32_t charSize, std::string* out);
 
 protected:
     // The hooks; every argument is an already written operand.
@@ -53,6 +57,9 @@ protected:
     // subquery's rows are (ALL: false if one is false, else NULL if one is NULL, else true).
     virtual std::string Quantified(const std::string& left, const std::string& op, bool all,
                                    const std::string& subquery) = 0;
+    // A text padded with blanks to at least `length` bytes (a longer one is kept whole, so
+    // that the column's size check still sees it).
+    virtual std::string PadToLength(const std::string& text, std::int32_t length) = 0;
     // ROWNUM outside a WHERE clause: the row's number in the order rows are found, before
     // ORDER BY sorts them.
     virtual std::string RowNumber() = 0;

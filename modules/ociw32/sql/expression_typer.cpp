@@ -181,6 +181,12 @@ void Typer::Type(Expr* e) {
 
 }  // namespace
 
+ValueType DeclaredValueType(std::string_view declared) {
+    ColumnShape shape;
+    ShapeFromDeclaredType(declared, &shape);
+    return FromOracleType(shape.oracleType);
+}
+
 void TypeExpression(Expr* expr, const std::vector<ScopeTable>& scope, SchemaLookup* schema) {
     Typer(scope, schema).Type(expr);
 }

@@ -10,6 +10,7 @@
 #define OCIW32_EXPRESSION_TYPER_H
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sql/expression.h"
@@ -23,6 +24,9 @@ struct ScopeTable {
     std::string table;     // empty for a subquery: its columns are not known here
     std::string database;  // a database link's attached database, or empty
 };
+
+// The type of a column declared `declared` (declared_type.h), as the tree sees it.
+ValueType DeclaredValueType(std::string_view declared);
 
 // Types `expr` and everything under it.
 void TypeExpression(Expr* expr, const std::vector<ScopeTable>& scope, SchemaLookup* schema);

@@ -136,6 +136,116 @@ void AppendConditions(Nodes* out, std::vector<Conjunct*>& conditions) {
     }
 }
 
+// The ON conditions of each FROM item, the items each one needs before it, the conditions
+// left for WHERE, and the order the items are joined in.
+struct JoinPlan {
+    std::vector<std::vector<Conjunct*>> on;
+    std::vector<std::set<int>> depends;
+    std::vector<Conjunct*> where;
+    std::vector<size_t> order;
+};
+
+// Splits the WHERE clause into its conjuncts and finds the marks and tables of each.
+std::vector<Conjunct> ReadConjuncts(const Nodes& nodes, const SelectBlock& block, size_t whereEnd,
+                                    const std::vector<FromItem>& items, SchemaLookup* schema) {
+    std::vector<Nodes> parts;
+    CollectConjuncts(nodes, block.where + 1, whereEnd, &parts);
+    std::vector<Conjunct> conjuncts(parts.size());
+    Analyzer analyzer(items, schema);
+    for (size_t k = 0; k < parts.size(); ++k) {
+        conjuncts[k].nodes = std::move(parts[k]);
+        analyzer.Analyze(conjuncts[k].nodes, &conjuncts[k]);
+    }
+    return conjuncts;
+}
+
+// Gives every marked conjunct to the table its marks name; the others stay in WHERE.
+OraCode AssignConditions(std::vector<Conjunct>* conjuncts, JoinPlan* plan) {
+    for (Conjunct& c : *conjuncts) {
+        if (!c.marked) {
+            plan->where.push_back(&c);
+            continue;
+        }
+        if (c.hasOr) return ora::kOuterJoinInOr;
+        if (c.twoOuterTables) return ora::kOneOuterTablePerPredicate;
+        if (c.unresolvedMark) return ora::kInvalidColumnName;
+        RemoveMarks(&c.nodes);
+        plan->on[static_cast<size_t>(c.outer)].push_back(&c);
+        for (int ref : c.refs) {
+            if (ref != c.outer) plan->depends[static_cast<size_t>(c.outer)].insert(ref);
+        }
+    }
+    return ora::kSuccess;
+}
+
+// Tables without marks first, in FROM order; then each marked table once all it depends on
+// is placed, the earliest in FROM order first. 1416 when the dependencies form a cycle.
+OraCode OrderTables(JoinPlan* plan) {
+    size_t n = plan->on.size();
+    std::vector<bool> placed(n, false);
+    for (size_t k = 0; k < n; ++k) {
+        if (plan->on[k].empty()) {
+            plan->order.push_back(k);
+            placed[k] = true;
+        }
+    }
+    while (plan->order.size() < n) {
+        bool progress = false;
+        for (size_t k = 0; k < n && !progress; ++k) {
+            if (placed[k]) continue;
+            bool ready = true;
+            for (int d : plan->depends[k]) ready &= placed[static_cast<size_t>(d)];
+            if (!ready) continue;
+            if (plan->order.empty()) {
+                // Nothing to join to: Oracle then applies the conditions as plain filters.
+                for (Conjunct* c : plan->on[k]) plan->where.push_back(c);
+                plan->on[k].clear();
+            }
+            plan->order.push_back(k);
+            placed[k] = true;
+            progress = true;
+        }
+        if (!progress) return ora::kTwoTablesOuterJoined;
+    }
+    return ora::kSuccess;
+}
+
+// The block with its FROM list joined as the plan says and the rest of WHERE after it.
+Nodes WriteJoinedBlock(const Nodes& nodes, const SelectBlock& block, size_t whereEnd,
+                       const std::vector<FromItem>& items, JoinPlan& plan) {
+    Nodes out(nodes.begin(), nodes.begin() + static_cast<std::ptrdiff_t>(block.from + 1));
+    AppendText(&out, " ");
+    for (size_t p = 0; p < plan.order.size(); ++p) {
+        const FromItem& item = items[plan.order[p]];
+        std::vector<Conjunct*>& on = plan.on[plan.order[p]];
+        Nodes itemNodes(nodes.begin() + static_cast<std::ptrdiff_t>(item.begin),
+                        nodes.begin() + static_cast<std::ptrdiff_t>(item.end));
+        if (p > 0 && on.empty()) AppendText(&out, ", ");
+        if (p > 0 && !on.empty()) {
+            AppendText(&out, " ");
+            out.push_back(MakeWord("LEFT"));
+            AppendText(&out, " ");
+            out.push_back(MakeWord("JOIN"));
+            AppendText(&out, " ");
+        }
+        Append(&out, itemNodes);
+        if (!on.empty()) {
+            AppendText(&out, " ");
+            out.push_back(MakeWord("ON"));
+            AppendText(&out, " ");
+            AppendConditions(&out, on);
+        }
+    }
+    AppendText(&out, "\r\n");
+    if (!plan.where.empty()) {
+        out.push_back(MakeWord("WHERE"));
+        AppendText(&out, " ");
+        AppendConditions(&out, plan.where);
+    }
+    out.insert(out.end(), nodes.begin() + static_cast<std::ptrdiff_t>(whereEnd), nodes.end());
+    return out;
+}
+
 }  // namespace
 
 bool HasOuterJoinMark(const Nodes& nodes, size_t begin, size_t end) {
@@ -160,95 +270,15 @@ OraCode RewriteOuterJoins(Nodes* blockNodes, const SelectBlock& block, SchemaLoo
         // ANSI joins and "(+)" do not mix; SQLite then reports the mark as an error.
         if (item.join) return ora::kSuccess;
     }
-
-    std::vector<Nodes> parts;
-    CollectConjuncts(nodes, block.where + 1, whereEnd, &parts);
-    std::vector<Conjunct> conjuncts(parts.size());
-    Analyzer analyzer(items, schema);
-    for (size_t k = 0; k < parts.size(); ++k) {
-        conjuncts[k].nodes = std::move(parts[k]);
-        analyzer.Analyze(conjuncts[k].nodes, &conjuncts[k]);
-    }
-
-    size_t n = items.size();
-    std::vector<std::vector<Conjunct*>> on(n);
-    std::vector<std::set<int>> depends(n);
-    std::vector<Conjunct*> where;
-    for (Conjunct& c : conjuncts) {
-        if (!c.marked) {
-            where.push_back(&c);
-            continue;
-        }
-        if (c.hasOr) return ora::kOuterJoinInOr;
-        if (c.twoOuterTables) return ora::kOneOuterTablePerPredicate;
-        if (c.unresolvedMark) return ora::kInvalidColumnName;
-        RemoveMarks(&c.nodes);
-        on[static_cast<size_t>(c.outer)].push_back(&c);
-        for (int ref : c.refs) {
-            if (ref != c.outer) depends[static_cast<size_t>(c.outer)].insert(ref);
-        }
-    }
-
-    // Tables without marks first, in FROM order; then each marked table once all it depends on
-    // is placed, the earliest in FROM order first.
-    std::vector<size_t> order;
-    std::vector<bool> placed(n, false);
-    for (size_t k = 0; k < n; ++k) {
-        if (on[k].empty()) {
-            order.push_back(k);
-            placed[k] = true;
-        }
-    }
-    while (order.size() < n) {
-        bool progress = false;
-        for (size_t k = 0; k < n; ++k) {
-            if (placed[k]) continue;
-            bool ready = true;
-            for (int d : depends[k]) ready &= placed[static_cast<size_t>(d)];
-            if (!ready) continue;
-            if (order.empty()) {
-                // Nothing to join to: Oracle then applies the conditions as plain filters.
-                for (Conjunct* c : on[k]) where.push_back(c);
-                on[k].clear();
-            }
-            order.push_back(k);
-            placed[k] = true;
-            progress = true;
-            break;
-        }
-        if (!progress) return ora::kTwoTablesOuterJoined;
-    }
-
-    Nodes out(nodes.begin(), nodes.begin() + static_cast<std::ptrdiff_t>(block.from + 1));
-    AppendText(&out, " ");
-    for (size_t p = 0; p < order.size(); ++p) {
-        const FromItem& item = items[order[p]];
-        Nodes itemNodes(nodes.begin() + static_cast<std::ptrdiff_t>(item.begin),
-                        nodes.begin() + static_cast<std::ptrdiff_t>(item.end));
-        if (p > 0 && on[order[p]].empty()) AppendText(&out, ", ");
-        if (p > 0 && !on[order[p]].empty()) {
-            AppendText(&out, " ");
-            out.push_back(MakeWord("LEFT"));
-            AppendText(&out, " ");
-            out.push_back(MakeWord("JOIN"));
-            AppendText(&out, " ");
-        }
-        Append(&out, itemNodes);
-        if (!on[order[p]].empty()) {
-            AppendText(&out, " ");
-            out.push_back(MakeWord("ON"));
-            AppendText(&out, " ");
-            AppendConditions(&out, on[order[p]]);
-        }
-    }
-    AppendText(&out, "\r\n");
-    if (!where.empty()) {
-        out.push_back(MakeWord("WHERE"));
-        AppendText(&out, " ");
-        AppendConditions(&out, where);
-    }
-    out.insert(out.end(), nodes.begin() + static_cast<std::ptrdiff_t>(whereEnd), nodes.end());
-    nodes = std::move(out);
+    std::vector<Conjunct> conjuncts = ReadConjuncts(nodes, block, whereEnd, items, schema);
+    JoinPlan plan;
+    plan.on.resize(items.size());
+    plan.depends.resize(items.size());
+    OraCode code = AssignConditions(&conjuncts, &plan);
+    if (code != ora::kSuccess) return code;
+    code = OrderTables(&plan);
+    if (code != ora::kSuccess) return code;
+    nodes = WriteJoinedBlock(nodes, block, whereEnd, items, plan);
     return ora::kSuccess;
 }
 

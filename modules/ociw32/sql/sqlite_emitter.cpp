@@ -57,6 +57,10 @@ std::string SqliteEmitter::Quantified(const std::string& left, const std::string
     return "(CASE WHEN " + rows + test + ") THEN 1 WHEN " + unknown + " THEN NULL ELSE 0 END)";
 }
 
+std::string SqliteEmitter::PadToLength(const std::string& text, std::int32_t length) {
+    return "RPAD(" + text + ", max(" + std::to_string(length) + ", LENGTH(" + text + ")))";
+}
+
 // A window over all the rows in the order they come, numbered before the final ORDER BY.
 std::string SqliteEmitter::RowNumber() { return "ROW_NUMBER() OVER ()"; }
 

@@ -30,6 +30,7 @@ protected:
     std::string Quantified(const std::string& left, const std::string& op, bool all,
                            const std::string& subquery) override;
     std::string RowNumber() override;
+    std::string PadToLength(const std::string& text, std::int32_t length) override;
     std::string BlankPadded(const std::string& operand, bool plainColumn) override;
 };
 
