@@ -46,6 +46,19 @@ TEST(ConnectString, PasswordsAreHiddenWhereverTheyStand) {
     for (const Case& c : cases) EXPECT_EQ(ociw32::RedactConnectString(c.connect), c.shown);
 }
 
+TEST(ConnectString, PasswordsAreHiddenInMessagesThatQuoteTheString) {
+    struct Case {
+        const char* connect;
+        const char* message;
+        const char* shown;
+    } cases[] = {
+        {"postgresql://ann:s3cret@host/db", "bad token \"s3cret@host\"", "bad token \"***@host\""},
+        {"postgresql://ann:pw@host/db?password=other&x=1", "pw or other?", "*** or ***?"},
+        {"postgresql://ann@host/db", "no password here", "no password here"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ociw32::HidePasswords(c.message, c.connect), c.shown);
+}
+
 // Without a server to reach (the Windows build has no PostgreSQL support at all) the logon
 // is ORA-12154 and its detail tells why without the password.
 TEST(ConnectString, AnUnreachableServerIsAnUnresolvedServiceAndKeepsThePasswordSecret) {

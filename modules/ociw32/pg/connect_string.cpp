@@ -49,4 +49,28 @@ std::string RedactConnectString(std::string_view connect) {
     return out;
 }
 
+std::string HidePasswords(std::string text, std::string_view connect) {
+    // The redacted string differs from connect exactly where the passwords stand.
+    std::string redacted = RedactConnectString(connect);
+    size_t at = 0, from = 0;
+    while (at < redacted.size()) {
+        size_t mark = redacted.find("***", at);
+        if (mark == std::string::npos) break;
+        size_t begin = from + (mark - at);
+        // The password ends where connect continues as the redacted text does after "***".
+        std::string_view rest = std::string_view(redacted).substr(mark + 3);
+        size_t end = rest.empty() ? connect.size() : connect.find(rest.substr(0, 1), begin);
+        if (end == std::string_view::npos) end = connect.size();
+        std::string secret(connect.substr(begin, end - begin));
+        if (!secret.empty() && secret != "***") {
+            for (size_t k = 0; (k = text.find(secret, k)) != std::string::npos; k += 3) {
+                text.replace(k, secret.size(), "***");
+            }
+        }
+        at = mark + 3;
+        from = end;
+    }
+    return text;
+}
+
 }  // namespace ociw32

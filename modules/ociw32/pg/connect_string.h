@@ -15,6 +15,10 @@ bool IsServerConnectString(std::string_view connect);
 // by "***", for messages that echo it.
 std::string RedactConnectString(std::string_view connect);
 
+// text (a library's message about connect) with every occurrence of connect's passwords
+// replaced by "***": such a message may quote part of the string.
+std::string HidePasswords(std::string text, std::string_view connect);
+
 }  // namespace ociw32
 
 #endif  // OCIW32_PG_CONNECT_STRING_H

@@ -90,7 +90,7 @@ OraCode OpenServerSession(std::string_view connect, std::unique_ptr<ServerSessio
     PGconn* connection = PQconnectdb(text.c_str());
     if (connection == nullptr) return ora::kOutOfProcessMemory;
     if (PQstatus(connection) != CONNECTION_OK) {
-        std::string words = Trimmed(PQerrorMessage(connection));
+        std::string words = HidePasswords(Trimmed(PQerrorMessage(connection)), connect);
         PQfinish(connection);
         *detail = "cannot log on to " + RedactConnectString(connect) + ": " + words;
         bool refused = words.find("password") != std::string::npos ||
