@@ -447,6 +447,99 @@ QUEX_API QuexStatus QUEX_CALL FetchSDPersistentMemoField(SavedDataHandle *savedD
 QUEX_API QuexStatus QUEX_CALL FreeSDPersistentMemoField(void *reserved, void **dataSlot,
                                                         void *reserved2);
 
+/* ---- Entry points as pointer types --------------------------------------------------------- */
+
+/* For hosts that load the library at run time (LoadLibrary and GetProcAddress, dlopen and dlsym)
+ * and call each entry through a pointer: <Entry>Proc is the type of &<Entry>, and every entry is
+ * exported under its plain name. */
+typedef QuexStatus(QUEX_CALL *InitQuexLibProc)(intptr_t startArgument);
+typedef QuexStatus(QUEX_CALL *TermQuexLibProc)(char *messageBuffer);
+typedef QuexStatus(QUEX_CALL *QuexLibVersionNumberProc)(uint16_t *major, uint16_t *minor,
+                                                        void *reserved);
+typedef QuexStatus(QUEX_CALL *CanReadDetailAndTotalProc)(void *a, void *b, void *c);
+typedef QuexStatus(QUEX_CALL *BuildSQLQueryProc)(ConnectionRecord *connection,
+                                                 QueryDescription *description, char **textSlot,
+                                                 char *messageBuffer);
+typedef QuexStatus(QUEX_CALL *FreeSQLQueryProc)(char **textSlot, char *messageBuffer);
+typedef QuexStatus(QUEX_CALL *QueryExecuteSQLProc)(ConnectionRecord *connection,
+                                                   QueryHandle **slot, const char *statement,
+                                                   char *messageBuffer);
+typedef QuexStatus(QUEX_CALL *BuildAndExecuteSQLQueryProc)(ConnectionRecord *connection,
+                                                           QueryDescription *description,
+                                                           QueryHandle **slot,
+                                                           char *messageBuffer);
+typedef QuexStatus(QUEX_CALL *CloseSQLQueryProc)(QueryHandle **slot, char *messageBuffer);
+typedef QuexStatus(QUEX_CALL *ReadNextDynaSetRecordProc)(QueryHandle *query,
+                                                         SavedDataHandle *savedData,
+                                                         int16_t *recordAppended,
+                                                         char *messageBuffer);
+typedef QuexStatus(QUEX_CALL *CreateSavedDataProc)(QueryHandle *query,
+                                                   const SavedDataDescriptor *descriptor,
+                                                   SavedDataHandle **savedDataSlot,
+                                                   char *messageBuffer);
+typedef QuexStatus(QUEX_CALL *OpenSavedDataProc)(const SavedDataDescriptor *descriptor,
+                                                 SavedDataHandle **savedDataSlot,
+                                                 char *messageBuffer);
+typedef QuexStatus(QUEX_CALL *CloseSavedDataProc)(const SavedDataDescriptor *descriptor,
+                                                  SavedDataHandle **savedDataSlot,
+                                                  char *messageBuffer);
+typedef QuexStatus(QUEX_CALL *HasSavedDataProc)(const SavedDataDescriptor *descriptor,
+                                                QueryHandle **querySlot, int16_t *hasData,
+                                                char *messageBuffer);
+typedef QuexStatus(QUEX_CALL *InvalidSavedDataProc)(const SavedDataDescriptor *descriptor,
+                                                    SavedDataHandle *savedData,
+                                                    char *messageBuffer);
+typedef QuexStatus(QUEX_CALL *RefreshSavedDataProc)(QueryHandle *query,
+                                                    const SavedDataDescriptor *descriptor,
+                                                    SavedDataHandle *savedData,
+                                                    char *messageBuffer);
+typedef QuexStatus(QUEX_CALL *DisconnectDataSourceProc)(SavedDataHandle *savedData,
+                                                        char *messageBuffer);
+typedef QuexStatus(QUEX_CALL *ReconnectDataSourceProc)(SavedDataHandle *savedData,
+                                                       char *messageBuffer);
+typedef QuexStatus(QUEX_CALL *FetchSavedDataInfoProc)(const SavedDataDescriptor *descriptor,
+                                                      SavedDataHandle *savedData,
+                                                      FieldMap **fieldMapSlot,
+                                                      char *messageBuffer);
+typedef QuexStatus(QUEX_CALL *FreeSavedDataInfoProc)(SavedDataHandle *savedData,
+                                                     FieldMap **fieldMapSlot,
+                                                     char *messageBuffer);
+typedef QuexStatus(QUEX_CALL *GetNRecordsInSavedDataProc)(void *reserved,
+                                                          SavedDataHandle *savedData,
+                                                          int32_t *recordCount,
+                                                          char *messageBuffer);
+typedef QuexStatus(QUEX_CALL *ReadSavedDataProc)(void *reserved, SavedDataHandle *savedData,
+                                                 int32_t recordNumber, void *recordArea,
+                                                 int32_t areaSize, int16_t *moreRecords,
+                                                 char *messageBuffer);
+typedef QuexStatus(QUEX_CALL *FetchSDPersistentMemoFieldProc)(SavedDataHandle *savedData,
+                                                              const int32_t *reference,
+                                                              void **dataSlot,
+                                                              char *messageBuffer);
+typedef QuexStatus(QUEX_CALL *FreeSDPersistentMemoFieldProc)(void *reserved, void **dataSlot,
+                                                             void *reserved2);
+
+/* ---- Global memory on POSIX ---------------------------------------------------------------- */
+
+/* A binary memo reaches the host as a global memory block, which the host releases with
+ * GlobalFree. On Windows these are kernel32's (<windows.h>). On POSIX the library exports them
+ * with the meaning of movable blocks: GlobalAlloc gives a handle (null on failure; GMEM_ZEROINIT
+ * clears the bytes), GlobalLock its address, GlobalUnlock returns non-zero while it stays
+ * locked, GlobalFree returns null on success and the handle itself for what is not a live
+ * block, GlobalSize gives its size in bytes (0 for a bad handle). */
+#if !defined(_WIN32)
+#ifndef GMEM_MOVEABLE
+#define GMEM_MOVEABLE 0x0002
+#define GMEM_ZEROINIT 0x0040
+#define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
+#endif
+QUEX_API void *GlobalAlloc(unsigned flags, size_t bytes);
+QUEX_API void *GlobalLock(void *handle);
+QUEX_API int GlobalUnlock(void *handle);
+QUEX_API void *GlobalFree(void *handle);
+QUEX_API size_t GlobalSize(void *handle);
+#endif
+
 #ifdef __cplusplus
 }
 #endif

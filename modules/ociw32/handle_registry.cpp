@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "area_layout.h"
+#include "registry_lock.h"
 
 namespace ociw32 {
 namespace {
@@ -72,7 +73,7 @@ private:
 };
 
 struct Registry {
-    std::mutex mutex;
+    RegistryLock tablesLock;
     std::uint32_t nextHandle = 1;
     HandleTable<Session> logins{area::kLoginTag};
     HandleTable<ClientCursor> cursors{area::kCursorTag};
@@ -90,13 +91,13 @@ Registry& TheRegistry() {
 
 OraCode RegisterLogin(void* loginArea, std::unique_ptr<Session> session) {
     Registry& r = TheRegistry();
-    std::lock_guard<std::mutex> lock(r.mutex);
+    std::lock_guard<RegistryLock> lock(r.tablesLock);
     return r.logins.Add(r.nextHandle++, loginArea, std::move(session));
 }
 
 Session* FindLogin(const void* loginArea) {
     Registry& r = TheRegistry();
-    std::lock_guard<std::mutex> lock(r.mutex);
+    std::lock_guard<RegistryLock> lock(r.tablesLock);
     return r.logins.Find(loginArea);
 }
 
@@ -105,7 +106,7 @@ bool CloseLogin(void* loginArea) {
     std::unique_ptr<Session> session;
     std::vector<std::unique_ptr<ClientCursor>> cursors;
     {
-        std::lock_guard<std::mutex> lock(r.mutex);
+        std::lock_guard<RegistryLock> lock(r.tablesLock);
         session = r.logins.Take(loginArea);
         if (!session) return false;
         Session* closing = session.get();
@@ -121,14 +122,14 @@ OraCode OpenCursor(void* cursorArea, const void* loginArea) {
     std::unique_ptr<ClientCursor> cursor(new (std::nothrow) ClientCursor(session));
     if (!cursor) return ora::kNoMemory;
     Registry& r = TheRegistry();
-    std::lock_guard<std::mutex> lock(r.mutex);
+    std::lock_guard<RegistryLock> lock(r.tablesLock);
     area::Write32(cursorArea, area::kRowsProcessed, 0);
     return r.cursors.Add(r.nextHandle++, cursorArea, std::move(cursor));
 }
 
 ClientCursor* FindCursor(const void* cursorArea) {
     Registry& r = TheRegistry();
-    std::lock_guard<std::mutex> lock(r.mutex);
+    std::lock_guard<RegistryLock> lock(r.tablesLock);
     return r.cursors.Find(cursorArea);
 }
 
@@ -136,7 +137,7 @@ bool CloseCursor(void* cursorArea) {
     Registry& r = TheRegistry();
     std::unique_ptr<ClientCursor> closing;
     {
-        std::lock_guard<std::mutex> lock(r.mutex);
+        std::lock_guard<RegistryLock> lock(r.tablesLock);
         closing = r.cursors.Take(cursorArea);
     }
     return closing != nullptr;

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "quex/quex.h"  // the global-memory functions hosts call, declared for them
 
 namespace quex::platform {
 namespace {
@@ -322,66 +323,6 @@ bool MakeReadWrite(const char* path) {
 
 // unlink, not remove: a path that names a folder is no file to delete, as on Windows.
 bool DeleteFileAt(const char* path) { return path != nullptr && unlink(path) == 0; }
-
-namespace {
-
-void CopyPart(char* out, std::size_t room, const char* begin, const char* end) {
-    if (out == nullptr) return;
-    std::size_t length = static_cast<std::size_t>(end - begin);
-    if (length > room - 1) length = room - 1;
-    std::memcpy(out, begin, length);
-    out[length] = '\0';
-}
-
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
-}  // namespace
-
-void SplitPath(const char* path, char* drive, char* directory, char* name, char* extension) {
-    const char* cursor = path;
-    const char* end = path + std::strlen(path);
-    // A drive is a letter and a colon, as Windows writes it; POSIX paths have none.
-    if (std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':') {
-        CopyPart(drive, kMaxDrive, path, path + 2);
-        cursor += 2;
-    } else {
-        CopyPart(drive, kMaxDrive, path, path);
-    }
-    const char* lastSeparator = nullptr;
-    for (const char* p = cursor; p < end; ++p) {
-        if (IsSeparator(*p)) lastSeparator = p;
-    }
-    const char* nameStart = lastSeparator != nullptr ? lastSeparator + 1 : cursor;
-    CopyPart(directory, kMaxPath, cursor, nameStart);
-    const char* dot = nullptr;
-    for (const char* p = nameStart; p < end; ++p) {
-        if (*p == '.') dot = p;
-    }
-    const char* nameEnd = dot != nullptr ? dot : end;
-    CopyPart(name, kMaxPath, nameStart, nameEnd);
-    CopyPart(extension, kMaxPath, nameEnd, end);
-}
-
-void MakePath(char* path, const char* drive, const char* directory, const char* name,
-              const char* extension) {
-    std::string result;
-    if (drive != nullptr && drive[0] != '\0') {
-        result += drive[0];
-        result += ':';
-    }
-    if (directory != nullptr && directory[0] != '\0') {
-        result += directory;
-        if (!IsSeparator(result.back())) result += '\\';
-    }
-    if (name != nullptr) result += name;
-    if (extension != nullptr && extension[0] != '\0') {
-        if (extension[0] != '.') result += '.';
-        result += extension;
-    }
-    // A path that does not fit is no path at all, never a shortened one.
-    if (result.size() >= kMaxPath) result.clear();
-    CopyCut(result.c_str(), path, kMaxPath);
-}
 
 }  // namespace quex::platform
 

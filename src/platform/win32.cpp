@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 
 #include "platform/platform.h"
 
@@ -120,21 +119,5 @@ bool MakeReadWrite(const char* path) {
 }
 
 bool DeleteFileAt(const char* path) { return path != nullptr && std::remove(path) == 0; }
-
-void SplitPath(const char* path, char* drive, char* directory, char* name, char* extension) {
-    // The checked forms: a part that does not fit its buffer empties all of them rather than
-    // running past one.
-    if (_splitpath_s(path, drive, kMaxDrive, directory, kMaxPath, name, kMaxPath, extension,
-                     kMaxPath) != 0) {
-        for (char* part : {drive, directory, name, extension}) {
-            if (part != nullptr) part[0] = '\0';
-        }
-    }
-}
-
-void MakePath(char* path, const char* drive, const char* directory, const char* name,
-              const char* extension) {
-    if (_makepath_s(path, kMaxPath, drive, directory, name, extension) != 0) path[0] = '\0';
-}
 
 }  // namespace quex::platform

@@ -190,6 +190,8 @@ TEST(Paths, SplitPathParts) {
         {"quex.dll", "", "", "quex", ".dll"},
         {"dir\\name.tar.gz", "", "dir\\", "name.tar", ".gz"},
         {"", "", "", "", ""},
+        {"C:name", "C:", "", "name", ""},
+        {"\\\\server\\share\\f.dbf", "", "\\\\server\\share\\", "f", ".dbf"},
     };
     for (const SplitCase& c : cases) {
         char drive[kMaxDrive], directory[kMaxPath], name[kMaxPath], extension[kMaxPath];
@@ -199,6 +201,19 @@ TEST(Paths, SplitPathParts) {
         EXPECT_STREQ(name, c.name) << c.path;
         EXPECT_STREQ(extension, c.extension) << c.path;
     }
+}
+
+TEST(Paths, SplitPathTooLongGivesNoParts) {
+    // Each part alone would fit, but the whole path does not: no part is taken from it.
+    const std::string longPath = "C:\\" + std::string(kMaxPath / 2, 'd') + "\\" +
+                                 std::string(kMaxPath / 2, 'n') + ".dbf";
+    char drive[kMaxDrive] = "x", directory[kMaxPath] = "x", name[kMaxPath] = "x",
+         extension[kMaxPath] = "x";
+    SplitPath(longPath.c_str(), drive, directory, name, extension);
+    EXPECT_STREQ(drive, "");
+    EXPECT_STREQ(directory, "");
+    EXPECT_STREQ(name, "");
+    EXPECT_STREQ(extension, "");
 }
 
 TEST(Paths, MakePathAddsSeparatorAndDot) {

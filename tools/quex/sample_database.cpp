@@ -1,4 +1,4 @@
-// sample_database.cpp: the tool's own folder, from the running executable.
+// sample_database.cpp: the sample database near the running executable.
 #include "sample_database.h"
 
 #include <filesystem>
@@ -19,7 +19,16 @@ std::string SampleDatabasePath() {
     std::error_code error;
     self = std::filesystem::read_symlink("/proc/self/exe", error);
 #endif
-    return (self.parent_path() / "sales.db").string();
+    // Beside the tool in a build tree; in share/quex of an installed prefix, whose tool sits in
+    // bin/ (POSIX) or at the top (the Windows package).
+    const std::filesystem::path folder = self.parent_path();
+    for (const std::filesystem::path& candidate :
+         {folder / "sales.db", folder / ".." / "share" / "quex" / "sales.db",
+          folder / "share" / "quex" / "sales.db"}) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error)) return candidate.string();
+    }
+    return (folder / "sales.db").string();
 }
 
 }  // namespace quex::tool

@@ -6,7 +6,9 @@
 
 namespace quex::tool {
 
-// sales.db beside the tool's own executable, where the build puts it.
+// sales.db beside the tool's own executable, where the build puts it, else in share/quex of the
+// prefix the tool is installed in; when none exists, the path beside the tool (whose failure to
+// open names that place).
 std::string SampleDatabasePath();
 
 }  // namespace quex::tool
