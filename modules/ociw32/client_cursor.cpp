@@ -33,6 +33,7 @@ void ClientCursor::Reset() {
     sql_.clear();
     settings_ = SessionSettings{};
     shapes_.clear();
+    itemTypes_.clear();
     conversions_.clear();
     defines_.clear();
     phase_ = Phase::kNotExecuted;
@@ -92,7 +93,8 @@ OraCode ClientCursor::PrepareSql() {
     Session& session = *session_;
     session.schema().Forget();
     Nodes work = nodes_;
-    OraCode code = RewriteDialect(&work, kind_, &session.schema(), session.dateFormat(), &sql_);
+    OraCode code =
+        RewriteDialect(&work, kind_, &session.schema(), session.dateFormat(), &sql_, &itemTypes_);
     if (code != ora::kSuccess) {
         session.SetDetail("the statement could not be rewritten for SQLite");
         return code;
@@ -137,6 +139,21 @@ void ClientCursor::TypeColumns() {
             if (const char* declared = sqlite3_column_decltype(stmt_.get(), i)) {
                 ShapeFromDeclaredType(declared, &shape);
             }
+        }
+        // What the typed translation knows of an item the describe could not type: a date
+        // computed from an inline view's column, which the describe takes for a number.
+        ValueType typed = static_cast<size_t>(i) < itemTypes_.size()
+                              ? itemTypes_[static_cast<size_t>(i)]
+                              : ValueType::kUnknown;
+        if (typed == ValueType::kDate && shape.oracleType != oratype::kDate) {
+            shape.oracleType = oratype::kDate;
+            shape.size = kDateSize;
+            shape.sizeKnown = true;
+            shape.precision = shape.scale = 0;
+        } else if (shape.oracleType == 0 && typed == ValueType::kNumber) {
+            shape.oracleType = oratype::kNumber;
+            shape.size = kNumberSize;
+            shape.sizeKnown = true;
         }
         if (shape.name.empty()) {
             if (const char* name = sqlite3_column_name(stmt_.get(), i)) shape.name = name;

@@ -22,6 +22,7 @@
 #include "oracle_errors.h"
 #include "pg/server_backend.h"
 #include "session_settings.h"
+#include "sql/expression.h"
 #include "sql/sql_tokens.h"
 #include "sql/statement_kind.h"
 #include "value_writer.h"
@@ -87,6 +88,7 @@ private:
     SessionSettings settings_;
 
     std::vector<ColumnShape> shapes_;
+    std::vector<ValueType> itemTypes_;  // the typed translation's types of the select items
     std::vector<ColumnConversion> conversions_;
     bool measured_ = false;
     std::vector<ociw32::Define> defines_;

@@ -14,6 +14,7 @@
 #include "fakes/fake_xbase.h"
 #include "ociw32/oci7.h"
 #include "quex/quex.h"
+#include "support/windows_settings.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -117,10 +118,9 @@ TEST(FakeLoading, TheLibraryImportsEveryOracleOperationFromTheLinkedClient) {
 // in the two folders and takes the plain name, which gives the linked one.
 TEST(FakeLoading, TheLibraryStartsAndStopsTheControlledDriver) {
 #if !defined(_WIN32)
-    // An empty Windows directory, so neither tarnvel nor system holds a driver.
-    std::filesystem::path windows = std::filesystem::temp_directory_path() / "quex-fake-loading";
-    std::filesystem::create_directories(windows);
-    setenv("WINDIR", windows.c_str(), 1);
+    // An empty Windows directory of this run's own, so neither tarnvel nor system holds a
+    // driver, whatever another run left in a folder of a fixed name.
+    quex::test::WindowsSettings settings;
 #endif
     FakeXdbReset();
     EXPECT_EQ(InitQuexLib(1234), QUEX_OK);

@@ -110,6 +110,37 @@ TEST_F(ToolErrors, OutputPathsThatCannotBeWritten) {
     }
 }
 
+// Paths the library cannot take are refused, also where the tool makes them itself: the new
+// saved data that --replace writes in a folder beside the old has a longer path than the old.
+TEST_F(ToolErrors, PathsTooLongForTheLibraryAreRefused) {
+    const std::string report = test::SourcePath("examples/product_catalogue.json");
+    const std::string name = "p.dbf";
+    const std::size_t folderLength = 256 - (scratch_ / name).size() - 1;
+    const std::string folder = scratch_ / std::string(folderLength, 'f');
+    const std::string out = (std::filesystem::path(folder) / name).string();
+    ASSERT_EQ(out.size(), 256u);
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(Run({"run", report, "--out", out}).status, 0);
+    const std::string before = test::ReadFile(out);
+
+    test::ToolResult replaced = Run({"run", report, "--out", out, "--replace"});
+    EXPECT_EQ(replaced.status, 2) << replaced.err;
+    EXPECT_NE(Line(replaced).find("is left as it was"), std::string::npos) << replaced.err;
+    EXPECT_EQ(test::ReadFile(out), before);
+    // No folder for the new saved data is left beside the old.
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        EXPECT_TRUE(entry.is_regular_file()) << "left behind: " << entry.path();
+    }
+#if !defined(_WIN32)
+    // Windows refuses paths this long before the tool is reached.
+    const std::string deep = folder + "/" + std::string(40, 'g') + ".dbf";
+    test::WriteFile(deep, before);
+    test::ToolResult shown = Run({"show", deep});
+    EXPECT_EQ(shown.status, 2) << shown.err;
+    EXPECT_EQ(Line(shown), "quex: " + deep + ": the path is longer than 256 characters");
+#endif
+}
+
 TEST_F(ToolErrors, SavedDataIsReplacedOnlyWhenAsked) {
     const std::string report = test::SourcePath("examples/product_catalogue.json");
     const std::string out = scratch_ / "p.dbf";

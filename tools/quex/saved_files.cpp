@@ -5,11 +5,18 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "tool_failure.h"
 
 namespace quex::tool {
 namespace fs = std::filesystem;
+namespace {
+
+// The library builds the companion paths in buffers of 260 characters, the descriptor's size.
+constexpr std::size_t kLongestDataPath = 256;
+
+}  // namespace
 
 SavedFiles::SavedFiles(std::string dataPath) : data_(std::move(dataPath)) {}
 
@@ -28,6 +35,12 @@ std::vector<std::string> SavedFiles::Existing() const {
 }
 
 SavedDataDescriptor SavedFiles::Descriptor() const {
+    // Also for paths not given on the command line, such as the new saved data that a
+    // replacement writes in a folder beside the old.
+    if (data_.size() > kLongestDataPath) {
+        FailInput(data_ + ": the path is longer than " + std::to_string(kLongestDataPath) +
+                  " characters");
+    }
     SavedDataDescriptor descriptor{};
     std::memcpy(descriptor.dataPath, data_.c_str(), data_.size() + 1);
     return descriptor;
@@ -41,8 +54,10 @@ void SavedFiles::PrepareForWriting(bool replace) const {
         FailInput(where + ": give the data file an extension, for example " +
                   (name.empty() ? "sales" : name) + ".dbf");
     }
-    // The library builds the index path in a buffer of 260 characters.
-    if (data_.size() > 256) FailInput(where + ": the path is longer than 256 characters");
+    if (data_.size() > kLongestDataPath) {
+        FailInput(where + ": the path is longer than " + std::to_string(kLongestDataPath) +
+                  " characters");
+    }
     std::error_code error;
     fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     if (!fs::is_directory(folder, error))

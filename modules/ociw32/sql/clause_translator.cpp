@@ -20,7 +20,42 @@ struct Clause {
     ClauseForm form;
 };
 
-std::vector<ScopeTable> ScopeOf(const Nodes& block, const SelectBlock& positions) {
+std::vector<ScopeTable> ScopeOf(const Nodes& block, const SelectBlock& positions,
+                                SchemaLookup* schema);
+
+// The columns of a subquery in a FROM list, typed from its first block's select list; false
+// when they cannot all be told (a *, an item the tree cannot read).
+bool DerivedColumns(const Nodes& query, SchemaLookup* schema,
+                    std::vector<ScopeTable::Column>* columns) {
+    std::vector<SelectBlock> blocks = FindSelectBlocks(query);
+    if (blocks.empty()) return false;
+    const SelectBlock& block = blocks.front();
+    std::vector<ScopeTable> scope = ScopeOf(query, block, schema);
+    for (auto [b, e] : SplitList(query, block.listBegin, block.ListEnd(), ",")) {
+        auto [first, last] = Trim(query, b, e);
+        if (first >= last) return false;
+        // A copy: the parse must not change the statement (its subqueries are not read).
+        Nodes work(query.begin() + static_cast<std::ptrdiff_t>(first),
+                   query.begin() + static_cast<std::ptrdiff_t>(last));
+        ExpressionParser parser(&work, 0, work.size(), nullptr);
+        Expr item;
+        if (!parser.Parse(&item) || item.kind == Expr::Kind::kStar) return false;
+        TypeExpression(&item, scope, schema);
+        ScopeTable::Column column;
+        column.name = item.column;
+        size_t alias = PreviousSignificant(work, work.size());
+        if (parser.Stop() < work.size() && work[alias].IsName()) {
+            column.name = work[alias].Identifier();
+        }
+        column.type = item.type;
+        column.size = item.size;
+        columns->push_back(std::move(column));
+    }
+    return true;
+}
+
+std::vector<ScopeTable> ScopeOf(const Nodes& block, const SelectBlock& positions,
+                                SchemaLookup* schema) {
     std::vector<ScopeTable> scope;
     if (positions.from == kNone) return scope;
     for (const FromItem& item : ReadFromItems(block, positions)) {
@@ -29,6 +64,8 @@ std::vector<ScopeTable> ScopeOf(const Nodes& block, const SelectBlock& positions
         if (!item.subquery && !item.join) {
             table.table = item.table;
             table.database = item.linkName;
+        } else if (item.subquery && !item.join && block[item.begin].IsGroup()) {
+            table.derived = DerivedColumns(block[item.begin].inner, schema, &table.columns);
         }
         scope.push_back(std::move(table));
     }
@@ -49,6 +86,7 @@ private:
     struct SelectItem {
         std::string text;
         std::string name;
+        ValueType type = ValueType::kUnknown;
     };
     OraCode SelectList(size_t begin, size_t end, Nodes* out);
     OraCode Where(size_t begin, size_t end, Nodes* out);
@@ -121,7 +159,7 @@ OraCode BlockTranslator::Translate(Nodes* out) {
     // report a syntax error that says nothing of the reason.
     if (IsHierarchical(block_)) return ora::kUnimplementedFeature;
     positions_ = FindSelectBlocks(block_).front();
-    scope_ = ScopeOf(block_, positions_);
+    scope_ = ScopeOf(block_, positions_, context_.schema);
     size_t at = 0;
     for (const Clause& clause : Clauses()) {
         if (clause.begin < at || clause.end < clause.begin) return ora::kInternalError;
@@ -233,6 +271,7 @@ OraCode BlockTranslator::Expression(size_t begin, size_t end, bool tail, Nodes* 
     if (item != nullptr) {
         item->text = text;
         item->name = expr.column;
+        item->type = expr.type;
         Nodes alias;
         if (!rest.empty() && Tokenize(rest, &alias) == ora::kSuccess) {
             size_t last = PreviousSignificant(alias, alias.size());
@@ -252,6 +291,7 @@ OraCode BlockTranslator::SelectList(size_t begin, size_t end, Nodes* out) {
         SelectItem item;
         OraCode code = Expression(b, e, true, out, &item);
         if (code != ora::kSuccess) return code;
+        wrapping.itemTypes.push_back(item.type);
         selectItems_.push_back(std::move(item));
     }
     return ora::kSuccess;

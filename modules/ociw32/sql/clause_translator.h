@@ -10,6 +10,7 @@
 #define OCIW32_CLAUSE_TRANSLATOR_H
 
 #include <string>
+#include <vector>
 
 #include "oracle_errors.h"
 #include "sql/expression_emitter.h"
@@ -35,6 +36,8 @@ struct BlockWrapping {
     // outerOrder (the block's own ORDER BY, by select-list position) sorts them.
     std::int64_t rowLimit = kNoRowLimit;
     std::string outerOrder;
+    // The types of the select items the tree read (kUnknown for one it could not).
+    std::vector<ValueType> itemTypes;
 };
 
 // *block holds one SELECT block, from its SELECT word to its end. 0 or an Oracle code.

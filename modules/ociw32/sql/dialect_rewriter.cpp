@@ -66,7 +66,8 @@ OraCode RewriteBlock(Nodes* block, SchemaLookup* schema) {
     return ora::kSuccess;
 }
 
-OraCode RewriteLevel(Nodes* level, const TranslationContext& context);
+OraCode RewriteLevel(Nodes* level, const TranslationContext& context,
+                     std::vector<ValueType>* itemTypes = nullptr);
 
 // Puts what the block's translation asks for around it: a select list over its rows, or a
 // row limit and the sort of the limited rows.
@@ -99,7 +100,9 @@ OraCode Wrap(const BlockWrapping& wrapping, Nodes* block) {
     return ora::kSuccess;
 }
 
-OraCode RewriteLevel(Nodes* level, const TranslationContext& context) {
+// itemTypes, when given, gets the types of the first block's select items.
+OraCode RewriteLevel(Nodes* level, const TranslationContext& context,
+                     std::vector<ValueType>* itemTypes) {
     for (size_t i = 0; i < level->size(); ++i) {
         Node& node = (*level)[i];
         if (!node.IsWord("MINUS")) continue;
@@ -121,6 +124,9 @@ OraCode RewriteLevel(Nodes* level, const TranslationContext& context) {
         if (code != ora::kSuccess) return code;
         code = RewriteBlock(&block, context.schema);
         if (code != ora::kSuccess) return code;
+        if (itemTypes != nullptr && at == 0 && wrapping.outerList.empty()) {
+            *itemTypes = wrapping.itemTypes;
+        }
         code = Wrap(wrapping, &block);
         if (code != ora::kSuccess) return code;
         out.insert(out.end(), block.begin(), block.end());
@@ -136,7 +142,8 @@ OraCode RewriteLevel(Nodes* level, const TranslationContext& context) {
 }  // namespace
 
 OraCode RewriteDialect(Nodes* nodes, StatementKind kind, SchemaLookup* schema,
-                       const DateFormat& dateFormat, std::string* sql) {
+                       const DateFormat& dateFormat, std::string* sql,
+                       std::vector<ValueType>* itemTypes) {
     if (kind == StatementKind::kDdl) RewriteDdl(nodes);
     OraCode code = RewriteLexical(nodes);
     if (code != ora::kSuccess) return code;
@@ -150,7 +157,7 @@ OraCode RewriteDialect(Nodes* nodes, StatementKind kind, SchemaLookup* schema,
     context.subqueries = &subqueries;
     bool handled = false;
     if (kind == StatementKind::kDml) code = TranslateDml(nodes, context, &handled);
-    if (code == ora::kSuccess && !handled) code = RewriteLevel(nodes, context);
+    if (code == ora::kSuccess && !handled) code = RewriteLevel(nodes, context, itemTypes);
     if (code != ora::kSuccess) return code;
     sql->clear();
     RenderTo(*nodes, sql);

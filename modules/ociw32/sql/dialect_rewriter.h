@@ -20,9 +20,11 @@
 #define OCIW32_DIALECT_REWRITER_H
 
 #include <string>
+#include <vector>
 
 #include "format/date_format.h"
 #include "oracle_errors.h"
+#include "sql/expression.h"
 #include "sql/schema_lookup.h"
 #include "sql/sql_tokens.h"
 #include "sql/statement_kind.h"
@@ -30,9 +32,12 @@
 namespace ociw32 {
 
 // Rewrites nodes in place and renders the SQLite text into *sql; text literals met as dates
-// are read in dateFormat. 0 or an Oracle code.
+// are read in dateFormat. *itemTypes, when given, gets the types the typed tree gave the
+// select items of a query's first block (empty when it did not read them). 0 or an Oracle
+// code.
 OraCode RewriteDialect(Nodes* nodes, StatementKind kind, SchemaLookup* schema,
-                       const DateFormat& dateFormat, std::string* sql);
+                       const DateFormat& dateFormat, std::string* sql,
+                       std::vector<ValueType>* itemTypes = nullptr);
 
 }  // namespace ociw32
 

@@ -47,6 +47,16 @@ private:
 };
 
 bool Typer::ColumnOf(const ScopeTable& table, const std::string& column, Expr* e) {
+    if (table.derived) {
+        for (const ScopeTable::Column& c : table.columns) {
+            if (!SameName(c.name, column)) continue;
+            e->type = c.type;
+            e->size = c.size;
+            return true;
+        }
+        return false;
+    }
+    if (table.table.empty()) return false;
     const std::vector<ColumnInfo>* columns = schema_->Columns(table.table, table.database);
     if (columns == nullptr) return false;
     for (const ColumnInfo& info : *columns) {
@@ -64,7 +74,7 @@ void Typer::TypeColumn(Expr* e) {
     if (!e->qualifier.empty()) {
         for (const ScopeTable& table : scope_) {
             if (!SameName(table.alias, e->qualifier)) continue;
-            if (!table.table.empty()) ColumnOf(table, e->column, e);
+            ColumnOf(table, e->column, e);
             return;
         }
         return;
@@ -73,7 +83,7 @@ void Typer::TypeColumn(Expr* e) {
     // list, or in an inner query that may see an outer query's columns, the owner is unsure.
     const ScopeTable* owner = nullptr;
     for (const ScopeTable& table : scope_) {
-        if (table.table.empty()) return;
+        if (table.table.empty() && !table.derived) return;
         Expr probe;
         if (!ColumnOf(table, e->column, &probe)) continue;
         if (owner != nullptr) return;

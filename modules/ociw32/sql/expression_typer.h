@@ -21,8 +21,17 @@ namespace ociw32 {
 // One table of a FROM list: the name it is referred to by, and where its columns are.
 struct ScopeTable {
     std::string alias;     // the alias, or the table's name
-    std::string table;     // empty for a subquery: its columns are not known here
+    std::string table;     // empty for a subquery
     std::string database;  // a database link's attached database, or empty
+    // A subquery's columns by name, typed from its select list; without them (derived
+    // false) its columns are not known here.
+    struct Column {
+        std::string name;
+        ValueType type = ValueType::kUnknown;
+        std::int32_t size = 0;
+    };
+    bool derived = false;
+    std::vector<Column> columns;
 };
 
 // The type of a column declared `declared` (declared_type.h), as the tree sees it.
