@@ -52,6 +52,7 @@ constexpr Message kMessages[] = {
     {1009, "missing mandatory parameter"},
     {1012, "not logged on"},
     {1013, "user requested cancel of current operation"},
+    {1017, "invalid username/password; logon denied"},
     {1019, "unable to allocate memory in the user side"},
     {1031, "insufficient privileges"},
     {1400, "mandatory (NOT NULL) column is missing or NULL during insert"},
@@ -85,6 +86,7 @@ constexpr Message kMessages[] = {
     {2019, "connection description for remote database not found"},
     {2248, "invalid option for ALTER SESSION"},
     {3001, "unimplemented feature"},
+    {3114, "not connected to ORACLE"},
     {4030, "out of process memory"},
     {12154, "TNS:could not resolve service name"},
 };

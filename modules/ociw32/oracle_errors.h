@@ -44,6 +44,7 @@ constexpr OraCode kNotAllVariablesBound = 1008;
 constexpr OraCode kMissingParameter = 1009;
 constexpr OraCode kNotLoggedOn = 1012;
 constexpr OraCode kCancelled = 1013;
+constexpr OraCode kInvalidUsernamePassword = 1017;
 constexpr OraCode kInsufficientPrivileges = 1031;
 constexpr OraCode kNoMemory = 1019;
 constexpr OraCode kNotNullViolated = 1400;
@@ -77,6 +78,7 @@ constexpr OraCode kLiteralDoesNotMatchFormat = 1861;
 constexpr OraCode kRemoteDatabaseNotFound = 2019;
 constexpr OraCode kUnimplementedFeature = 3001;
 constexpr OraCode kInvalidSessionOption = 2248;
+constexpr OraCode kNotConnected = 3114;
 constexpr OraCode kOutOfProcessMemory = 4030;
 constexpr OraCode kCannotResolveServiceName = 12154;
 }  // namespace ora
