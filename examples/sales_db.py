@@ -1,6 +1,10 @@
 #!/usr/bin/python3
 """Builds the sample sales database: python3 sales_db.py OUT.db
 
+or writes it as a PostgreSQL script, to load into a server with psql:
+
+    python3 sales_db.py --postgresql | psql -v ON_ERROR_STOP=1 postgresql://user@host/db
+
 Five tables of a small sales business: regions, customers, products, orders and order lines,
 a few thousand rows in all, with a column of every Oracle type that the library maps:
 VARCHAR2, CHAR, NUMBER, DATE, LONG (texts past 4000 characters), RAW and LONG RAW (small
@@ -14,9 +18,11 @@ blobs. All texts are plain ASCII.
 """
 
 import os
+import re
 import sqlite3
 import struct
 import sys
+import tempfile
 
 
 class Sequence:
@@ -228,7 +234,59 @@ def build(path):
     return line_count
 
 
+# The server's types of the Oracle types, as the client maps them back (RAW has no type of
+# its own there: it becomes bytea, which the client describes as LONG RAW).
+POSTGRESQL_TYPES = [
+    (r"NUMBER\((\d+)\)", r"numeric(\1,0)"),
+    (r"NUMBER\((\d+),(\d+)\)", r"numeric(\1,\2)"),
+    (r"VARCHAR2\((\d+)\)", r"varchar(\1)"),
+    (r"LONG RAW", "bytea"),
+    (r"RAW\(\d+\)", "bytea"),
+    (r"\bLONG\b", "text"),
+    (r"\bDATE\b", "timestamp(0)"),
+]
+
+
+def copy_field(value):
+    """A value in the text form of COPY FROM STDIN."""
+    if value is None:
+        return "\\N"
+    if isinstance(value, bytes):
+        return "\\\\x" + value.hex()
+    if isinstance(value, float):
+        return repr(value)
+    text = str(value)
+    return text.replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n").replace("\r", "\\r")
+
+
+def write_postgresql(out):
+    """The same database as a PostgreSQL script: the tables, then their rows by COPY."""
+    schema = SCHEMA
+    for pattern, replacement in POSTGRESQL_TYPES:
+        schema = re.sub(pattern, replacement, schema)
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "sales.db")
+        build(path)
+        db = sqlite3.connect(path)
+        tables = [name for (name,) in db.execute(
+            "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid")]
+        out.write("BEGIN;\n")
+        for table in reversed(tables):
+            out.write("DROP TABLE IF EXISTS %s;\n" % table)
+        out.write(schema.strip() + "\n")
+        for table in tables:
+            out.write("COPY %s FROM STDIN;\n" % table)
+            for row in db.execute("SELECT * FROM %s ORDER BY rowid" % table):
+                out.write("\t".join(copy_field(v) for v in row) + "\n")
+            out.write("\\.\n")
+        out.write("COMMIT;\n")
+        db.close()
+
+
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
-        sys.exit("usage: sales_db.py OUT.db")
-    build(sys.argv[1])
+    if sys.argv[1:] == ["--postgresql"]:
+        write_postgresql(sys.stdout)
+    elif len(sys.argv) == 2:
+        build(sys.argv[1])
+    else:
+        sys.exit("usage: sales_db.py OUT.db | sales_db.py --postgresql")

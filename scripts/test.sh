@@ -23,6 +23,13 @@ for preset in native native-asan win32; do
   cmake --build --preset "$preset" -j "$jobs"
   echo "== $preset: test"
   ctest --preset "$preset" -j "$jobs"
+  if [ "$preset" != win32 ]; then
+    # The client's tests on a PostgreSQL server: a throwaway cluster that sorts text
+    # byte-wise, as Oracle does; there they must run, not skip.
+    echo "== $preset: tests on a PostgreSQL server"
+    pg_virtualenv -i '--locale=C --encoding=UTF8' \
+      env QUEX_REQUIRE_POSTGRESQL=1 ctest --preset "$preset" -L postgresql --output-on-failure
+  fi
 done
 # The packages as a host developer takes them: made by cpack, installed or unpacked into
 # temporary folders, and used by the consumer project outside the tree.

@@ -18,6 +18,13 @@ namespace ociw32 {
 
 ClientCursor::~ClientCursor() { DropKeptRow(); }
 
+ServerCursor* ClientCursor::Server() {
+    ServerSession* server = session_->server();
+    if (server == nullptr) return nullptr;
+    if (!server_) server_ = server->NewCursor(session_);
+    return server_.get();
+}
+
 void ClientCursor::Reset() {
     DropKeptRow();
     stmt_.reset();
@@ -37,6 +44,10 @@ void ClientCursor::Reset() {
 }
 
 OraCode ClientCursor::Parse(std::string_view text, bool deferred) {
+    if (server_ || session_->server() != nullptr) {
+        ServerCursor* server = Server();
+        return server != nullptr ? server->Parse(text, deferred) : ora::kNoMemory;
+    }
     Reset();
     text_.assign(text);
     parsed_ = true;
@@ -217,6 +228,10 @@ OraCode ClientCursor::Measure() {
 }
 
 OraCode ClientCursor::Describe(int position, ColumnShape* out) {
+    if (server_ || session_->server() != nullptr) {
+        ServerCursor* server = Server();
+        return server != nullptr ? server->Describe(position, out) : ora::kNoMemory;
+    }
     OraCode code = Prepare();
     if (code != ora::kSuccess) return code;
     if (kind_ != StatementKind::kQuery || position < 1 || position > ColumnCount()) {
@@ -231,6 +246,10 @@ OraCode ClientCursor::Describe(int position, ColumnShape* out) {
 }
 
 OraCode ClientCursor::Define(int position, const ociw32::Define& define) {
+    if (server_ || session_->server() != nullptr) {
+        ServerCursor* server = Server();
+        return server != nullptr ? server->Define(position, define) : ora::kNoMemory;
+    }
     if (!parsed_) return ora::kNoStatementParsed;
     if (position < 1) return ora::kVariableNotInList;
     if (prepared_ && (kind_ != StatementKind::kQuery || position > ColumnCount())) {
@@ -294,6 +313,10 @@ OraCode ClientCursor::Run() {
 }
 
 OraCode ClientCursor::Execute(std::uint32_t rows, bool cancel, bool exact) {
+    if (server_ || session_->server() != nullptr) {
+        ServerCursor* server = Server();
+        return server != nullptr ? server->Execute(rows, cancel, exact) : ora::kNoMemory;
+    }
     OraCode code = Prepare();
     if (code != ora::kSuccess) return code;
     if (kind_ != StatementKind::kQuery) {
@@ -339,6 +362,10 @@ OraCode ClientCursor::Execute(std::uint32_t rows, bool cancel, bool exact) {
 }
 
 OraCode ClientCursor::Fetch(std::uint32_t rows) {
+    if (server_ || session_->server() != nullptr) {
+        ServerCursor* server = Server();
+        return server != nullptr ? server->Fetch(rows) : ora::kNoMemory;
+    }
     if (!parsed_ || kind_ != StatementKind::kQuery || phase_ != Phase::kOpen) {
         return ora::kFetchOutOfSequence;
     }
@@ -414,6 +441,10 @@ void ClientCursor::DropKeptRow() {
 
 OraCode ClientCursor::ReadPiece(int position, void* buffer, std::int32_t length, int dataType,
                                 std::uint32_t* returned, std::int32_t offset) {
+    if (server_ || session_->server() != nullptr) {
+        ServerCursor* server = Server();
+        return server != nullptr ? server->ReadPiece(position, buffer, length, dataType, returned, offset) : ora::kNoMemory;
+    }
     if (returned != nullptr) *returned = 0;
     if (!parsed_ || kind_ != StatementKind::kQuery || !prepared_) return ora::kFetchOutOfSequence;
     if (position < 1 || position > ColumnCount()) return ora::kVariableNotInList;

@@ -20,6 +20,7 @@
 
 #include "column_shape.h"
 #include "oracle_errors.h"
+#include "pg/server_backend.h"
 #include "session_settings.h"
 #include "sql/expression.h"
 #include "sql/sql_tokens.h"
@@ -39,7 +40,9 @@ public:
     ClientCursor& operator=(const ClientCursor&) = delete;
 
     Session* session() const { return session_; }
-    std::uint32_t rowsProcessed() const { return rowsProcessed_; }
+    std::uint32_t rowsProcessed() const {
+        return server_ ? server_->rowsProcessed() : rowsProcessed_;
+    }
 
     OraCode Parse(std::string_view text, bool deferred);
     OraCode Describe(int position, ColumnShape* out);
@@ -68,7 +71,11 @@ private:
     void DropKeptRow();
     int ColumnCount() const { return static_cast<int>(shapes_.size()); }
 
+    // The cursor on the login's server, when the login is on one: every call goes to it.
+    ServerCursor* Server();
+
     Session* session_;
+    std::unique_ptr<ServerCursor> server_;
     std::string text_;
     Nodes nodes_;
     StatementKind kind_ = StatementKind::kInvalid;

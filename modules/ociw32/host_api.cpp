@@ -15,6 +15,11 @@ namespace {
 
 namespace ora = ociw32::ora;
 
+// The words of the last logon that failed on this thread, and its area: OciErrorDetail gives
+// them for that area, which holds no login to keep them.
+thread_local std::string failedLogonDetail;
+thread_local const void* failedLogonArea = nullptr;
+
 int Finish(void* area, ociw32::OraCode code) {
     if (area != nullptr) ociw32::area::WriteReturnCode(area, static_cast<std::uint16_t>(code));
     return code;
@@ -32,7 +37,12 @@ OCIW32_EXPORTED int OCI7_CALL OciLogOn(void* loginArea, const char* connectStrin
                       ociw32::area::Write32(loginArea, ociw32::area::kTag, 0);
                       ociw32::OraCode code =
                           ociw32::Session::Open(connectString, &session, &detail);
-                      if (code != ora::kSuccess) return code;
+                      failedLogonArea = nullptr;
+                      if (code != ora::kSuccess) {
+                          failedLogonDetail = std::move(detail);
+                          failedLogonArea = loginArea;
+                          return code;
+                      }
                       return ociw32::RegisterLogin(loginArea, std::move(session));
                   }));
 }
@@ -61,8 +71,8 @@ OCIW32_EXPORTED int OCI7_CALL OciErrorDetail(void* loginArea, char* buffer, int 
     if (buffer == nullptr || bufferSize <= 0) return 0;
     buffer[0] = '\0';
     ociw32::Session* session = ociw32::FindLogin(loginArea);
-    if (session == nullptr) return 0;
-    const std::string& detail = session->detail();
+    if (session == nullptr && (loginArea == nullptr || loginArea != failedLogonArea)) return 0;
+    const std::string& detail = session != nullptr ? session->detail() : failedLogonDetail;
     int length = std::min(static_cast<int>(detail.size()), bufferSize - 1);
     std::memcpy(buffer, detail.data(), static_cast<size_t>(length));
     buffer[length] = '\0';

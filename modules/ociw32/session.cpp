@@ -38,6 +38,16 @@ Session::~Session() {
 }
 
 OraCode Session::Open(const char* connect, std::unique_ptr<Session>* out, std::string* detail) {
+    if (IsServerConnectString(connect)) {
+        std::unique_ptr<ServerSession> server;
+        OraCode code = OpenServerSession(connect, &server, detail);
+        if (code != ora::kSuccess) return code;
+        std::unique_ptr<Session> session(new (std::nothrow) Session(nullptr));
+        if (!session) return ora::kOutOfProcessMemory;
+        session->server_ = std::move(server);
+        *out = std::move(session);
+        return ora::kSuccess;
+    }
     sqlite3* db = nullptr;
     // One thread at a time uses a login (the host's promise), so the connection needs no mutex
     // of its own around every call.

@@ -4,6 +4,9 @@
 // names that never turn into strings, foreign keys and a busy timeout. Transactions follow
 // Oracle: the first DML opens one, COMMIT or ROLLBACK ends it, DDL commits it before it runs,
 // and closing the session commits it.
+//
+// A connect string that names a PostgreSQL server (pg/server_backend.h) opens a session on
+// that server instead: db() is then null and server() does the work.
 #ifndef OCIW32_SESSION_H
 #define OCIW32_SESSION_H
 
@@ -14,6 +17,7 @@
 #include "oracle_errors.h"
 #include "sql/schema_lookup.h"
 #include "functions/sql_functions.h"
+#include "pg/server_backend.h"
 
 struct sqlite3;
 
@@ -21,7 +25,8 @@ namespace ociw32 {
 
 class Session {
 public:
-    // Opens the database at connect (a file path, created when missing, or ":memory:").
+    // Opens the database at connect (a file path, created when missing, or ":memory:"), or
+    // logs on to the server a connection URI names.
     // On failure *out stays empty, the result is the code and *detail SQLite's words.
     static OraCode Open(const char* connect, std::unique_ptr<Session>* out, std::string* detail);
 
@@ -30,6 +35,7 @@ public:
     Session& operator=(const Session&) = delete;
 
     sqlite3* db() const { return db_; }
+    ServerSession* server() const { return server_.get(); }
     SchemaLookup& schema() { return schema_; }
 
     const DateFormat& dateFormat() const { return dateFormat_; }
@@ -57,6 +63,7 @@ private:
     FunctionContext functions_;
     SchemaLookup schema_;
     std::string detail_;
+    std::unique_ptr<ServerSession> server_;
 };
 
 }  // namespace ociw32

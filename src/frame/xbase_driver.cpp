@@ -108,8 +108,8 @@ std::int32_t FetchDataFileInfo(std::int32_t* data, std::int32_t* fieldCount,
                                      descriptors, message);
 }
 
-std::int32_t FreeSavedDataInfo(std::int32_t fieldCount, XbaseFieldDef** descriptors,
-                               char* message) {
+std::int32_t FreeDataFileInfo(std::int32_t fieldCount, XbaseFieldDef** descriptors,
+                              char* message) {
     return Call<XdbFreeSavedDataInfoFn>(kFreeInfo, "XDBFreeSavedDataInfo", fieldCount, descriptors, message);
 }
 

@@ -42,8 +42,8 @@ std::int32_t InsertRecordAndTag(std::int32_t data, std::int32_t reserved,
 std::int32_t FetchDataFileInfo(std::int32_t* data, std::int32_t* fieldCount,
                                std::int32_t* reserved, XbaseFieldDef*** descriptors,
                                char* message);
-std::int32_t FreeSavedDataInfo(std::int32_t fieldCount, XbaseFieldDef** descriptors,
-                               char* message);
+std::int32_t FreeDataFileInfo(std::int32_t fieldCount, XbaseFieldDef** descriptors,
+                              char* message);
 std::int32_t NRecurringRecordsToRead(std::int32_t data, std::int32_t* count, char* message);
 std::int32_t ReadRecordByRecnoOrKey(std::int32_t* data, std::int32_t* tag, void* key1,
                                     void* key2, void* key3, std::int16_t* reserved,

@@ -74,14 +74,14 @@ public:
     DriverFieldInfo() = default;
     ~DriverFieldInfo() {
         char ignored[QUEX_MESSAGE_BUFFER_SIZE];
-        if (!givenBack_) xdb::FreeSavedDataInfo(count, descriptors, ignored);
+        if (!givenBack_) xdb::FreeDataFileInfo(count, descriptors, ignored);
     }
     DriverFieldInfo(const DriverFieldInfo&) = delete;
     DriverFieldInfo& operator=(const DriverFieldInfo&) = delete;
 
     std::int32_t GiveBack(char* message) {
         givenBack_ = true;
-        return xdb::FreeSavedDataInfo(count, descriptors, message);
+        return xdb::FreeDataFileInfo(count, descriptors, message);
     }
     void Fetched() { givenBack_ = false; }
 

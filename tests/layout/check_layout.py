@@ -8,6 +8,10 @@ Inside the library (src/) the subsystems are layered, and a file may include onl
 subsystem or from one below it (LAYERS, lowest first). A folder of src/ with sources that the
 table does not name is a fault too, so that a new subsystem gets its place.
 
+The entry points of quex.h are defined only in files named *_entries.cpp, and no function of the
+library at namespace scope takes the name of an entry point (which would confuse search and
+jump-to-definition).
+
 Usage: check_layout.py <source root>. Prints each fault and exits 1 when there is one.
 """
 import pathlib
@@ -74,12 +78,42 @@ def layer_faults(root):
     return faults
 
 
+ENTRY_DEFINITION = re.compile(r"QUEX_API\s+\w+\s+QUEX_CALL\s+(\w+)\s*\(")
+ENTRY_DECLARATION = re.compile(r"QUEX_CALL\s+(\w+)\s*\(")
+
+
+def entry_faults(root):
+    """Entry points defined outside *_entries.cpp, and internal functions named like one."""
+    src = root / "src"
+    header = (root / "include" / "quex" / "quex.h").read_text(encoding="utf-8", errors="replace")
+    entries = set(ENTRY_DECLARATION.findall(header))
+    # A line at column 0 that names an entry before its parameter list: a function of that
+    # name declared or defined outside any class.
+    names = "|".join(sorted(entries))
+    namesake = re.compile(r"^(?:[\w:<>]+[ \t*&]+)+(?:\w+::)*(" + names + r")\s*\(", re.MULTILINE)
+    faults = []
+    for path in sources(src):
+        relative = path.relative_to(src)
+        text = path.read_text(encoding="utf-8", errors="replace")
+        for match in ENTRY_DEFINITION.finditer(text):
+            if not path.name.endswith("_entries.cpp"):
+                line = text.count("\n", 0, match.start()) + 1
+                faults.append(f"src/{relative}:{line}: entry point {match.group(1)} outside an "
+                              "*_entries.cpp")
+        for match in namesake.finditer(text):
+            if "QUEX_API" in match.group(0):
+                continue
+            line = text.count("\n", 0, match.start()) + 1
+            faults.append(f"src/{relative}:{line}: {match.group(1)} is the name of an entry point")
+    return faults
+
+
 def main(argv):
     if len(argv) != 2:
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         return 2
     root = pathlib.Path(argv[1]).resolve()
-    faults = module_faults(root) + layer_faults(root)
+    faults = module_faults(root) + layer_faults(root) + entry_faults(root)
     for fault in faults:
         print(fault)
     return 1 if faults else 0

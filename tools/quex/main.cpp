@@ -33,8 +33,10 @@ constexpr const char* kAbout =
     "rows as saved data (a dBASE IV table) that it can show again.";
 
 void AddRunOptions(CLI::App* command, RunOptions* options) {
-    command->add_option("--db", options->databasePath,
-                        "SQLite database file to log on to (default: the sample database)");
+    command->add_option(
+        "--db", options->databasePath,
+        "SQLite database file, or a PostgreSQL URI (postgresql://user:password@host/db), to log on "
+        "to (default: the sample database)");
     command->add_option("--out", options->outPath, "data file of the saved data, e.g. sales.dbf")
         ->required();
     command->add_flag("--replace", options->replace,

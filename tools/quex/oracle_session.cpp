@@ -6,11 +6,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "pg/connect_string.h"
 #include "tool_failure.h"
 
 namespace quex::tool {
 
 void CheckDatabaseFile(const std::string& path) {
+    // A server's connection URI names no file; the logon checks it.
+    if (ociw32::IsServerConnectString(path)) return;
     std::error_code error;
     std::filesystem::file_status status = std::filesystem::status(path, error);
     if (!std::filesystem::exists(status)) FailInput("--db " + path + ": no such database file");
@@ -27,14 +30,17 @@ void CheckDatabaseFile(const std::string& path) {
 }
 
 OracleSession::OracleSession(const std::string& databasePath) {
+    // A server's connection URI goes to the client as it is; its password is never shown.
     CheckDatabaseFile(databasePath);
+    const std::string shown = ociw32::IsServerConnectString(databasePath)
+                                  ? ociw32::RedactConnectString(databasePath)
+                                  : databasePath;
     int code = OciLogOn(&login_, databasePath.c_str());
     if (code != 0) {
-        char detail[256] = {};
+        char detail[512] = {};
         OciErrorDetail(&login_, detail, sizeof detail);
-        FailInput("--db " + databasePath + ": cannot be opened (Oracle code " +
-                  std::to_string(code) + (detail[0] ? std::string(", ") + detail : std::string()) +
-                  ")");
+        FailInput("--db " + shown + ": cannot be opened (Oracle code " + std::to_string(code) +
+                  (detail[0] ? std::string(", ") + detail : std::string()) + ")");
     }
     loggedOn_ = true;
     HostCursorRecord& cursor = server_.cursor;
@@ -42,8 +48,8 @@ OracleSession::OracleSession(const std::string& databasePath) {
     if (code != 0) {
         // The destructor does not run for a session that was never made.
         OciLogOff(&login_);
-        FailEntry("cannot open a cursor on " + databasePath + " (Oracle code " +
-                  std::to_string(code) + ")");
+        FailEntry("cannot open a cursor on " + shown + " (Oracle code " + std::to_string(code) +
+                  ")");
     }
     cursorOpen_ = true;
     cursor.loginArea = &login_;

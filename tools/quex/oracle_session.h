@@ -16,7 +16,7 @@
 namespace quex::tool {
 
 // Refuses (exit status 2) a database path that names no readable SQLite database file: the
-// client would otherwise create an empty database there.
+// client would otherwise create an empty database there. A server's URI passes.
 void CheckDatabaseFile(const std::string& path);
 
 class OracleSession {

@@ -1,0 +1,449 @@
+// pg_cursor.cpp: parse, describe, define, execute and fetch on a PostgreSQL server.
+#include "pg/pg_cursor.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "pg/statement_check.h"
+#include "sql/column_typer.h"
+#include "sql/schema_lookup.h"
+#include "session.h"
+
+namespace ociw32 {
+namespace {
+
+// The server folds unquoted names to lower case, Oracle to upper case: a name without an
+// upper-case letter is shown as Oracle shows it.
+std::string OracleName(const char* name) {
+    std::string out = name != nullptr ? name : "";
+    bool upper = std::any_of(out.begin(), out.end(),
+                             [](char c) { return std::isupper(static_cast<unsigned char>(c)); });
+    if (!upper) {
+        for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+// Oracle folds unquoted names to upper case and the server to lower case, so a quoted name
+// in Oracle's folded form ("CUSTOMERS") is the server's folded form ("customers").
+void FoldQuotedNames(Nodes* nodes) {
+    for (Node& node : *nodes) {
+        if (node.IsGroup()) FoldQuotedNames(&node.inner);
+        if (node.kind != NodeKind::kQuoted) continue;
+        bool lower = std::any_of(node.text.begin(), node.text.end(), [](char c) {
+            return std::islower(static_cast<unsigned char>(c));
+        });
+        if (lower) continue;
+        for (char& c : node.text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+}
+
+}  // namespace
+
+PgCursor::~PgCursor() { ClosePortal(); }
+
+void PgCursor::Reset() {
+    ClosePortal();
+    text_.clear();
+    sql_.clear();
+    nodes_.clear();
+    kind_ = StatementKind::kInvalid;
+    parsed_ = prepared_ = executedAtParse_ = measured_ = onRow_ = serverDone_ = false;
+    parseError_ = ora::kSuccess;
+    settings_ = SessionSettings{};
+    columns_.clear();
+    conversions_.clear();
+    defines_.clear();
+    row_.reset();
+    batch_.reset();
+    batchRow_ = 0;
+    phase_ = Phase::kNotExecuted;
+    rowsProcessed_ = 0;
+}
+
+OraCode PgCursor::Failure(const PGresult* result) {
+    std::string detail;
+    OraCode code = MapServerFailure(server_->connection(), result, &detail);
+    session_->SetDetail(std::move(detail));
+    server_->RecoverFromFailure();
+    return code;
+}
+
+OraCode PgCursor::Parse(std::string_view text, bool deferred) {
+    Reset();
+    text_.assign(text);
+    parsed_ = true;
+    parseError_ = Tokenize(text_, &nodes_);
+    if (parseError_ == ora::kSuccess) {
+        kind_ = ClassifyStatement(nodes_);
+        if (kind_ == StatementKind::kInvalid) parseError_ = ora::kInvalidStatement;
+    }
+    if (deferred) return ora::kSuccess;
+    OraCode code = Prepare();
+    if (code != ora::kSuccess) return code;
+    if (kind_ == StatementKind::kSession) {
+        code = Run();
+        executedAtParse_ = code == ora::kSuccess;
+    }
+    return code;
+}
+
+OraCode PgCursor::Prepare() {
+    if (!parsed_) return ora::kNoStatementParsed;
+    if (parseError_ != ora::kSuccess) return parseError_;
+    if (prepared_) return ora::kSuccess;
+    OraCode code = ora::kSuccess;
+    switch (kind_) {
+        case StatementKind::kQuery:
+            code = PrepareQuery();
+            break;
+        case StatementKind::kSession:
+            code = ReadSessionSettings(nodes_, &settings_);
+            break;
+        case StatementKind::kDml:
+        case StatementKind::kDdl:
+            session_->SetDetail(
+                "this client runs queries only on a PostgreSQL server; DML and DDL are not "
+                "supported there yet");
+            code = ora::kUnimplementedFeature;
+            break;
+        default:
+            break;
+    }
+    if (code != ora::kSuccess) {
+        parseError_ = code;
+        return code;
+    }
+    prepared_ = true;
+    return ora::kSuccess;
+}
+
+OraCode PgCursor::PrepareQuery() {
+    std::string detail;
+    OraCode code = CheckQueryForServer(nodes_, server_->bytewiseCollation(), &detail);
+    if (code != ora::kSuccess) {
+        session_->SetDetail(std::move(detail));
+        return code;
+    }
+    Nodes folded = nodes_;
+    FoldQuotedNames(&folded);
+    sql_ = Render(folded);
+    while (!sql_.empty() && std::isspace(static_cast<unsigned char>(sql_.back()))) sql_.pop_back();
+    PGconn* connection = server_->connection();
+    PgResult prepared(PQprepare(connection, "", sql_.c_str(), 0, nullptr));
+    if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK) return Failure(prepared.get());
+    PgResult described(PQdescribePrepared(connection, ""));
+    if (PQresultStatus(described.get()) != PGRES_COMMAND_OK) return Failure(described.get());
+    const PGresult* shape = described.get();
+    int count = PQnfields(shape);
+    columns_.resize(static_cast<size_t>(count));
+    conversions_.resize(static_cast<size_t>(count));
+    // Oracle's heading of an expression is its text, which the server does not keep: the
+    // statement's own headings name the items that are no table's column.
+    SchemaLookup noTables(server_->values());
+    std::vector<ColumnShape> headings =
+        InferSelectShapes(nodes_, &noTables, session_->dateFormat(), count);
+    std::string select = "SELECT ";
+    for (int i = 0; i < count; ++i) {
+        ServerColumnType& column = columns_[static_cast<size_t>(i)];
+        if (!MapServerType(PQftype(shape, i), PQfmod(shape, i), PQftable(shape, i) != InvalidOid,
+                           &column)) {
+            session_->SetDetail("select item " + std::to_string(i + 1) + " (" +
+                                std::string(PQfname(shape, i)) + ") has the server type " +
+                                std::to_string(PQftype(shape, i)) + ", which has no Oracle 7 type");
+            return ora::kInconsistentTypes;
+        }
+        bool heading = PQftable(shape, i) == InvalidOid && headings.size() == columns_.size() &&
+                       !headings[static_cast<size_t>(i)].name.empty();
+        column.shape.name =
+            heading ? headings[static_cast<size_t>(i)].name : OracleName(PQfname(shape, i));
+        ColumnConversion& conversion = conversions_[static_cast<size_t>(i)];
+        conversion.oracleType = column.shape.oracleType;
+        conversion.charSize = column.shape.oracleType == oratype::kChar && PQfmod(shape, i) >= 4
+                                  ? column.shape.size
+                                  : 0;
+        select += (i ? ", ?" : "?") + std::to_string(i + 1);
+    }
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(server_->values(), select.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return ora::kOutOfProcessMemory;
+    }
+    row_.reset(raw);
+    return ora::kSuccess;
+}
+
+// The size of the items whose type gives none: the longest value, read on the server.
+OraCode PgCursor::Measure() {
+    measured_ = true;
+    std::string names, sizes;
+    for (int i = 0; i < ColumnCount(); ++i) {
+        names += (i ? ",c" : "c") + std::to_string(i);
+        if (!columns_[static_cast<size_t>(i)].measure) continue;
+        sizes += (sizes.empty() ? "" : ", ") + std::string("coalesce(max(octet_length(c") +
+                 std::to_string(i) + ")), 0)";
+    }
+    if (sizes.empty()) return ora::kSuccess;
+    std::string sql = "SELECT " + sizes + " FROM (" + sql_ + "\n) AS q(" + names + ")";
+    PgResult result(PQexec(server_->connection(), sql.c_str()));
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK || PQntuples(result.get()) != 1) {
+        return Failure(result.get());
+    }
+    int field = 0;
+    for (ServerColumnType& column : columns_) {
+        if (!column.measure) continue;
+        column.shape.size = std::atoi(PQgetvalue(result.get(), 0, field++));
+        column.shape.sizeKnown = true;
+    }
+    return ora::kSuccess;
+}
+
+OraCode PgCursor::Describe(int position, ColumnShape* out) {
+    OraCode code = Prepare();
+    if (code != ora::kSuccess) return code;
+    if (kind_ != StatementKind::kQuery || position < 1 || position > ColumnCount()) {
+        return ora::kVariableNotInList;
+    }
+    if (!measured_) {
+        code = Measure();
+        if (code != ora::kSuccess) return code;
+    }
+    *out = columns_[static_cast<size_t>(position - 1)].shape;
+    return ora::kSuccess;
+}
+
+OraCode PgCursor::Define(int position, const ociw32::Define& define) {
+    if (!parsed_) return ora::kNoStatementParsed;
+    if (position < 1) return ora::kVariableNotInList;
+    if (prepared_ && (kind_ != StatementKind::kQuery || position > ColumnCount())) {
+        return ora::kVariableNotInList;
+    }
+    if (!SupportedExternalType(define.externalType) || define.length < 0) {
+        return ora::kUnreasonableConversion;
+    }
+    if (defines_.size() < static_cast<size_t>(position)) {
+        defines_.resize(static_cast<size_t>(position));
+    }
+    defines_[static_cast<size_t>(position - 1)] = define;
+    defines_[static_cast<size_t>(position - 1)].present = true;
+    return ora::kSuccess;
+}
+
+OraCode PgCursor::Run() {
+    std::string detail;
+    OraCode code = ora::kSuccess;
+    switch (kind_) {
+        case StatementKind::kSession:
+            if (settings_.dateFormat) session_->SetDateFormat(*settings_.dateFormat);
+            return ora::kSuccess;
+        case StatementKind::kCommit:
+            code = server_->Commit(&detail);
+            break;
+        case StatementKind::kRollback:
+            code = server_->Rollback(&detail);
+            break;
+        default:
+            return ora::kSuccess;
+    }
+    if (code != ora::kSuccess) session_->SetDetail(std::move(detail));
+    return code;
+}
+
+void PgCursor::ClosePortal() {
+    if (portal_.empty()) return;
+    // A cursor of a transaction that has ended is gone already; closing it would fail and
+    // abort the transaction the other cursors read in.
+    if (portalTransaction_ == server_->transaction() &&
+        PQtransactionStatus(server_->connection()) == PQTRANS_INTRANS) {
+        std::string close = "CLOSE " + portal_;
+        PgResult ignored(PQexec(server_->connection(), close.c_str()));
+    }
+    portal_.clear();
+    batch_.reset();
+}
+
+OraCode PgCursor::Open() {
+    ClosePortal();
+    std::string detail;
+    OraCode code = server_->BeginWork(&detail);
+    if (code != ora::kSuccess) {
+        session_->SetDetail(std::move(detail));
+        return code;
+    }
+    std::string name = server_->NewPortalName();
+    std::string declare = "DECLARE " + name + " NO SCROLL CURSOR FOR " + sql_;
+    PgResult result(PQexec(server_->connection(), declare.c_str()));
+    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) return Failure(result.get());
+    portal_ = std::move(name);
+    portalTransaction_ = server_->transaction();
+    batchRow_ = 0;
+    serverDone_ = false;
+    return ora::kSuccess;
+}
+
+OraCode PgCursor::NextBatch() {
+    batch_.reset();
+    batchRow_ = 0;
+    if (portal_.empty() || portalTransaction_ != server_->transaction()) {
+        session_->SetDetail("the transaction the cursor read in has ended");
+        return ora::kFetchOutOfSequence;
+    }
+    std::string fetch = "FETCH FORWARD " + std::to_string(kBatchRows) + " FROM " + portal_;
+    PgResult result(PQexec(server_->connection(), fetch.c_str()));
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) return Failure(result.get());
+    serverDone_ = PQntuples(result.get()) < kBatchRows;
+    batch_ = std::move(result);
+    return ora::kSuccess;
+}
+
+OraCode PgCursor::Execute(std::uint32_t rows, bool cancel, bool exact) {
+    OraCode code = Prepare();
+    if (code != ora::kSuccess) return code;
+    if (kind_ != StatementKind::kQuery) {
+        if (executedAtParse_) {
+            executedAtParse_ = false;
+            return ora::kSuccess;
+        }
+        rowsProcessed_ = 0;
+        return Run();
+    }
+    for (size_t k = static_cast<size_t>(ColumnCount()); k < defines_.size(); ++k) {
+        if (defines_[k].present) return ora::kVariableNotInList;
+    }
+    rowsProcessed_ = 0;
+    onRow_ = false;
+    phase_ = Phase::kFailed;
+    code = Open();
+    if (code != ora::kSuccess) return code;
+    phase_ = Phase::kOpen;
+    code = FetchRows(rows);
+    if (exact && code == ora::kSuccess) {
+        bool more = batch_ && batchRow_ < PQntuples(batch_.get());
+        if (!more && !serverDone_) {
+            code = NextBatch();
+            more = code == ora::kSuccess && PQntuples(batch_.get()) > 0;
+        }
+        if (code != ora::kSuccess) {
+            phase_ = Phase::kFailed;
+        } else if (more) {
+            code = ora::kExactFetchTooMany;
+            cancel = true;
+        } else {
+            phase_ = Phase::kDone;
+        }
+    }
+    if (cancel) {
+        ClosePortal();
+        phase_ = Phase::kNotExecuted;
+    }
+    return code;
+}
+
+OraCode PgCursor::Fetch(std::uint32_t rows) {
+    if (!parsed_ || kind_ != StatementKind::kQuery || phase_ != Phase::kOpen) {
+        return ora::kFetchOutOfSequence;
+    }
+    return FetchRows(rows);
+}
+
+// Binds the batch's next row to the row statement and steps it onto that row.
+OraCode PgCursor::BindRow() {
+    const PGresult* batch = batch_.get();
+    sqlite3_reset(row_.get());
+    onRow_ = false;
+    for (int i = 0; i < ColumnCount(); ++i) {
+        if (PQgetisnull(batch, batchRow_, i)) {
+            sqlite3_bind_null(row_.get(), i + 1);
+            continue;
+        }
+        OraCode code =
+            BindServerValue(row_.get(), i + 1, columns_[static_cast<size_t>(i)].form,
+                            PQgetvalue(batch, batchRow_, i), PQgetlength(batch, batchRow_, i));
+        if (code != ora::kSuccess) {
+            session_->SetDetail("select item " + std::to_string(i + 1) + " holds the value " +
+                                std::string(PQgetvalue(batch, batchRow_, i)) +
+                                ", which the client cannot carry");
+            return code;
+        }
+    }
+    if (sqlite3_step(row_.get()) != SQLITE_ROW) return ora::kOutOfProcessMemory;
+    onRow_ = true;
+    return ora::kSuccess;
+}
+
+OraCode PgCursor::FetchRows(std::uint32_t rows) {
+    const DateFormat& dateFormat = session_->dateFormat();
+    size_t defined = std::min(defines_.size(), conversions_.size());
+    std::uint32_t delivered = 0;
+    OraCode result = ora::kSuccess;
+    while (delivered < rows) {
+        if (!batch_ || batchRow_ >= PQntuples(batch_.get())) {
+            if (batch_ && serverDone_) {
+                phase_ = Phase::kDone;
+                result = ora::kNoDataFound;
+                break;
+            }
+            OraCode code = NextBatch();
+            if (code != ora::kSuccess) {
+                phase_ = Phase::kFailed;
+                onRow_ = false;
+                result = code;
+                break;
+            }
+            continue;
+        }
+        OraCode rowCode = BindRow();
+        ++batchRow_;
+        bool hardFailure = rowCode != ora::kSuccess;
+        for (size_t k = 0; k < defined && !hardFailure; ++k) {
+            const ociw32::Define& define = defines_[k];
+            if (!define.present) continue;
+            OraCode code = WriteColumn(sqlite3_column_value(row_.get(), static_cast<int>(k)),
+                                       conversions_[k], define, delivered, dateFormat);
+            if (code == ora::kSuccess) continue;
+            bool reported = define.indicators != nullptr || define.returnCodes != nullptr;
+            if (code == ora::kNullFetched || code == ora::kTruncated) {
+                // With an indicator or a column code the row is whole; without, Oracle ends
+                // the fetch at it.
+                if (!reported && rowCode == ora::kSuccess) rowCode = code;
+            } else {
+                rowCode = code;
+                hardFailure = true;
+            }
+        }
+        if (!hardFailure) ++delivered;
+        if (rowCode != ora::kSuccess) {
+            result = rowCode;
+            break;
+        }
+    }
+    rowsProcessed_ += delivered;
+    return result;
+}
+
+OraCode PgCursor::ReadPiece(int position, void* buffer, std::int32_t length, int dataType,
+                            std::uint32_t* returned, std::int32_t offset) {
+    if (returned != nullptr) *returned = 0;
+    if (!parsed_ || kind_ != StatementKind::kQuery || !prepared_) return ora::kFetchOutOfSequence;
+    if (position < 1 || position > ColumnCount()) return ora::kVariableNotInList;
+    if (length < 0 || offset < 0) return ora::kUnreasonableConversion;
+    if (!onRow_) return ora::kFetchOutOfSequence;
+    bool raw = dataType == 23 || dataType == 24;
+    std::string bytes;
+    bool isNull;
+    if (!ValueForPieces(sqlite3_column_value(row_.get(), position - 1),
+                        conversions_[static_cast<size_t>(position - 1)], raw,
+                        session_->dateFormat(), &bytes, &isNull)) {
+        return ora::kInconsistentTypes;
+    }
+    size_t from = static_cast<size_t>(offset);
+    size_t count =
+        from >= bytes.size() ? 0 : std::min(bytes.size() - from, static_cast<size_t>(length));
+    if (count > 0 && buffer != nullptr) std::memcpy(buffer, bytes.data() + from, count);
+    if (returned != nullptr) *returned = static_cast<std::uint32_t>(count);
+    return ora::kSuccess;
+}
+
+}  // namespace ociw32

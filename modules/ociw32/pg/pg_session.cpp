@@ -1,0 +1,177 @@
+// pg_session.cpp: logon, transactions and the codes of the server's failures.
+#include "pg/pg_session.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "pg/pg_cursor.h"
+
+namespace ociw32 {
+namespace {
+
+struct SqlstateCode {
+    const char* prefix;  // a whole SQLSTATE or its class
+    OraCode code;
+};
+
+// The nearest Oracle code of each SQLSTATE the server gives to a report's statements; the
+// first entry whose prefix matches wins, so whole codes come before their classes.
+constexpr SqlstateCode kSqlstateCodes[] = {
+    {"23505", ora::kUniqueViolated},
+    {"23502", ora::kNotNullViolated},
+    {"22012", ora::kDivisorIsZero},
+    {"22003", ora::kNumericOverflow},
+    {"22P02", ora::kInvalidNumber},
+    {"22007", ora::kLiteralDoesNotMatchFormat},
+    {"22008", ora::kYearOutOfRange},
+    {"22001", ora::kValueTooLarge},
+    {"42P01", ora::kTableNotFound},
+    {"42703", ora::kInvalidColumnName},
+    {"42883", ora::kInvalidColumnName},
+    {"42702", ora::kColumnAmbiguous},
+    {"42803", ora::kNotSingleGroupFunction},
+    {"42804", ora::kInconsistentTypes},
+    {"42P18", ora::kInconsistentTypes},
+    {"42601", ora::kInvalidStatement},
+    {"42501", ora::kInsufficientPrivileges},
+    {"42P07", ora::kNameInUse},
+    {"34000", ora::kFetchOutOfSequence},
+    {"25P02", ora::kFetchOutOfSequence},
+    {"57014", ora::kCancelled},
+    {"55P03", ora::kResourceBusy},
+    {"53", ora::kOutOfProcessMemory},
+    {"28", ora::kInvalidUsernamePassword},
+    {"3D", ora::kCannotResolveServiceName},
+    {"08", ora::kNotConnected},
+    {"57P", ora::kNotConnected},
+    {"22", ora::kInvalidNumber},
+    {"42", ora::kInvalidStatement},
+};
+
+OraCode CodeOfSqlstate(const char* state) {
+    if (state == nullptr) return ora::kNotConnected;
+    for (const SqlstateCode& entry : kSqlstateCodes) {
+        if (std::strncmp(state, entry.prefix, std::strlen(entry.prefix)) == 0) return entry.code;
+    }
+    return ora::kInternalError;
+}
+
+std::string Trimmed(const char* text) {
+    std::string out = text != nullptr ? text : "";
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+}  // namespace
+
+OraCode MapServerFailure(PGconn* connection, const PGresult* result, std::string* detail) {
+    if (result == nullptr || PQresultStatus(result) == PGRES_FATAL_ERROR ||
+        PQresultStatus(result) == PGRES_NONFATAL_ERROR) {
+        const char* state =
+            result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        *detail =
+            Trimmed(result != nullptr ? PQresultErrorMessage(result) : PQerrorMessage(connection));
+        if (detail->empty()) *detail = Trimmed(PQerrorMessage(connection));
+        if (state == nullptr && PQstatus(connection) != CONNECTION_OK) return ora::kNotConnected;
+        return CodeOfSqlstate(state);
+    }
+    *detail = "the server answered with an unexpected result: " +
+              std::string(PQresStatus(PQresultStatus(result)));
+    return ora::kInternalError;
+}
+
+OraCode OpenServerSession(std::string_view connect, std::unique_ptr<ServerSession>* out,
+                          std::string* detail) {
+    out->reset();
+    std::string text(connect);
+    PGconn* connection = PQconnectdb(text.c_str());
+    if (connection == nullptr) return ora::kOutOfProcessMemory;
+    if (PQstatus(connection) != CONNECTION_OK) {
+        std::string words = HidePasswords(Trimmed(PQerrorMessage(connection)), connect);
+        PQfinish(connection);
+        *detail = "cannot log on to " + RedactConnectString(connect) + ": " + words;
+        bool refused = words.find("password") != std::string::npos ||
+                       words.find("authentication") != std::string::npos;
+        return refused ? ora::kInvalidUsernamePassword : ora::kCannotResolveServiceName;
+    }
+    sqlite3* values = nullptr;
+    if (sqlite3_open_v2(":memory:", &values, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(values);
+        PQfinish(connection);
+        return ora::kOutOfProcessMemory;
+    }
+    std::unique_ptr<PgSession> session(new (std::nothrow) PgSession(connection, values));
+    if (!session) {
+        sqlite3_close_v2(values);
+        PQfinish(connection);
+        return ora::kOutOfProcessMemory;
+    }
+    // Dates come as YYYY-MM-DD HH:MM:SS; a statement reads the session's settings only.
+    OraCode code =
+        session->Exec("SET DateStyle = 'ISO, YMD'; SET IntervalStyle = 'postgres'", detail);
+    if (code != ora::kSuccess) return code;
+    PgResult collation(PQexec(
+        connection, "SELECT datcollate FROM pg_database WHERE datname = current_database()"));
+    if (PQresultStatus(collation.get()) != PGRES_TUPLES_OK || PQntuples(collation.get()) != 1) {
+        return MapServerFailure(connection, collation.get(), detail);
+    }
+    std::string name = PQgetvalue(collation.get(), 0, 0);
+    session->SetBytewiseCollation(name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0);
+    *out = std::move(session);
+    return ora::kSuccess;
+}
+
+PgSession::PgSession(PGconn* connection, sqlite3* values)
+    : connection_(connection), values_(values) {}
+
+PgSession::~PgSession() {
+    std::string ignored;
+    Commit(&ignored);
+    PQfinish(connection_);
+    sqlite3_close_v2(values_);
+}
+
+std::unique_ptr<ServerCursor> PgSession::NewCursor(Session* session) {
+    return std::unique_ptr<ServerCursor>(new (std::nothrow) PgCursor(session, this));
+}
+
+std::string PgSession::NewPortalName() { return "ociw32_cursor_" + std::to_string(++portals_); }
+
+OraCode PgSession::Exec(const char* sql, std::string* detail) {
+    bool wasIdle = PQtransactionStatus(connection_) == PQTRANS_IDLE;
+    PgResult result(PQexec(connection_, sql));
+    if (!wasIdle && PQtransactionStatus(connection_) == PQTRANS_IDLE) ++transactions_;
+    ExecStatusType status = PQresultStatus(result.get());
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return ora::kSuccess;
+    OraCode code = MapServerFailure(connection_, result.get(), detail);
+    RecoverFromFailure();
+    return code;
+}
+
+OraCode PgSession::BeginWork(std::string* detail) {
+    if (PQtransactionStatus(connection_) != PQTRANS_IDLE) return ora::kSuccess;
+    return Exec("BEGIN", detail);
+}
+
+OraCode PgSession::Commit(std::string* detail) {
+    if (PQtransactionStatus(connection_) == PQTRANS_IDLE) return ora::kSuccess;
+    return Exec("COMMIT", detail);
+}
+
+OraCode PgSession::Rollback(std::string* detail) {
+    if (PQtransactionStatus(connection_) == PQTRANS_IDLE) return ora::kSuccess;
+    return Exec("ROLLBACK", detail);
+}
+
+void PgSession::RecoverFromFailure() {
+    if (PQtransactionStatus(connection_) == PQTRANS_INERROR) {
+        PgResult ignored(PQexec(connection_, "ROLLBACK"));
+        ++transactions_;
+    }
+}
+
+}  // namespace ociw32

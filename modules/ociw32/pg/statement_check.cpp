@@ -1,0 +1,121 @@
+// statement_check.cpp: the forms a query may not carry to the server as written.
+#include "pg/statement_check.h"
+
+#include <cctype>
+#include <string_view>
+
+namespace ociw32 {
+namespace {
+
+constexpr std::string_view kAllowedFunctions[] = {"COUNT", "SUM", "MIN", "MAX", "AVG"};
+constexpr std::string_view kRefusedWords[] = {"ROWNUM", "ROWID",   "CONNECT", "PRIOR", "LEVEL",
+                                              "DUAL",   "SYSDATE", "USER",    "UID",   "LIKE"};
+constexpr std::string_view kOrderingWords[] = {"ORDER", "MIN", "MAX", "BETWEEN"};
+constexpr std::string_view kOrderingSymbols[] = {"<", ">", "<=", ">="};
+
+struct Refusal {
+    OraCode code = ora::kSuccess;
+    std::string detail;
+};
+
+bool AnyOf(const Node& node, const std::string_view* words, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        if (node.IsWord(words[i])) return true;
+    }
+    return false;
+}
+
+void Refuse(Refusal* refusal, OraCode code, std::string what) {
+    if (refusal->code != ora::kSuccess) return;
+    refusal->code = code;
+    refusal->detail = std::move(what);
+}
+
+void Check(const Nodes& nodes, bool bytewise, Refusal* refusal) {
+    const std::string notYet = " is not supported on a PostgreSQL server by this client yet";
+    for (size_t i = 0; i < nodes.size() && refusal->code == ora::kSuccess; ++i) {
+        const Node& node = nodes[i];
+        switch (node.kind) {
+            case NodeKind::kGroup:
+                if (node.IsOuterJoinMark()) {
+                    Refuse(refusal, ora::kUnimplementedFeature, "the (+) outer join" + notYet);
+                }
+                Check(node.inner, bytewise, refusal);
+                break;
+            case NodeKind::kWord: {
+                if (AnyOf(node, kRefusedWords, std::size(kRefusedWords))) {
+                    Refuse(refusal, ora::kUnimplementedFeature, node.Identifier() + notYet);
+                    break;
+                }
+                if (!bytewise && AnyOf(node, kOrderingWords, std::size(kOrderingWords))) {
+                    Refuse(refusal, ora::kUnimplementedFeature,
+                           node.Identifier() +
+                               " needs a database whose collation sorts text byte-wise (C)");
+                    break;
+                }
+                size_t next = NextSignificant(nodes, i + 1);
+                if (next < nodes.size() && nodes[next].IsGroup() &&
+                    !nodes[next].IsOuterJoinMark() &&
+                    !AnyOf(node, kAllowedFunctions, std::size(kAllowedFunctions)) &&
+                    !IsReservedWord(node)) {
+                    Refuse(refusal, ora::kUnimplementedFeature,
+                           "the function " + node.Identifier() + notYet);
+                }
+                break;
+            }
+            case NodeKind::kString: {
+                std::string_view text = node.text;
+                bool digit = false;
+                for (char c : text) digit |= std::isdigit(static_cast<unsigned char>(c)) != 0;
+                if (text.size() <= 2) {
+                    Refuse(refusal, ora::kUnimplementedFeature,
+                           "an empty text literal (NULL in Oracle)" + notYet);
+                } else if (digit) {
+                    Refuse(refusal, ora::kUnimplementedFeature,
+                           "a text literal with digits, " + node.text + "," + notYet);
+                }
+                break;
+            }
+            case NodeKind::kEscape:
+                Refuse(refusal, ora::kUnimplementedFeature, "an ODBC escape" + notYet);
+                break;
+            case NodeKind::kSymbol:
+                if (node.text == "||" || node.text == "/") {
+                    Refuse(refusal, ora::kUnimplementedFeature,
+                           "the operator " + node.text + notYet);
+                } else if (node.text == ":" && i + 1 < nodes.size() && nodes[i + 1].IsSymbol(":")) {
+                    Refuse(refusal, ora::kInvalidCharacter,
+                           "the character :: is not Oracle SQL here");
+                } else if (node.text == ":" || node.text == "?") {
+                    Refuse(refusal, ora::kNotAllVariablesBound,
+                           "the statement has placeholders; this client binds no variables");
+                } else if (node.text == ";" || node.text == "::" || node.text == "$") {
+                    Refuse(refusal, ora::kInvalidCharacter,
+                           "the character " + node.text + " is not Oracle SQL here");
+                } else if (!bytewise) {
+                    for (std::string_view symbol : kOrderingSymbols) {
+                        if (node.text == symbol) {
+                            Refuse(refusal, ora::kUnimplementedFeature,
+                                   "the comparison " + node.text +
+                                       " needs a database whose collation sorts text "
+                                       "byte-wise (C)");
+                        }
+                    }
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+OraCode CheckQueryForServer(const Nodes& nodes, bool bytewiseCollation, std::string* detail) {
+    Refusal refusal;
+    Check(nodes, bytewiseCollation, &refusal);
+    if (refusal.code != ora::kSuccess) *detail = std::move(refusal.detail);
+    return refusal.code;
+}
+
+}  // namespace ociw32

@@ -1,0 +1,297 @@
+// The client on a real PostgreSQL server: logon, describe of every mapped type, the same rows
+// as over SQLite, batches, long pieces, raw bytes, a failure mid-way and the refused forms.
+//
+// The server comes from the environment pg_virtualenv sets (PGHOST, PGPORT, PGUSER,
+// PGPASSWORD, PGDATABASE). Without one the tests are skipped, or fail when
+// QUEX_REQUIRE_POSTGRESQL is set (scripts/test.sh sets it: there they must run).
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ociw32/client_fixture.h"
+
+namespace {
+
+using ociw32_test::ClientTest;
+using ociw32_test::Flatten;
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+std::string ServerUri(const std::string& password) {
+    return "postgresql://" + Env("PGUSER") + ":" + password + "@" + Env("PGHOST") + ":" +
+           Env("PGPORT") + "/" + Env("PGDATABASE");
+}
+
+// The tables the tests read, made on the server through libpq and in SQLite through the
+// client, with the same rows.
+const char* const kTables[] = {
+    "CREATE TABLE items (id integer NOT NULL, code char(4), name varchar(20), price numeric(8,2), "
+    "qty smallint, total bigint, ratio double precision, added date, seen timestamp, note text, "
+    "picture bytea)",
+};
+const char* const kSqliteTables[] = {
+    "CREATE TABLE items (id NUMBER(10) NOT NULL, code CHAR(4), name VARCHAR2(20), price "
+    "NUMBER(8,2), qty NUMBER(5), total NUMBER(19), ratio FLOAT, added DATE, seen DATE, note LONG, "
+    "picture LONG RAW)",
+};
+// The rows, with @date@ for a date literal: DATE 'date' on the server, TO_DATE over SQLite.
+const char* const kRows[] = {
+    "(1, 'AB', 'bolt', 12.50, 3, 9000000000, 0.25, @1995-07-04@, @1995-07-04 10:20:30@, 'first', "
+    "NULL)",
+    "(2, 'CDEF', 'nut', 0.05, NULL, -4, NULL, @2001-12-31@, @2001-12-31 23:59:59@, NULL, NULL)",
+    "(3, NULL, NULL, NULL, 7, 0, 1e10, NULL, NULL, NULL, NULL)",
+    "(4, 'Z', 'washer', 1234.56, 12, 70, -1.5, @1999-01-01@, @1999-01-01 00:00:01@, 'last', NULL)",
+};
+
+std::string RowValues(const char* row, bool server) {
+    std::string out;
+    for (const char* p = row; *p != '\0'; ++p) {
+        if (*p != '@') {
+            out += *p;
+            continue;
+        }
+        const char* end = std::strchr(p + 1, '@');
+        std::string date(p + 1, end);
+        if (server) {
+            out += "TIMESTAMP '" + date + "'";
+        } else {
+            out += "TO_DATE('" + date +
+                   (date.size() > 10 ? "', 'YYYY-MM-DD HH24:MI:SS')" : "', 'YYYY-MM-DD')");
+        }
+        p = end;
+    }
+    return "INSERT INTO items VALUES " + out;
+}
+
+class ServerTest : public ClientTest {
+protected:
+    void SetUp() override {
+        if (Env("PGHOST").empty() || Env("PGPORT").empty()) {
+            if (!Env("QUEX_REQUIRE_POSTGRESQL").empty()) {
+                FAIL() << "QUEX_REQUIRE_POSTGRESQL is set but no server is given (PGHOST)";
+            }
+            GTEST_SKIP()
+                << "no PostgreSQL server: run under pg_virtualenv to test the client on one";
+        }
+        server_ = PQconnectdb("");
+        ASSERT_EQ(PQstatus(server_), CONNECTION_OK) << PQerrorMessage(server_);
+        Server("DROP TABLE IF EXISTS items, numbers");
+        for (const char* table : kTables) Server(table);
+        for (const char* row : kRows) Server(RowValues(row, true));
+        Server(
+            "CREATE TABLE numbers AS SELECT n, repeat('x', n % 7) AS pad FROM generate_series(1, "
+            "2500) n");
+        LogOn(ServerUri(Env("PGPASSWORD")).c_str());
+    }
+
+    void TearDown() override {
+        if (server_ != nullptr) {
+            ClientTest::TearDown();
+            PQfinish(server_);
+        }
+    }
+
+    void Server(const std::string& sql) {
+        PGresult* result = PQexec(server_, sql.c_str());
+        EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << sql << PQerrorMessage(server_);
+        PQclear(result);
+    }
+
+    PGconn* server_ = nullptr;
+};
+
+TEST_F(ServerTest, DescribeGivesTheOracleTypeOfEveryMappedServerType) {
+    struct Case {
+        const char* item;
+        std::int16_t type;
+        std::int32_t size;
+        std::int16_t precision, scale;
+        const char* name;
+    } cases[] = {
+        {"id", OCI7_TYPE_NUMBER, 22, 10, 0, "ID"},
+        {"code", OCI7_TYPE_CHAR, 4, 0, 0, "CODE"},
+        {"name", OCI7_TYPE_VARCHAR2, 20, 0, 0, "NAME"},
+        {"price", OCI7_TYPE_NUMBER, 22, 8, 2, "PRICE"},
+        {"qty", OCI7_TYPE_NUMBER, 22, 5, 0, "QTY"},
+        {"total", OCI7_TYPE_NUMBER, 22, 19, 0, "TOTAL"},
+        {"ratio", OCI7_TYPE_NUMBER, 22, 126, -127, "RATIO"},
+        {"added", OCI7_TYPE_DATE, 7, 0, 0, "ADDED"},
+        {"seen", OCI7_TYPE_DATE, 7, 0, 0, "SEEN"},
+        {"note", OCI7_TYPE_LONG, 0, 0, 0, "NOTE"},
+        {"picture", OCI7_TYPE_LONG_RAW, 0, 0, 0, "PICTURE"},
+        {"count(*) AS \"Many\"", OCI7_TYPE_NUMBER, 22, 0, 0, "Many"},
+        // An expression of text has no declared size: the longest value gives it.
+        {"max(name)", OCI7_TYPE_VARCHAR2, 6, 0, 0, "MAX(NAME)"},
+        {"qty + 1", OCI7_TYPE_NUMBER, 22, 0, 0, "QTY+1"},
+    };
+    for (const Case& c : cases) {
+        std::string sql = std::string("SELECT ") + c.item + " FROM items";
+        ASSERT_EQ(oparse(cursor(), sql.c_str(), -1, 1, 2), 0) << sql;
+        std::int32_t size = -1, nameLength = 30;
+        std::int16_t type = -1, precision = -1, scale = -1;
+        char name[32] = {};
+        ASSERT_EQ(odescr(cursor(), 1, &size, &type, name, &nameLength, nullptr, &precision, &scale,
+                         nullptr),
+                  0)
+            << sql << "\n"
+            << Detail();
+        EXPECT_EQ(type, c.type) << sql;
+        EXPECT_EQ(size, c.size) << sql;
+        EXPECT_EQ(precision, c.precision) << sql;
+        EXPECT_EQ(scale, c.scale) << sql;
+        EXPECT_EQ(std::string(name, static_cast<size_t>(nameLength)), c.name) << sql;
+    }
+}
+
+TEST_F(ServerTest, QueriesGiveTheRowsTheyGiveOverSqlite) {
+    const char* queries[] = {
+        "SELECT * FROM items ORDER BY id",
+        "SELECT id, code, price * qty, total - 1, added - 1, added + 30 FROM items ORDER BY 1",
+        "SELECT code, count(*), sum(price), avg(qty), min(added), max(seen) FROM items "
+        "GROUP BY code ORDER BY code",
+        "SELECT name FROM items WHERE code IS NULL OR qty > 5 ORDER BY name DESC",
+        "SELECT id FROM items WHERE code = 'AB' AND name IN ('bolt', 'nut')",
+        "SELECT a.id, b.id FROM items a, items b WHERE a.id < b.id AND b.qty IS NOT NULL "
+        "ORDER BY 1, 2",
+        "SELECT id, CASE WHEN price > 100 THEN 'dear' ELSE 'cheap' END FROM items ORDER BY id",
+        "SELECT id FROM items WHERE EXISTS (SELECT * FROM items x WHERE x.qty = items.qty + 4)",
+    };
+    std::vector<std::vector<std::string>> onServer;
+    for (const char* sql : queries) onServer.push_back(Flatten(Query(sql)));
+    ClientTest::TearDown();
+    ClientTest::LogOn(":memory:");
+    for (const char* table : kSqliteTables) MustRun(table);
+    for (const char* row : kRows) MustRun(RowValues(row, false));
+    for (size_t i = 0; i < std::size(queries); ++i) {
+        EXPECT_EQ(onServer[i], Flatten(Query(queries[i]))) << queries[i];
+    }
+}
+
+TEST_F(ServerTest, LargeResultsComeInBatchesOfAnySize) {
+    for (std::uint32_t batch : {1u, 7u, 1000u, 3000u}) {
+        auto rows = Query("SELECT n, pad FROM numbers ORDER BY n", nullptr, batch);
+        ASSERT_EQ(rows.size(), 2500u) << batch;
+        EXPECT_EQ(*rows[0][0], "1");
+        EXPECT_EQ(*rows[2499][0], "2500");
+        EXPECT_FALSE(rows[6][1].has_value());  // '' is NULL, as in Oracle
+        EXPECT_EQ(*rows[2497][1], "xxxxxx");
+    }
+    // An exact fetch of fewer rows than there are is ORA-01422.
+    ASSERT_EQ(oparse(cursor(), "SELECT n FROM numbers", -1, 1, 2), 0);
+    int n = 0;
+    ASSERT_EQ(odefin(cursor(), 1, &n, 4, 3, -1, nullptr, nullptr, -1, -1, nullptr, nullptr), 0);
+    EXPECT_EQ(oexfet(cursor(), 1, 0, 1), 1422);
+    ASSERT_EQ(oparse(cursor(), "SELECT n FROM numbers WHERE n = 2000", -1, 1, 2), 0);
+    ASSERT_EQ(odefin(cursor(), 1, &n, 4, 3, -1, nullptr, nullptr, -1, -1, nullptr, nullptr), 0);
+    EXPECT_EQ(oexfet(cursor(), 1, 0, 1), 0);
+    EXPECT_EQ(n, 2000);
+}
+
+TEST_F(ServerTest, LongTextAndRawBytesComeWholeInPieces) {
+    std::string note(9000, 'q');
+    note[4000] = 'M';
+    Server(
+        "UPDATE items SET note = repeat('q', 4000) || 'M' || repeat('q', 4999), "
+        "picture = decode('424d00ff10', 'hex') WHERE id = 4");
+    ASSERT_EQ(oparse(cursor(), "SELECT note, picture FROM items WHERE id = 4", -1, 1, 2), 0);
+    std::vector<char> text(100);
+    unsigned char bytes[16] = {};
+    std::uint16_t textLength = 0, byteLength = 0;
+    std::int16_t textIndicator = 0;
+    ASSERT_EQ(odefin(cursor(), 1, text.data(), 100, 8, -1, &textIndicator, nullptr, -1, -1,
+                     &textLength, nullptr),
+              0);
+    ASSERT_EQ(
+        odefin(cursor(), 2, bytes, 16, 24, -1, nullptr, nullptr, -1, -1, &byteLength, nullptr), 0);
+    ASSERT_EQ(oexfet(cursor(), 1, 0, 0), 0) << Detail();
+    EXPECT_EQ(textIndicator, 9000);  // cut to the buffer: the whole length
+    EXPECT_EQ(byteLength, 5);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), 5), std::string("BM\0\xff\x10", 5));
+    std::string whole;
+    for (std::int32_t offset = 0;;) {
+        char piece[3000];
+        std::uint32_t got = 0;
+        ASSERT_EQ(oflng(cursor(), 1, piece, sizeof piece, 8, &got, offset), 0);
+        if (got == 0) break;
+        whole.append(piece, got);
+        offset += static_cast<std::int32_t>(got);
+    }
+    EXPECT_EQ(whole, note);
+}
+
+TEST_F(ServerTest, AFailureMidwayEndsTheFetchAfterTheRowsBeforeIt) {
+    // integer overflow at n = 2148: the rows of the batches before it arrive first.
+    ASSERT_EQ(oparse(cursor(), "SELECT n * 1000000 FROM numbers", -1, 1, 2), 0);
+    std::int64_t values[500];
+    ASSERT_EQ(odefin(cursor(), 1, values, 8, 3, -1, nullptr, nullptr, -1, -1, nullptr, nullptr), 0);
+    int code = oexfet(cursor(), 500, 0, 0);
+    std::uint32_t total = ociw32_test::RowsProcessed(*cursor());
+    while (code == 0) {
+        code = ofen(cursor(), 500);
+        if (ociw32_test::RowsProcessed(*cursor()) > total) {
+            total = ociw32_test::RowsProcessed(*cursor());
+        }
+    }
+    EXPECT_EQ(code, 1426) << Detail();
+    EXPECT_LT(total, 2147u);
+    EXPECT_GE(total, 1000u);
+    EXPECT_NE(Detail().find("out of range"), std::string::npos) << Detail();
+    EXPECT_EQ(ofen(cursor(), 1), 1002);
+    // The session reads on after the failure.
+    EXPECT_EQ(Query("SELECT count(*) FROM numbers").size(), 1u);
+}
+
+TEST_F(ServerTest, FormsThatWouldMeanSomethingElseOnTheServerAreRefused) {
+    struct Case {
+        const char* sql;
+        int code;
+        const char* says;
+    } cases[] = {
+        {"SELECT name || code FROM items", 3001, "||"},
+        {"SELECT price / qty FROM items", 3001, "/"},
+        {"SELECT a.id FROM items a, items b WHERE a.id = b.qty(+)", 3001, "(+)"},
+        {"SELECT id FROM items WHERE ROWNUM < 3", 3001, "ROWNUM"},
+        {"SELECT NVL(name, 'none') FROM items", 3001, "NVL"},
+        {"SELECT DECODE(qty, 3, 'three') FROM items", 3001, "DECODE"},
+        {"SELECT SYSDATE FROM DUAL", 3001, "SYSDATE"},
+        {"SELECT id FROM items WHERE name LIKE 'b%'", 3001, "LIKE"},
+        {"SELECT id FROM items WHERE added > '01-JAN-95'", 3001, "digits"},
+        {"SELECT id FROM items WHERE name = ''", 3001, "empty"},
+        {"SELECT id FROM items WHERE id = :1", 1008, "placeholders"},
+        {"SELECT id::text FROM items", 911, "::"},
+        {"INSERT INTO items (id) VALUES (9)", 3001, "queries only"},
+        {"SELECT nothing FROM items", 904, "nothing"},
+        {"SELECT id FROM missing_table", 942, "missing_table"},
+        {"SELECT id FROM items WHERE", 900, "syntax"},
+        {"SELECT id = 1 FROM items", 932, "no Oracle 7 type"},
+    };
+    for (const Case& c : cases) {
+        int code = 0;
+        auto rows = Query(c.sql, &code);
+        EXPECT_EQ(code, c.code) << c.sql << "\n" << Detail();
+        EXPECT_TRUE(rows.empty()) << c.sql;
+        EXPECT_NE(Detail().find(c.says), std::string::npos) << c.sql << "\n" << Detail();
+    }
+}
+
+TEST_F(ServerTest, LogonWithAWrongPasswordIsRefusedWithoutShowingIt) {
+    OciLoginArea other{};
+    std::string uri = ServerUri("not-the-password");
+    EXPECT_EQ(OciLogOn(&other, uri.c_str()), 1017);
+    char detail[512];
+    OciErrorDetail(&other, detail, sizeof detail);
+    EXPECT_EQ(std::string(detail).find("not-the-password"), std::string::npos) << detail;
+    EXPECT_NE(std::string(detail).find("***"), std::string::npos) << detail;
+    std::string postgres = "postgres://" + ServerUri(Env("PGPASSWORD")).substr(13);
+    ASSERT_EQ(OciLogOn(&other, postgres.c_str()), 0);
+    EXPECT_EQ(OciLogOff(&other), 0);
+}
+
+}  // namespace
