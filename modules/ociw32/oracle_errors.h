@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ociw32/oci7.h"
+
 namespace ociw32 {
 
 using OraCode = std::uint16_t;
@@ -120,6 +122,14 @@ constexpr OraCode kCurrvalNotDefined = 8002;
 constexpr OraCode kSequenceLimit = 8004;
 constexpr OraCode kCannotResolveServiceName = 12154;
 }  // namespace ora
+
+// The codes the call-interface contract names keep the contract's values: the table above lists
+// them beside the client's other codes so that every code has its text in one place.
+static_assert(ora::kInvalidCursor == OCI7_NOT_CONNECTED);
+static_assert(ora::kVariableNotInList == OCI7_VARIABLE_NOT_IN_LIST);
+static_assert(ora::kNoDataFound == OCI7_NO_DATA_FOUND);
+static_assert(ora::kNullFetched == OCI7_NULL_FETCHED);
+static_assert(ora::kTruncated == OCI7_TRUNCATED);
 
 // The words of a code's message ("table or view does not exist"); empty for an unknown code.
 std::string_view MessageWords(OraCode code);
