@@ -375,7 +375,6 @@ OraCode ClientCursor::Fetch(std::uint32_t rows) {
 OraCode ClientCursor::FetchRows(std::uint32_t rows) {
     sqlite3_stmt* stmt = stmt_.get();
     const DateFormat& dateFormat = session_->dateFormat();
-    size_t defined = std::min(defines_.size(), conversions_.size());
     std::uint32_t delivered = 0;
     OraCode result = ora::kSuccess;
     while (delivered < rows) {
@@ -384,26 +383,9 @@ OraCode ClientCursor::FetchRows(std::uint32_t rows) {
         if (rc == SQLITE_ROW) {
             DropKeptRow();
             onRow_ = true;
-            OraCode rowCode = ora::kSuccess;
-            bool hardFailure = false;
-            for (size_t k = 0; k < defined; ++k) {
-                const ociw32::Define& define = defines_[k];
-                if (!define.present) continue;
-                OraCode code = WriteColumn(sqlite3_column_value(stmt, static_cast<int>(k)),
-                                           conversions_[k], define, delivered, dateFormat);
-                if (code == ora::kSuccess) continue;
-                bool reported = define.indicators != nullptr || define.returnCodes != nullptr;
-                if (code == ora::kNullFetched || code == ora::kTruncated) {
-                    // With an indicator or a column code the row is whole; without, Oracle
-                    // ends the fetch at it.
-                    if (!reported && rowCode == ora::kSuccess) rowCode = code;
-                } else {
-                    rowCode = code;
-                    hardFailure = true;
-                    break;
-                }
-            }
-            if (!hardFailure) ++delivered;
+            bool whole;
+            OraCode rowCode = WriteRow(stmt, defines_, conversions_, delivered, dateFormat, &whole);
+            if (whole) ++delivered;
             if (rowCode != ora::kSuccess) {
                 result = rowCode;
                 break;
@@ -443,7 +425,9 @@ OraCode ClientCursor::ReadPiece(int position, void* buffer, std::int32_t length,
                                 std::uint32_t* returned, std::int32_t offset) {
     if (server_ || session_->server() != nullptr) {
         ServerCursor* server = Server();
-        return server != nullptr ? server->ReadPiece(position, buffer, length, dataType, returned, offset) : ora::kNoMemory;
+        return server != nullptr
+                   ? server->ReadPiece(position, buffer, length, dataType, returned, offset)
+                   : ora::kNoMemory;
     }
     if (returned != nullptr) *returned = 0;
     if (!parsed_ || kind_ != StatementKind::kQuery || !prepared_) return ora::kFetchOutOfSequence;
@@ -457,19 +441,8 @@ OraCode ClientCursor::ReadPiece(int position, void* buffer, std::int32_t length,
     } else {
         return ora::kFetchOutOfSequence;
     }
-    bool raw = dataType == 23 || dataType == 24;
-    std::string bytes;
-    bool isNull;
-    if (!ValueForPieces(value, conversions_[static_cast<size_t>(position - 1)], raw,
-                        session_->dateFormat(), &bytes, &isNull)) {
-        return ora::kInconsistentTypes;
-    }
-    size_t from = static_cast<size_t>(offset);
-    size_t count =
-        from >= bytes.size() ? 0 : std::min(bytes.size() - from, static_cast<size_t>(length));
-    if (count > 0 && buffer != nullptr) std::memcpy(buffer, bytes.data() + from, count);
-    if (returned != nullptr) *returned = static_cast<std::uint32_t>(count);
-    return ora::kSuccess;
+    return CopyPiece(value, conversions_[static_cast<size_t>(position - 1)], dataType,
+                     session_->dateFormat(), buffer, length, offset, returned);
 }
 
 }  // namespace ociw32

@@ -1,6 +1,7 @@
 // value_writer.cpp: conversions into the external types.
 #include "value_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -367,6 +368,48 @@ bool ValueForPieces(sqlite3_value* value, const ColumnConversion& conversion, bo
     }
     *isNull = out->empty();
     return true;
+}
+
+OraCode WriteRow(sqlite3_stmt* current, const std::vector<Define>& defines,
+                 const std::vector<ColumnConversion>& conversions, std::uint32_t row,
+                 const DateFormat& dateFormat, bool* whole) {
+    *whole = true;
+    OraCode rowCode = ora::kSuccess;
+    size_t defined = std::min(defines.size(), conversions.size());
+    for (size_t k = 0; k < defined; ++k) {
+        const Define& define = defines[k];
+        if (!define.present) continue;
+        OraCode code = WriteColumn(sqlite3_column_value(current, static_cast<int>(k)),
+                                   conversions[k], define, row, dateFormat);
+        if (code == ora::kSuccess) continue;
+        bool reported = define.indicators != nullptr || define.returnCodes != nullptr;
+        if (code == ora::kNullFetched || code == ora::kTruncated) {
+            // With an indicator or a column code the row is whole; without, Oracle ends the
+            // fetch at it.
+            if (!reported && rowCode == ora::kSuccess) rowCode = code;
+        } else {
+            *whole = false;
+            return code;
+        }
+    }
+    return rowCode;
+}
+
+OraCode CopyPiece(sqlite3_value* value, const ColumnConversion& conversion, int dataType,
+                  const DateFormat& dateFormat, void* buffer, std::int32_t length,
+                  std::int32_t offset, std::uint32_t* returned) {
+    bool raw = dataType == 23 || dataType == 24;
+    std::string bytes;
+    bool isNull;
+    if (!ValueForPieces(value, conversion, raw, dateFormat, &bytes, &isNull)) {
+        return ora::kInconsistentTypes;
+    }
+    size_t from = static_cast<size_t>(offset);
+    size_t count =
+        from >= bytes.size() ? 0 : std::min(bytes.size() - from, static_cast<size_t>(length));
+    if (count > 0 && buffer != nullptr) std::memcpy(buffer, bytes.data() + from, count);
+    if (returned != nullptr) *returned = static_cast<std::uint32_t>(count);
+    return ora::kSuccess;
 }
 
 }  // namespace ociw32

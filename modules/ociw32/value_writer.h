@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "format/date_format.h"
 #include "oracle_errors.h"
@@ -57,6 +58,22 @@ OraCode WriteColumn(sqlite3_value* value, const ColumnConversion& conversion, co
 // for as bytes.
 bool ValueForPieces(sqlite3_value* value, const ColumnConversion& conversion, bool raw,
                     const DateFormat& dateFormat, std::string* out, bool* isNull);
+
+// Writes the current row's value of every present define into row `row` of the defines, as
+// WriteColumn does column by column. Returns the row's code: 0; 1405 or 1406 of the first column
+// that had no indicator and no column code to carry it (Oracle ends the fetch at such a row,
+// which is still whole); or a conversion failure, which stops at that column and sets *whole to
+// false, since the row's remaining slots were not written.
+OraCode WriteRow(sqlite3_stmt* current, const std::vector<Define>& defines,
+                 const std::vector<ColumnConversion>& conversions, std::uint32_t row,
+                 const DateFormat& dateFormat, bool* whole);
+
+// Copies up to length bytes of value, from byte offset of its long-piece form (ValueForPieces;
+// dataType 23 or 24 asks for bytes), into buffer, and the count into *returned. 0, or 932 for a
+// value that has no form of the asked kind.
+OraCode CopyPiece(sqlite3_value* value, const ColumnConversion& conversion, int dataType,
+                  const DateFormat& dateFormat, void* buffer, std::int32_t length,
+                  std::int32_t offset, std::uint32_t* returned);
 
 }  // namespace ociw32
 

@@ -375,7 +375,6 @@ OraCode PgCursor::BindRow() {
 
 OraCode PgCursor::FetchRows(std::uint32_t rows) {
     const DateFormat& dateFormat = session_->dateFormat();
-    size_t defined = std::min(defines_.size(), conversions_.size());
     std::uint32_t delivered = 0;
     OraCode result = ora::kSuccess;
     while (delivered < rows) {
@@ -396,24 +395,11 @@ OraCode PgCursor::FetchRows(std::uint32_t rows) {
         }
         OraCode rowCode = BindRow();
         ++batchRow_;
-        bool hardFailure = rowCode != ora::kSuccess;
-        for (size_t k = 0; k < defined && !hardFailure; ++k) {
-            const ociw32::Define& define = defines_[k];
-            if (!define.present) continue;
-            OraCode code = WriteColumn(sqlite3_column_value(row_.get(), static_cast<int>(k)),
-                                       conversions_[k], define, delivered, dateFormat);
-            if (code == ora::kSuccess) continue;
-            bool reported = define.indicators != nullptr || define.returnCodes != nullptr;
-            if (code == ora::kNullFetched || code == ora::kTruncated) {
-                // With an indicator or a column code the row is whole; without, Oracle ends
-                // the fetch at it.
-                if (!reported && rowCode == ora::kSuccess) rowCode = code;
-            } else {
-                rowCode = code;
-                hardFailure = true;
-            }
+        bool whole = false;
+        if (rowCode == ora::kSuccess) {
+            rowCode = WriteRow(row_.get(), defines_, conversions_, delivered, dateFormat, &whole);
         }
-        if (!hardFailure) ++delivered;
+        if (whole) ++delivered;
         if (rowCode != ora::kSuccess) {
             result = rowCode;
             break;
@@ -430,20 +416,9 @@ OraCode PgCursor::ReadPiece(int position, void* buffer, std::int32_t length, int
     if (position < 1 || position > ColumnCount()) return ora::kVariableNotInList;
     if (length < 0 || offset < 0) return ora::kUnreasonableConversion;
     if (!onRow_) return ora::kFetchOutOfSequence;
-    bool raw = dataType == 23 || dataType == 24;
-    std::string bytes;
-    bool isNull;
-    if (!ValueForPieces(sqlite3_column_value(row_.get(), position - 1),
-                        conversions_[static_cast<size_t>(position - 1)], raw,
-                        session_->dateFormat(), &bytes, &isNull)) {
-        return ora::kInconsistentTypes;
-    }
-    size_t from = static_cast<size_t>(offset);
-    size_t count =
-        from >= bytes.size() ? 0 : std::min(bytes.size() - from, static_cast<size_t>(length));
-    if (count > 0 && buffer != nullptr) std::memcpy(buffer, bytes.data() + from, count);
-    if (returned != nullptr) *returned = static_cast<std::uint32_t>(count);
-    return ora::kSuccess;
+    return CopyPiece(sqlite3_column_value(row_.get(), position - 1),
+                     conversions_[static_cast<size_t>(position - 1)], dataType,
+                     session_->dateFormat(), buffer, length, offset, returned);
 }
 
 }  // namespace ociw32
