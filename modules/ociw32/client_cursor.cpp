@@ -5,11 +5,11 @@
 #include <cctype>
 #include <cstring>
 
-#include "sql/column_typer.h"
 #include "sql/declared_type.h"
 #include "plsql_block.h"
 #include "sql/ddl_statement.h"
 #include "sql/dialect_rewriter.h"
+#include "sql/select_describer.h"
 #include "sql/sequence_references.h"
 #include "session.h"
 #include "sqlite_errors.h"
@@ -133,7 +133,7 @@ OraCode ClientCursor::PrepareSql() {
 
 void ClientCursor::TypeColumns() {
     int count = sqlite3_column_count(stmt_.get());
-    shapes_ = InferSelectShapes(nodes_, &session_->schema(), session_->dateFormat(), count);
+    shapes_ = DescribeSelectItems(nodes_, &session_->schema(), session_->dateFormat(), count);
     if (shapes_.empty()) shapes_.resize(static_cast<size_t>(count));
     conversions_.resize(shapes_.size());
     for (int i = 0; i < count; ++i) {

@@ -7,8 +7,8 @@
 
 #include "pg/pg_nullability.h"
 #include "pg/statement_check.h"
-#include "sql/column_typer.h"
 #include "sql/schema_lookup.h"
+#include "sql/select_describer.h"
 #include "session.h"
 
 namespace ociw32 {
@@ -145,7 +145,7 @@ OraCode PgCursor::PrepareQuery() {
     // statement's own headings name the items that are no table's column.
     SchemaLookup noTables(server_->values());
     std::vector<ColumnShape> headings =
-        InferSelectShapes(nodes_, &noTables, session_->dateFormat(), count);
+        DescribeSelectItems(nodes_, &noTables, session_->dateFormat(), count);
     std::string select = "SELECT ";
     for (int i = 0; i < count; ++i) {
         ServerColumnType& column = columns_[static_cast<size_t>(i)];

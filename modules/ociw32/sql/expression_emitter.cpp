@@ -3,19 +3,12 @@
 
 #include <cctype>
 #include <string_view>
+#include <utility>
+
+#include "sql/sql_tokens.h"
 
 namespace ociw32 {
 namespace {
-
-// The value of a text literal: quotes removed, doubled quotes made single.
-std::string Unquote(const std::string& literal) {
-    std::string value;
-    for (size_t i = 1; i + 1 < literal.size(); ++i) {
-        value += literal[i];
-        if (literal[i] == '\'') ++i;
-    }
-    return value;
-}
 
 // Whether text is a number as TO_NUMBER reads one without a format: blanks around, a sign,
 // digits with one decimal point, an exponent.
@@ -73,8 +66,20 @@ std::string Join(const std::vector<std::string>& parts, std::string_view separat
 
 }  // namespace
 
+void ExpressionEmitter::Refuse(OraCode code, std::string reason) {
+    if (error_ != ora::kSuccess) return;
+    error_ = code;
+    reason_ = std::move(reason);
+}
+
+std::string ExpressionEmitter::FunctionCall(const Expr& call,
+                                            const std::vector<std::string>& args) {
+    return call.text + "(" + (call.distinct ? "DISTINCT " : "") + Join(args, ", ") + ")";
+}
+
 OraCode ExpressionEmitter::Emit(const Expr& expr, std::string* out) {
     error_ = ora::kSuccess;
+    reason_.clear();
     *out = Write(expr);
     return error_;
 }
@@ -82,6 +87,7 @@ OraCode ExpressionEmitter::Emit(const Expr& expr, std::string* out) {
 OraCode ExpressionEmitter::EmitAs(const Expr& expr, ValueType target, std::int32_t charSize,
                                   std::string* out) {
     error_ = ora::kSuccess;
+    reason_.clear();
     *out = As(expr, target);
     if (target == ValueType::kChar && charSize > 0 && expr.type != ValueType::kNull) {
         *out = PadToLength(*out, charSize);
@@ -90,7 +96,7 @@ OraCode ExpressionEmitter::EmitAs(const Expr& expr, ValueType target, std::int32
 }
 
 std::string ExpressionEmitter::LiteralDate(const Expr& literal) {
-    std::string value = Unquote(literal.text);
+    std::string value = StringValue(literal.text);
     DateTime date;
     if (sessionFormat_.Parse(value, &date) == ora::kSuccess) return DateLiteral(date);
     // The stored form is what the library itself writes for dates; it keeps working whatever
@@ -100,7 +106,7 @@ std::string ExpressionEmitter::LiteralDate(const Expr& literal) {
 }
 
 std::string ExpressionEmitter::LiteralNumber(const Expr& literal) {
-    std::string value = Unquote(literal.text);
+    std::string value = StringValue(literal.text);
     if (!IsPlainNumber(value)) return TextAsNumber(literal.text);
     size_t begin = value.find_first_not_of(' ');
     size_t end = value.find_last_not_of(' ');
@@ -206,7 +212,7 @@ std::string ExpressionEmitter::WriteCall(const Expr& e) {
         }
         args.push_back(As(arg, wanted));
     }
-    return name + "(" + (e.distinct ? "DISTINCT " : "") + Join(args, ", ") + ")";
+    return FunctionCall(e, args);
 }
 
 std::string ExpressionEmitter::WriteArithmetic(const Expr& e) {
