@@ -15,7 +15,7 @@ bool IsComparison(const Node& node) {
 // Words that stand for a value or a construct the tree does not model.
 bool IsUnmodelledWord(const Node& node) {
     return node.IsWord("PRIOR") || node.IsWord("LEVEL") || node.IsWord("ANY") ||
-           node.IsWord("ALL") || node.IsWord("SOME") || node.IsWord("USER");
+           node.IsWord("ALL") || node.IsWord("SOME");
 }
 
 }  // namespace
@@ -325,8 +325,9 @@ bool ExpressionParser::Primary(Expr* out) {
 bool ExpressionParser::NamePrimary(Expr* out) {
     size_t start = at_;
     Node& first = nodes_[at_];
-    // SYSDATE arrives here as a call (the lexical rewrite adds its parentheses).
-    if (first.kind == NodeKind::kWord && IsReservedWord(first) && !first.IsWord("SYSDATE")) {
+    // SYSDATE and USER arrive here as calls (the lexical rewrite adds their parentheses).
+    if (first.kind == NodeKind::kWord && IsReservedWord(first) && !first.IsWord("SYSDATE") &&
+        !first.IsWord("USER")) {
         return false;
     }
     ++at_;
