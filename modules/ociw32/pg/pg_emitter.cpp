@@ -65,7 +65,17 @@ std::string PgEmitter::NumberAsText(const std::string& number) {
            ") AS numeric) AS text) ELSE " + plain + " END)";
 }
 
-std::string PgEmitter::TextAsDate(const std::string&) {
+std::string PgEmitter::TextAsDate(const std::string& text) {
+    // A literal arrives here when the session's format cannot read it: Oracle fails with
+    // the reader's code.
+    if (text.size() >= 2 && text.front() == '\'' && text.back() == '\'') {
+        DateTime ignored;
+        OraCode code = session_.Parse(Unquote(text), &ignored);
+        if (code != ora::kSuccess) {
+            Refuse(code, {});
+            return "NULL";
+        }
+    }
     return NotYet("a text read as a DATE in the session's date format (other than a literal)");
 }
 

@@ -51,10 +51,11 @@ std::string OracleDeclaredType(std::string_view type) {
 // DUAL's one row, for a server that has no such table.
 constexpr const char* kDualRow = "(SELECT 'X' AS DUMMY)";
 
-OraCode ReplaceDual(Nodes* level) {
+// DUAL becomes its row, and an inline view without a name gets one (the server needs it).
+OraCode PrepareFromItems(Nodes* level) {
     for (Node& node : *level) {
         if (node.IsGroup()) {
-            OraCode code = ReplaceDual(&node.inner);
+            OraCode code = PrepareFromItems(&node.inner);
             if (code != ora::kSuccess) return code;
         }
     }
@@ -63,6 +64,13 @@ OraCode ReplaceDual(Nodes* level) {
         std::vector<FromItem> items = ReadFromItems(*level, blocks[b]);
         for (size_t k = items.size(); k-- > 0;) {
             const FromItem& item = items[k];
+            if (item.subquery && item.alias.empty() && !item.join) {
+                std::string name = "ociw32_view" + std::to_string(b) + "_" + std::to_string(k);
+                Nodes alias{MakeSpace(), MakeWord(std::move(name))};
+                level->insert(level->begin() + static_cast<std::ptrdiff_t>(item.end), alias.begin(),
+                              alias.end());
+                continue;
+            }
             if (item.subquery || item.join || item.name == kNone || item.link != kNone ||
                 item.ownerBegin != kNone || (*level)[item.name].kind != NodeKind::kWord ||
                 !SameName(item.table, "DUAL")) {
@@ -130,7 +138,7 @@ OraCode TranslateQueryForServer(const Nodes& nodes, PGconn* connection,
                                 std::string* detail) {
     Nodes work = nodes;
     FoldQuotedNames(&work);
-    OraCode code = ReplaceDual(&work);
+    OraCode code = PrepareFromItems(&work);
     if (code != ora::kSuccess) return code;
     SchemaLookup schema(
         [connection](std::string_view table) { return ReadServerColumns(connection, table); });

@@ -5,8 +5,9 @@
 // catalog with their types as Oracle types (numeric(p,s) as NUMBER(p,s), varchar(n) as
 // VARCHAR2(n), char(n) as CHAR(n), text as LONG, date and timestamp as DATE, bytea as LONG
 // RAW). Before that, names quoted in Oracle's folded form ("ORDERS") take the server's
-// (orders), and DUAL in a FROM list becomes a one-row subquery with its column DUMMY, since the
-// server has no such table. Whatever the translation cannot write exactly is refused: the
+// (orders), an inline view without a name gets one (the server requires it), and DUAL in a
+// FROM list becomes a one-row subquery with its column DUMMY, since the server has no such
+// table. Whatever the translation cannot write exactly is refused: the
 // code (ORA-03001 for a form not translated) and a reason in *detail.
 #ifndef OCIW32_PG_PG_TRANSLATION_H
 #define OCIW32_PG_PG_TRANSLATION_H
