@@ -7,6 +7,7 @@
 
 #include "pg/pg_changes.h"
 #include "pg/pg_nullability.h"
+#include "pg/pg_translation.h"
 #include "pg/statement_check.h"
 #include "plsql_block.h"
 #include "sql/schema_lookup.h"
@@ -26,21 +27,6 @@ std::string OracleName(const char* name) {
         for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     return out;
-}
-
-// Oracle folds unquoted names to upper case and the server to lower case, so a quoted name
-// in Oracle's folded form ("CUSTOMERS") is the server's folded form ("customers").
-void FoldQuotedNames(Nodes* nodes) {
-    for (Node& node : *nodes) {
-        if (node.IsGroup()) FoldQuotedNames(&node.inner);
-        if (node.kind != NodeKind::kQuoted) continue;
-        bool lower = std::any_of(node.text.begin(), node.text.end(), [](char c) {
-            return std::islower(static_cast<unsigned char>(c));
-        });
-        if (lower) continue;
-        for (char& c : node.text)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
 }
 
 }  // namespace
@@ -135,35 +121,41 @@ OraCode PgCursor::PrepareChange() {
     FoldQuotedNames(&folded);
     std::string detail;
     OraCode code = ora::kSuccess;
+    QueryWriter query = [this](const Nodes& nodes, std::string* sql, std::string* why) {
+        return WriteQuery(nodes, sql, why);
+    };
     if (kind_ == StatementKind::kDdl) {
-        code = TranslateDdlForServer(folded, server_->bytewiseCollation(), &ddl_, &detail);
+        code = TranslateDdlForServer(folded, server_->bytewiseCollation(), query, &ddl_, &detail);
     } else {
         PGconn* connection = server_->connection();
         DmlContext context;
         context.columns = [connection](const std::string& table) {
             return ServerTableColumns(connection, table);
         };
+        context.query = query;
         context.sessionFormat = &session_->dateFormat();
-        context.bytewise = server_->bytewiseCollation();
         code = TranslateDmlForServer(folded, context, &sql_, &detail);
     }
     if (code != ora::kSuccess) session_->SetDetail(std::move(detail));
     return code;
 }
 
+OraCode PgCursor::WriteQuery(const Nodes& query, std::string* sql, std::string* detail) {
+    OraCode code = CheckQueryForServer(query, server_->bytewiseCollation(), detail);
+    if (code != ora::kSuccess) return code;
+    return TranslateQueryForServer(query, server_->connection(), session_->dateFormat(), sql,
+                                   detail);
+}
+
 OraCode PgCursor::PrepareQuery() {
     StatementGuard guard(server_);
     std::string detail;
-    OraCode code = CheckQueryForServer(nodes_, server_->bytewiseCollation(), &detail);
+    PGconn* connection = server_->connection();
+    OraCode code = WriteQuery(nodes_, &sql_, &detail);
     if (code != ora::kSuccess) {
         session_->SetDetail(std::move(detail));
         return code;
     }
-    Nodes folded = nodes_;
-    FoldQuotedNames(&folded);
-    sql_ = Render(folded);
-    while (!sql_.empty() && std::isspace(static_cast<unsigned char>(sql_.back()))) sql_.pop_back();
-    PGconn* connection = server_->connection();
     PgResult prepared(PQprepare(connection, "", sql_.c_str(), 0, nullptr));
     if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK) return Failure(prepared.get());
     PgResult described(PQdescribePrepared(connection, ""));

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "pg/statement_check.h"
 #include "sql/physical_clauses.h"
 
 namespace ociw32 {
@@ -18,7 +17,8 @@ constexpr const char* kNotYet = " is not supported on a PostgreSQL server by thi
 // the first refusal met.
 class Reader {
 public:
-    Reader(const Nodes& nodes, bool bytewise) : nodes_(nodes), bytewise_(bytewise) {}
+    Reader(const Nodes& nodes, bool bytewise, const QueryWriter* query)
+        : nodes_(nodes), bytewise_(bytewise), query_(query) {}
 
     const Node* Peek() const { return at_ < nodes_.size() ? &nodes_[at_] : nullptr; }
     bool AtWord(std::string_view upper) const { return Peek() && Peek()->IsWord(upper); }
@@ -50,18 +50,67 @@ public:
     OraCode NotYet(const std::string& what) {
         return Refuse(ora::kUnimplementedFeature, what + kNotYet);
     }
-    // A condition or query that goes to the server as written.
+    // A CHECK condition, which goes to the server as written: only where it means the same
+    // there (columns, literals without digits, comparisons, + - *, AND, OR, NOT, IN, BETWEEN,
+    // IS NULL).
     void Check(const Nodes& nodes) {
-        std::string why;
-        OraCode code = CheckQueryForServer(nodes, bytewise_, &why);
+        for (size_t i = 0; i < nodes.size() && code_ == ora::kSuccess; ++i) {
+            const Node& node = nodes[i];
+            size_t next = NextSignificant(nodes, i + 1);
+            bool call = next < nodes.size() && nodes[next].IsGroup();
+            bool plain = true;
+            switch (node.kind) {
+                case NodeKind::kGroup:
+                    plain = !node.IsSubquery() && !node.IsOuterJoinMark();
+                    if (plain) Check(node.inner);
+                    break;
+                case NodeKind::kWord:
+                    plain = !call || IsReservedWord(node);
+                    plain = plain && !IsAnyWordOf(node, {"SYSDATE", "USER", "UID", "ROWNUM", "LIKE",
+                                                         "LEVEL", "PRIOR", "ROWID"});
+                    plain = plain && (bytewise_ || !node.IsWord("BETWEEN"));
+                    break;
+                case NodeKind::kString:
+                    plain = node.text.size() > 2 &&
+                            node.text.find_first_of("0123456789") == std::string::npos;
+                    break;
+                case NodeKind::kSymbol:
+                    plain = node.text == "=" || node.text == "<>" || node.text == "!=" ||
+                            node.text == "^=" || node.text == "," || node.text == "." ||
+                            node.text == "+" || node.text == "-" || node.text == "*" ||
+                            (bytewise_ && (node.text == "<" || node.text == ">" ||
+                                           node.text == "<=" || node.text == ">="));
+                    break;
+                case NodeKind::kEscape:
+                    plain = false;
+                    break;
+                default:
+                    break;
+            }
+            if (!plain) NotYet("the CHECK condition " + Render(nodes));
+        }
+    }
+    // A query, as the translation writes it.
+    std::string Query(const Nodes& nodes) {
+        std::string sql, why;
+        OraCode code = (*query_)(nodes, &sql, &why);
         if (code != ora::kSuccess) Refuse(code, why);
+        return sql;
     }
     OraCode code() const { return code_; }
     const std::string& detail() const { return detail_; }
 
 private:
+    static bool IsAnyWordOf(const Node& node, std::initializer_list<std::string_view> words) {
+        for (std::string_view word : words) {
+            if (node.IsWord(word)) return true;
+        }
+        return false;
+    }
+
     const Nodes& nodes_;
     bool bytewise_;
+    const QueryWriter* query_;
     size_t at_ = 0;
     OraCode code_ = ora::kSuccess;
     std::string detail_;
@@ -229,7 +278,7 @@ std::string ListItem(Reader* outer, Nodes item, bool alter, ServerDdl* keys = nu
         if (alter && keys != nullptr) NoteKeyIndex(item, text, keys);
         return text;
     }
-    Reader r(item, true);
+    Reader r(item, true, nullptr);
     r.Start();
     std::string name = r.Take().text;
     std::string rawSize;
@@ -276,9 +325,8 @@ void CreateTable(Reader* r, const Nodes& nodes, ServerDdl* out) {
     size_t as = FindWord(nodes, r->position(), nodes.size(), "AS");
     std::string rest = WithoutPhysicalClauses(nodes, r->position());
     if (as != kNone) {
-        Nodes query = Slice(nodes, NextSignificant(nodes, as + 1), nodes.size());
-        r->Check(query);
-        sql += " AS " + Render(query);
+        // The server would give the new columns types by its own rules.
+        r->NotYet("CREATE TABLE ... AS a query");
     } else if (!Blank(rest)) {
         r->NotYet("the table clause" + rest);
     }
@@ -322,10 +370,9 @@ void CreateView(Reader* r, const Nodes& nodes, bool replace, ServerDdl* out) {
             break;
         }
     }
-    Nodes query = Slice(nodes, NextSignificant(nodes, as + 1), end);
-    r->Check(query);
+    std::string query = r->Query(Slice(nodes, NextSignificant(nodes, as + 1), end));
     out->sql = std::string("CREATE ") + (replace ? "OR REPLACE " : "") + "VIEW " + head + " AS " +
-               Render(query) + (checkOption ? " WITH CHECK OPTION" : "");
+               query + (checkOption ? " WITH CHECK OPTION" : "");
 }
 
 // The options of CREATE or ALTER SEQUENCE in the server's words.
@@ -392,7 +439,7 @@ void AlterTable(Reader* r, const Nodes& nodes, ServerDdl* out) {
             }
             for (Nodes& item : items) {
                 item.resize(StripConstraintStates(&item, 0, item.size()));
-                Reader m(item, true);
+                Reader m(item, true, nullptr);
                 m.Start();
                 if (m.AtEnd()) continue;
                 std::string column = "ALTER COLUMN " + m.Take().text;
@@ -466,10 +513,10 @@ void Drop(Reader* r, ServerDdl* out) {
 
 }  // namespace
 
-OraCode TranslateDdlForServer(const Nodes& nodes, bool bytewise, ServerDdl* out,
-                              std::string* detail) {
+OraCode TranslateDdlForServer(const Nodes& nodes, bool bytewise, const QueryWriter& query,
+                              ServerDdl* out, std::string* detail) {
     *out = ServerDdl{};
-    Reader r(nodes, bytewise);
+    Reader r(nodes, bytewise, &query);
     r.Start();
     if (r.TakeWord("CREATE")) {
         bool replace = r.TakeWord("OR") && r.TakeWord("REPLACE");

@@ -7,11 +7,12 @@
 //     DATE timestamp(0), LONG and CLOB text, LONG RAW and BLOB bytea, RAW(n) bytea with a check
 //     that a value holds at most n bytes. DEFAULT SYSDATE is the server's local time to the
 //     second; constraints stay, their states and every storage clause are dropped
-//     (physical_clauses.h). A CHECK condition and the query of CREATE TABLE ... AS go to the
-//     server only where the query check lets them (statement_check.h);
+//     (physical_clauses.h). A CHECK condition may compare columns and literals (with AND, OR,
+//     NOT, IN, BETWEEN, IS NULL); anything more is ORA-03001 for now. CREATE TABLE ... AS
+//     query is ORA-03001 too (the server would type the new columns by its own rules);
 //   - CREATE [UNIQUE | BITMAP] INDEX: a plain or unique index, storage clauses dropped;
 //   - CREATE [OR REPLACE] [FORCE] VIEW v [(columns)] AS query [WITH READ ONLY | WITH CHECK
-//     OPTION]: CREATE [OR REPLACE] VIEW, its query checked as any query;
+//     OPTION]: CREATE [OR REPLACE] VIEW, its query translated as any query;
 //   - CREATE / ALTER SEQUENCE: a server sequence; NOMAXVALUE, NOMINVALUE, NOCYCLE become the
 //     server's NO forms, NOCACHE and ORDER / NOORDER are dropped, and a MAXVALUE beyond the
 //     server's 64-bit range is no limit there;
@@ -31,6 +32,7 @@
 #include <vector>
 
 #include "oracle_errors.h"
+#include "pg/pg_dml.h"
 #include "sql/sql_tokens.h"
 
 namespace ociw32 {
@@ -49,10 +51,10 @@ struct ServerDdl {
     std::string dropReferencesTo;
 };
 
-// Writes the DDL statement `nodes` for the server; bytewise: the server's collation orders
-// text as Oracle does (for the query check). 0, or the code with *detail saying why.
-OraCode TranslateDdlForServer(const Nodes& nodes, bool bytewise, ServerDdl* out,
-                              std::string* detail);
+// Writes the DDL statement `nodes` for the server, its queries through `query`; bytewise: the
+// server's collation orders text as Oracle does. 0, or the code with *detail saying why.
+OraCode TranslateDdlForServer(const Nodes& nodes, bool bytewise, const QueryWriter& query,
+                              ServerDdl* out, std::string* detail);
 
 }  // namespace ociw32
 

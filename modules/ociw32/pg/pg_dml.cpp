@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "format/date_time.h"
-#include "pg/statement_check.h"
 
 namespace ociw32 {
 namespace {
@@ -43,6 +42,28 @@ std::string LiteralValue(const Node& literal) {
     return out;
 }
 
+// Whether a[0, aEnd) and b[0, bEnd) hold the same significant nodes, regardless of case.
+bool SameWords(const Nodes& a, size_t aEnd, const Nodes& b, size_t bEnd) {
+    std::vector<std::string> left, right;
+    for (size_t i = 0; i < aEnd; ++i) {
+        if (a[i].Significant()) left.push_back(a[i].IsGroup() ? "()" : a[i].text);
+    }
+    for (size_t i = 0; i < bEnd; ++i) {
+        if (b[i].Significant()) right.push_back(b[i].IsGroup() ? "()" : b[i].text);
+    }
+    if (left.size() != right.size()) return false;
+    for (size_t k = 0; k < left.size(); ++k) {
+        if (left[k].size() != right[k].size()) return false;
+        for (size_t c = 0; c < left[k].size(); ++c) {
+            if (std::tolower(static_cast<unsigned char>(left[k][c])) !=
+                std::tolower(static_cast<unsigned char>(right[k][c]))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
@@ -63,12 +84,34 @@ public:
         return code_;
     }
 
-    // A condition or query that goes to the server as written.
-    std::string Checked(const Nodes& nodes) {
-        std::string why;
-        OraCode code = CheckQueryForServer(nodes, context_.bytewise, &why);
+    // A query, as the translation writes it.
+    std::string Query(const Nodes& nodes) {
+        std::string sql, why;
+        OraCode code = context_.query(nodes, &sql, &why);
         if (code != ora::kSuccess) Fail(code, why);
-        return Render(nodes);
+        return sql;
+    }
+
+    // The WHERE condition of an UPDATE or DELETE of `target` (the table and its alias as
+    // written): the condition of SELECT 1 FROM target WHERE condition as the translation
+    // writes it, so that it means what it means in a query; refused when the translation
+    // gives that query another form (such as a wrapping subquery).
+    std::string Condition(const std::string& target, const Nodes& condition) {
+        Nodes query;
+        OraCode code = Tokenize("SELECT 1 FROM " + target + " WHERE " + Render(condition), &query);
+        if (code != ora::kSuccess) {
+            Fail(code, "the condition cannot be read");
+            return "";
+        }
+        std::string sql = Query(query);
+        Nodes written;
+        if (code_ != ora::kSuccess || Tokenize(sql, &written) != ora::kSuccess) return "";
+        size_t before = FindWord(query, 0, query.size(), "WHERE");
+        size_t where = FindWord(written, 0, written.size(), "WHERE");
+        if (where == kNone || !SameWords(query, before, written, where)) {
+            return NotYet("a condition the translation does not write as a plain WHERE");
+        }
+        return Render(written, where + 1, written.size());
     }
 
     // The value `nodes` stored into a column of kind `target`.
@@ -235,8 +278,9 @@ void Insert(Writer* w, const Nodes& nodes, size_t at, const DmlContext& context,
         next = NextSignificant(nodes, next + 1);
     }
     if (next < nodes.size() && !nodes[next].IsWord("VALUES")) {
-        *sql = "INSERT INTO " + table + list + " " +
-               w->Checked(Nodes(nodes.begin() + static_cast<std::ptrdiff_t>(next), nodes.end()));
+        // The server would store the query's values by its own conversions (a DATE into a text
+        // column in its format, not the session's).
+        w->Fail(ora::kUnimplementedFeature, std::string("INSERT ... SELECT") + kNotYet);
         return;
     }
     size_t values = NextSignificant(nodes, next + 1);
@@ -296,8 +340,8 @@ void Update(Writer* w, const Nodes& nodes, size_t at, const DmlContext& context,
     }
     *sql = "UPDATE " + Render(nodes, begin, set) + "SET " + assignments;
     if (where != kNone) {
-        *sql += " WHERE " + w->Checked(Nodes(nodes.begin() + static_cast<std::ptrdiff_t>(where + 1),
-                                             nodes.end()));
+        Nodes condition(nodes.begin() + static_cast<std::ptrdiff_t>(where + 1), nodes.end());
+        *sql += " WHERE " + w->Condition(Render(nodes, begin, set), condition);
     }
 }
 
@@ -306,10 +350,11 @@ void Delete(Writer* w, const Nodes& nodes, size_t at, std::string* sql) {
     if (begin < nodes.size() && nodes[begin].IsWord("FROM"))
         begin = NextSignificant(nodes, begin + 1);
     size_t where = FindWord(nodes, begin, nodes.size(), "WHERE");
-    *sql = "DELETE FROM " + Render(nodes, begin, where == kNone ? nodes.size() : where);
+    std::string target = Render(nodes, begin, where == kNone ? nodes.size() : where);
+    *sql = "DELETE FROM " + target;
     if (where != kNone) {
-        *sql += " WHERE " + w->Checked(Nodes(nodes.begin() + static_cast<std::ptrdiff_t>(where + 1),
-                                             nodes.end()));
+        Nodes condition(nodes.begin() + static_cast<std::ptrdiff_t>(where + 1), nodes.end());
+        *sql += " WHERE " + w->Condition(target, condition);
     }
 }
 

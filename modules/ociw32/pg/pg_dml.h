@@ -10,9 +10,9 @@
 // value with blanks to n, as Oracle does. A qualified column after SET loses its qualifier,
 // and DELETE without FROM gets one.
 //
-// A WHERE condition, a value of any other form and the query of INSERT ... SELECT go to the
-// server as written where the query check lets them (statement_check.h), and are refused with
-// ORA-03001 otherwise.
+// The query of INSERT ... SELECT is translated as any query; a WHERE condition as the one of
+// SELECT 1 FROM the table WHERE condition, when the translation keeps that form (else the
+// statement is refused with ORA-03001, as is a stored value of any other form).
 #ifndef OCIW32_PG_PG_DML_H
 #define OCIW32_PG_PG_DML_H
 
@@ -38,10 +38,14 @@ struct TargetColumn {
 // server has no such table (the statement then fails there as it should).
 using TableColumns = std::function<std::vector<TargetColumn>(const std::string& table)>;
 
+// Writes an Oracle query (tokenized) as the server's SQL: 0, or the code with *detail.
+using QueryWriter =
+    std::function<OraCode(const Nodes& query, std::string* sql, std::string* detail)>;
+
 struct DmlContext {
     TableColumns columns;
+    QueryWriter query;
     const DateFormat* sessionFormat = nullptr;
-    bool bytewise = true;  // the server orders text as Oracle does
 };
 
 // Writes the DML statement `nodes` for the server into *sql. 0, or the code with *detail.
