@@ -74,8 +74,9 @@ std::vector<ScopeTable> ScopeOf(const Nodes& block, const SelectBlock& positions
 
 class BlockTranslator {
 public:
-    BlockTranslator(const Nodes& block, const TranslationContext& context)
-        : block_(block), context_(context) {}
+    BlockTranslator(const Nodes& block, const TranslationContext& context,
+                    const HierarchyClauses& hierarchy)
+        : block_(block), context_(context), hierarchy_(hierarchy) {}
 
     OraCode Translate(Nodes* out);
 
@@ -101,12 +102,27 @@ private:
     // tree cannot read it.
     bool Read(size_t begin, size_t end, bool allowTail, Expr* expr, std::string* tail,
               OraCode* error);
+    bool ReadNodes(Nodes work, bool allowTail, Expr* expr, std::string* tail, OraCode* error);
+    // The FROM list of a hierarchical query: its one table as the tree of its rows.
+    OraCode TreeFrom(size_t begin, size_t end, Nodes* out);
+    // One of the hierarchical conditions, resolved (connect: CONNECT BY) and written.
+    OraCode TreeCondition(const Nodes& condition, bool connect, std::string* text);
+    // What a select-list, WHERE, GROUP BY, HAVING or ORDER BY expression of a hierarchical
+    // query needs before it is written.
+    OraCode InTree(Expr* expr);
+    // The select items that * stands for, over the tree (which has columns of its own).
+    OraCode TreeColumns(const Expr& star, std::string* text);
+    bool Grouped() const;
+    // The name the block's clauses refer to its one table by, as written.
+    std::string TreeAlias() const;
     OraCode Append(std::string text, size_t begin, size_t end, Nodes* out);
     OraCode Expression(size_t begin, size_t end, bool tail, Nodes* out, SelectItem* item = nullptr);
     OraCode Tokens(size_t begin, size_t end, Nodes* out);
 
     const Nodes& block_;
     const TranslationContext& context_;
+    const HierarchyClauses& hierarchy_;
+    std::string treeAlias_;  // the name the block's clauses refer to the tree's rows by
     SelectBlock positions_;
     std::vector<ScopeTable> scope_;
 
@@ -142,24 +158,10 @@ std::vector<Clause> BlockTranslator::Clauses() const {
     return clauses;
 }
 
-// CONNECT BY and START WITH of a hierarchical query.
-bool IsHierarchical(const Nodes& block) {
-    for (size_t i = 0; i < block.size(); ++i) {
-        if (!block[i].IsWord("CONNECT") && !block[i].IsWord("START")) continue;
-        size_t next = NextSignificant(block, i + 1);
-        if (next < block.size() && (block[next].IsWord("BY") || block[next].IsWord("WITH"))) {
-            return true;
-        }
-    }
-    return false;
-}
-
 OraCode BlockTranslator::Translate(Nodes* out) {
-    // Hierarchical queries are not given; SQLite would read CONNECT as a table alias and
-    // report a syntax error that says nothing of the reason.
-    if (IsHierarchical(block_)) return ora::kUnimplementedFeature;
     positions_ = FindSelectBlocks(block_).front();
     scope_ = ScopeOf(block_, positions_, context_.schema);
+    if (hierarchy_.present) treeAlias_ = TreeAlias();
     size_t at = 0;
     for (const Clause& clause : Clauses()) {
         if (clause.begin < at || clause.end < clause.begin) return ora::kInternalError;
@@ -191,13 +193,123 @@ OraCode BlockTranslator::Translate(Nodes* out) {
                 code = Expression(clause.begin, clause.end, false, out);
                 break;
             case ClauseForm::kFromList:
-                code = Tokens(clause.begin, clause.end, out);
+                code = hierarchy_.present ? TreeFrom(clause.begin, clause.end, out)
+                                          : Tokens(clause.begin, clause.end, out);
                 break;
         }
         if (code != ora::kSuccess) return code;
         at = clause.end;
     }
     out->insert(out->end(), block_.begin() + static_cast<std::ptrdiff_t>(at), block_.end());
+    if (hierarchy_.present && !Grouped()) {
+        // Hierarchical order: alone, after the block's own keys (as Oracle's sort leaves rows
+        // of equal keys), or before a row limit whose rows ORDER BY sorts outside the block.
+        bool ownKeys = positions_.orderBy != kNone && wrapping.rowLimit == kNoRowLimit;
+        std::string key = treeAlias_ + "." + std::string(kPathColumn);
+        Nodes order;
+        if (Tokenize((ownKeys ? ", " : " ORDER BY ") + key, &order) != ora::kSuccess) {
+            return ora::kInternalError;
+        }
+        out->insert(out->end(), order.begin(), order.end());
+    }
+    return ora::kSuccess;
+}
+
+std::string BlockTranslator::TreeAlias() const {
+    std::vector<FromItem> items = ReadFromItems(block_, positions_);
+    if (items.empty()) return {};
+    const FromItem& item = items.front();
+    size_t last = PreviousSignificant(block_, item.end);
+    bool aliased = last != kNone && last > item.begin && last != item.name &&
+                   (item.linkEnd == kNone || last != item.linkEnd - 1) && block_[last].IsName() &&
+                   !item.alias.empty();
+    if (aliased) return block_[last].text;
+    if (!item.subquery && item.name != kNone) return block_[item.name].text;
+    return "ociw32_from";
+}
+
+bool BlockTranslator::Grouped() const {
+    bool quantified = positions_.listBegin != positions_.select + 1;
+    return positions_.groupBy != kNone || positions_.having != kNone || quantified ||
+           HasAggregate(block_, positions_.listBegin, positions_.ListEnd());
+}
+
+OraCode BlockTranslator::TreeFrom(size_t begin, size_t end, Nodes* out) {
+    if (context_.tree == nullptr) return ora::kUnimplementedFeature;
+    std::vector<FromItem> items = ReadFromItems(block_, positions_);
+    if (items.size() != 1 || items.front().join) return ora::kJoinWithConnectBy;
+    const FromItem& item = items.front();
+    TreeParts parts;
+    if (item.subquery) {
+        Nodes inner = block_[item.begin].inner;
+        OraCode code = (*context_.subqueries)(&inner);
+        if (code != ora::kSuccess) return code;
+        parts.source = "(" + Render(inner) + ")";
+    } else if (item.name != kNone) {
+        parts.source = block_[item.name].text;
+        if (item.link != kNone) {
+            // A database link names an attached database (CREATE DATABASE LINK attaches it).
+            if (item.linkEnd == kNone || !context_.schema->IsDatabaseName(item.linkName)) {
+                return ora::kRemoteDatabaseNotFound;
+            }
+            parts.source = MakeQuoted(item.linkName).text + "." + parts.source;
+        }
+    } else {
+        return ora::kUnimplementedFeature;
+    }
+    parts.alias = treeAlias_;
+    OraCode code = TreeCondition(hierarchy_.startWith, false, &parts.startWith);
+    if (code != ora::kSuccess) return code;
+    code = TreeCondition(hierarchy_.connectBy, true, &parts.connectBy);
+    if (code != ora::kSuccess) return code;
+    return Append(WriteTree(parts, context_.tree), begin, end, out);
+}
+
+OraCode BlockTranslator::TreeCondition(const Nodes& condition, bool connect, std::string* text) {
+    text->clear();
+    if (condition.empty()) return ora::kSuccess;
+    Expr expr;
+    std::string rest;
+    OraCode code = ora::kSuccess;
+    if (!ReadNodes(condition, false, &expr, &rest, &code)) {
+        return code != ora::kSuccess ? code : ora::kUnimplementedFeature;
+    }
+    code = connect ? PrepareConnectBy(&expr, treeAlias_) : PrepareStartWith(&expr);
+    if (code != ora::kSuccess) return code;
+    return context_.emitter->Emit(expr, text);
+}
+
+OraCode BlockTranslator::InTree(Expr* expr) {
+    if (!hierarchy_.present) return ora::kSuccess;
+    // Oracle takes PRIOR in CONNECT BY only (and in the select list, which is not given).
+    if (expr->kind == Expr::Kind::kPrior) return ora::kUnimplementedFeature;
+    // ROWNUM numbers the rows as they come, in hierarchical order.
+    if (expr->kind == Expr::Kind::kRowNumber)
+        expr->text = treeAlias_ + "." + std::string(kPathColumn);
+    for (Expr& arg : expr->args) {
+        OraCode code = InTree(&arg);
+        if (code != ora::kSuccess) return code;
+    }
+    return ora::kSuccess;
+}
+
+OraCode BlockTranslator::TreeColumns(const Expr& star, std::string* text) {
+    std::vector<std::string> names;
+    const ScopeTable& table = scope_.front();
+    if (table.derived) {
+        for (const ScopeTable::Column& column : table.columns) names.push_back(column.name);
+    } else if (const std::vector<ColumnInfo>* columns =
+                   table.table.empty() ? nullptr
+                                       : context_.schema->Columns(table.table, table.database)) {
+        for (const ColumnInfo& column : *columns) names.push_back(column.name);
+    }
+    if (names.empty() || (star.text != "*" && star.text.back() != '*')) {
+        return ora::kUnimplementedFeature;
+    }
+    text->clear();
+    for (const std::string& name : names) {
+        *text += (text->empty() ? "" : ", ") + treeAlias_ + "." + MakeQuoted(name).text;
+    }
     return ora::kSuccess;
 }
 
@@ -218,9 +330,19 @@ OraCode BlockTranslator::Tokens(size_t begin, size_t end, Nodes* out) {
 
 bool BlockTranslator::Read(size_t begin, size_t end, bool allowTail, Expr* expr, std::string* tail,
                            OraCode* error) {
-    Nodes work(block_.begin() + static_cast<std::ptrdiff_t>(begin),
-               block_.begin() + static_cast<std::ptrdiff_t>(end));
+    if (!ReadNodes(Nodes(block_.begin() + static_cast<std::ptrdiff_t>(begin),
+                         block_.begin() + static_cast<std::ptrdiff_t>(end)),
+                   allowTail, expr, tail, error)) {
+        return false;
+    }
+    *error = InTree(expr);
+    return *error == ora::kSuccess;
+}
+
+bool BlockTranslator::ReadNodes(Nodes work, bool allowTail, Expr* expr, std::string* tail,
+                                OraCode* error) {
     ExpressionParser parser(&work, 0, work.size(), context_.subqueries);
+    if (hierarchy_.present) parser.ReadHierarchy();
     bool parsed = parser.Parse(expr);
     *error = parser.error();
     if (!parsed || *error != ora::kSuccess) return false;
@@ -266,7 +388,9 @@ OraCode BlockTranslator::Expression(size_t begin, size_t end, bool tail, Nodes* 
         return code != ora::kSuccess ? code : Tokens(begin, end, out);
     }
     std::string text;
-    code = context_.emitter->Emit(expr, &text);
+    code = hierarchy_.present && expr.kind == Expr::Kind::kStar
+               ? TreeColumns(expr, &text)
+               : context_.emitter->Emit(expr, &text);
     if (code != ora::kSuccess) return code;
     if (item != nullptr) {
         item->text = text;
@@ -278,6 +402,8 @@ OraCode BlockTranslator::Expression(size_t begin, size_t end, bool tail, Nodes* 
             if (last != kNone && alias[last].IsName()) item->name = alias[last].Identifier();
         }
     }
+    // Oracle names the column LEVEL; the tree's own name for it must not show.
+    if (item != nullptr && expr.kind == Expr::Kind::kLevel && rest.empty()) text += " AS LEVEL";
     if (!rest.empty()) text += " " + rest;
     return Append(std::move(text), begin, end, out);
 }
@@ -413,8 +539,12 @@ OraCode BlockTranslator::NestedSelectList(size_t begin, size_t end, Nodes* out) 
 
 OraCode TranslateBlockExpressions(Nodes* block, const TranslationContext& context,
                                   BlockWrapping* wrapping) {
+    Nodes plain = *block;
+    HierarchyClauses hierarchy;
+    OraCode cut = CutHierarchy(&plain, &hierarchy);
+    if (cut != ora::kSuccess) return cut;
     Nodes out;
-    BlockTranslator translator(*block, context);
+    BlockTranslator translator(plain, context, hierarchy);
     OraCode code = translator.Translate(&out);
     if (code != ora::kSuccess) return code;
     *block = std::move(out);

@@ -5,7 +5,8 @@
 // written back by the emitter. Aliases, ASC/DESC and NULLS after an item stay as written. A
 // clause part the tree does not model keeps its text, with / and || rewritten by tokens
 // (lexical_rewriter.h), as does the FROM list; subqueries anywhere are translated as queries
-// of their own.
+// of their own. A hierarchical query's START WITH and CONNECT BY become its FROM item
+// (hierarchical_query.h), sorted in hierarchical order unless ORDER BY sorts otherwise.
 #ifndef OCIW32_CLAUSE_TRANSLATOR_H
 #define OCIW32_CLAUSE_TRANSLATOR_H
 
@@ -15,6 +16,7 @@
 #include "oracle_errors.h"
 #include "sql/expression_emitter.h"
 #include "sql/expression_parser.h"
+#include "sql/hierarchical_query.h"
 #include "sql/row_limit.h"
 #include "sql/schema_lookup.h"
 #include "sql/sql_tokens.h"
@@ -25,6 +27,8 @@ struct TranslationContext {
     SchemaLookup* schema = nullptr;
     ExpressionEmitter* emitter = nullptr;
     const SubqueryTranslator* subqueries = nullptr;
+    // The target's part of hierarchical queries; without it they are ORA-03001.
+    HierarchyTarget* tree = nullptr;
 };
 
 // What the statement must put around a translated block.

@@ -151,6 +151,7 @@ OraCode RewriteDialect(Nodes* nodes, StatementKind kind, SchemaLookup* schema,
     TranslationContext context;
     context.schema = schema;
     context.emitter = &emitter;
+    context.tree = &emitter;
     SubqueryTranslator subqueries = [&context](Nodes* inner) {
         return RewriteLevel(inner, context);
     };
