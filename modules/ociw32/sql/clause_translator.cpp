@@ -103,8 +103,16 @@ private:
     bool Read(size_t begin, size_t end, bool allowTail, Expr* expr, std::string* tail,
               OraCode* error);
     bool ReadNodes(Nodes work, bool allowTail, Expr* expr, std::string* tail, OraCode* error);
-    // The FROM list of a hierarchical query: its one table as the tree of its rows.
-    OraCode TreeFrom(size_t begin, size_t end, Nodes* out);
+    // The WHERE clause, read before the FROM list is written: a row limit may move it into
+    // the FROM list.
+    OraCode ReadWhereAhead();
+    // The FROM list of one table whose rows are a hierarchy's or limited by ROWNUM.
+    OraCode OneTableFrom(size_t begin, size_t end, Nodes* out);
+    // The rows of the FROM list's one table (with its alias): the table, or its tree.
+    OraCode TableRows(std::string* text);
+    // The one table of the FROM list, as the target reads it (owner dropped).
+    OraCode Source(const FromItem& item, std::string* text);
+    bool GroupedRows() const;
     // One of the hierarchical conditions, resolved (connect: CONNECT BY) and written.
     OraCode TreeCondition(const Nodes& condition, bool connect, std::string* text);
     // What a select-list, WHERE, GROUP BY, HAVING or ORDER BY expression of a hierarchical
@@ -114,15 +122,27 @@ private:
     OraCode TreeColumns(const Expr& star, std::string* text);
     bool Grouped() const;
     // The name the block's clauses refer to its one table by, as written.
-    std::string TreeAlias() const;
+    std::string TableAlias() const;
     OraCode Append(std::string text, size_t begin, size_t end, Nodes* out);
-    OraCode Expression(size_t begin, size_t end, bool tail, Nodes* out, SelectItem* item = nullptr);
+    // inGroups: a select item or HAVING condition of a grouped block.
+    OraCode Expression(size_t begin, size_t end, bool tail, Nodes* out, SelectItem* item = nullptr,
+                       bool inGroups = false);
     OraCode Tokens(size_t begin, size_t end, Nodes* out);
 
     const Nodes& block_;
     const TranslationContext& context_;
     const HierarchyClauses& hierarchy_;
     std::string treeAlias_;  // the name the block's clauses refer to the tree's rows by
+    // The WHERE clause as read ahead: its condition without the ROWNUM limit, written.
+    struct WhereClause {
+        bool read = false;
+        std::string text;
+        std::int64_t limit = kNoRowLimit;
+    };
+    WhereClause where_;
+    // The block reads one table and has a row limit: the table's rows are limited (after
+    // WHERE, before grouping, DISTINCT and ORDER BY) inside the FROM list.
+    bool limitInFrom_ = false;
     SelectBlock positions_;
     std::vector<ScopeTable> scope_;
 
@@ -161,7 +181,9 @@ std::vector<Clause> BlockTranslator::Clauses() const {
 OraCode BlockTranslator::Translate(Nodes* out) {
     positions_ = FindSelectBlocks(block_).front();
     scope_ = ScopeOf(block_, positions_, context_.schema);
-    if (hierarchy_.present) treeAlias_ = TreeAlias();
+    treeAlias_ = TableAlias();
+    OraCode ahead = ReadWhereAhead();
+    if (ahead != ora::kSuccess) return ahead;
     size_t at = 0;
     for (const Clause& clause : Clauses()) {
         if (clause.begin < at || clause.end < clause.begin) return ora::kInternalError;
@@ -190,11 +212,12 @@ OraCode BlockTranslator::Translate(Nodes* out) {
                 code = Where(clause.begin, clause.end, out);
                 break;
             case ClauseForm::kCondition:
-                code = Expression(clause.begin, clause.end, false, out);
+                code = Expression(clause.begin, clause.end, false, out, nullptr, true);
                 break;
             case ClauseForm::kFromList:
-                code = hierarchy_.present ? TreeFrom(clause.begin, clause.end, out)
-                                          : Tokens(clause.begin, clause.end, out);
+                code = hierarchy_.present || limitInFrom_
+                           ? OneTableFrom(clause.begin, clause.end, out)
+                           : Tokens(clause.begin, clause.end, out);
                 break;
         }
         if (code != ora::kSuccess) return code;
@@ -215,7 +238,7 @@ OraCode BlockTranslator::Translate(Nodes* out) {
     return ora::kSuccess;
 }
 
-std::string BlockTranslator::TreeAlias() const {
+std::string BlockTranslator::TableAlias() const {
     std::vector<FromItem> items = ReadFromItems(block_, positions_);
     if (items.empty()) return {};
     const FromItem& item = items.front();
@@ -228,41 +251,97 @@ std::string BlockTranslator::TreeAlias() const {
     return "ociw32_from";
 }
 
+bool BlockTranslator::GroupedRows() const {
+    return positions_.groupBy != kNone || positions_.having != kNone ||
+           HasAggregate(block_, positions_.listBegin, positions_.ListEnd());
+}
+
+OraCode BlockTranslator::ReadWhereAhead() {
+    if (positions_.where == kNone) return ora::kSuccess;
+    auto [first, last] = Trim(block_, positions_.where + 1, positions_.ClauseEnd(positions_.where));
+    Expr condition;
+    std::string rest;
+    OraCode code = ora::kSuccess;
+    // A condition the tree cannot read keeps its text (Where writes it by tokens).
+    if (first >= last || !Read(first, last, false, &condition, &rest, &code)) return code;
+    code = TakeRowLimit(&condition, &where_.limit);
+    if (code != ora::kSuccess) return code;
+    code = context_.emitter->Emit(condition, &where_.text);
+    if (code != ora::kSuccess) return code;
+    where_.read = true;
+    if (where_.limit == kNoRowLimit) return ora::kSuccess;
+    std::vector<FromItem> items = ReadFromItems(block_, positions_);
+    limitInFrom_ = items.size() == 1 && !items.front().join;
+    if (limitInFrom_) return ora::kSuccess;
+    // Over a join the limit is applied to the block's result, which is only right when no
+    // grouping or DISTINCT comes between the rows and the result.
+    if (Grouped()) return ora::kUnimplementedFeature;
+    wrapping.rowLimit = where_.limit;
+    return ora::kSuccess;
+}
+
 bool BlockTranslator::Grouped() const {
     bool quantified = positions_.listBegin != positions_.select + 1;
     return positions_.groupBy != kNone || positions_.having != kNone || quantified ||
            HasAggregate(block_, positions_.listBegin, positions_.ListEnd());
 }
 
-OraCode BlockTranslator::TreeFrom(size_t begin, size_t end, Nodes* out) {
-    if (context_.tree == nullptr) return ora::kUnimplementedFeature;
-    std::vector<FromItem> items = ReadFromItems(block_, positions_);
-    if (items.size() != 1 || items.front().join) return ora::kJoinWithConnectBy;
-    const FromItem& item = items.front();
-    TreeParts parts;
+OraCode BlockTranslator::Source(const FromItem& item, std::string* text) {
     if (item.subquery) {
         Nodes inner = block_[item.begin].inner;
         OraCode code = (*context_.subqueries)(&inner);
         if (code != ora::kSuccess) return code;
-        parts.source = "(" + Render(inner) + ")";
-    } else if (item.name != kNone) {
-        parts.source = block_[item.name].text;
-        if (item.link != kNone) {
-            // A database link names an attached database (CREATE DATABASE LINK attaches it).
-            if (item.linkEnd == kNone || !context_.schema->IsDatabaseName(item.linkName)) {
-                return ora::kRemoteDatabaseNotFound;
-            }
-            parts.source = MakeQuoted(item.linkName).text + "." + parts.source;
-        }
-    } else {
-        return ora::kUnimplementedFeature;
+        *text = "(" + Render(inner) + ")";
+        return ora::kSuccess;
     }
+    if (item.name == kNone) return ora::kUnimplementedFeature;
+    *text = block_[item.name].text;
+    if (item.link != kNone) {
+        // A database link names an attached database (CREATE DATABASE LINK attaches it).
+        if (item.linkEnd == kNone || !context_.schema->IsDatabaseName(item.linkName)) {
+            return ora::kRemoteDatabaseNotFound;
+        }
+        *text = MakeQuoted(item.linkName).text + "." + *text;
+    }
+    return ora::kSuccess;
+}
+
+OraCode BlockTranslator::TableRows(std::string* text) {
+    std::vector<FromItem> items = ReadFromItems(block_, positions_);
+    if (items.size() != 1 || items.front().join) {
+        return hierarchy_.present ? ora::kJoinWithConnectBy : ora::kInternalError;
+    }
+    TreeParts parts;
+    OraCode code = Source(items.front(), &parts.source);
+    if (code != ora::kSuccess) return code;
+    if (!hierarchy_.present) {
+        *text = parts.source + " " + treeAlias_;
+        return ora::kSuccess;
+    }
+    if (context_.tree == nullptr) return ora::kUnimplementedFeature;
     parts.alias = treeAlias_;
-    OraCode code = TreeCondition(hierarchy_.startWith, false, &parts.startWith);
+    code = TreeCondition(hierarchy_.startWith, false, &parts.startWith);
     if (code != ora::kSuccess) return code;
     code = TreeCondition(hierarchy_.connectBy, true, &parts.connectBy);
     if (code != ora::kSuccess) return code;
-    return Append(WriteTree(parts, context_.tree), begin, end, out);
+    *text = WriteTree(parts, context_.tree);
+    return ora::kSuccess;
+}
+
+OraCode BlockTranslator::OneTableFrom(size_t begin, size_t end, Nodes* out) {
+    std::string rows;
+    OraCode code = TableRows(&rows);
+    if (code != ora::kSuccess) return code;
+    if (limitInFrom_) {
+        // The first rows that pass WHERE, in the order they are found (a hierarchy's in its
+        // own order). The OFFSET keeps SQLite from flattening the limited query into the
+        // block, where the limit would apply to the block's result.
+        std::string order =
+            hierarchy_.present ? " ORDER BY " + treeAlias_ + "." + std::string(kPathColumn) : "";
+        rows = "(SELECT * FROM " + rows + " WHERE " + where_.text + order + " LIMIT " +
+               std::to_string(where_.limit) + " OFFSET 0) " + treeAlias_;
+    }
+    return Append(std::move(rows), begin, end, out);
 }
 
 OraCode BlockTranslator::TreeCondition(const Nodes& condition, bool connect, std::string* text) {
@@ -374,7 +453,7 @@ OraCode BlockTranslator::Append(std::string text, size_t begin, size_t end, Node
 }
 
 OraCode BlockTranslator::Expression(size_t begin, size_t end, bool tail, Nodes* out,
-                                    SelectItem* item) {
+                                    SelectItem* item, bool inGroups) {
     auto [first, last] = Trim(block_, begin, end);
     if (first >= last) {
         out->insert(out->end(), block_.begin() + static_cast<std::ptrdiff_t>(begin),
@@ -386,6 +465,10 @@ OraCode BlockTranslator::Expression(size_t begin, size_t end, bool tail, Nodes* 
     OraCode code = ora::kSuccess;
     if (!Read(first, last, tail, &expr, &rest, &code)) {
         return code != ora::kSuccess ? code : Tokens(begin, end, out);
+    }
+    if (inGroups) {
+        code = CheckRowNumberInGroups(expr, positions_.groupBy != kNone);
+        if (code != ora::kSuccess) return code;
     }
     std::string text;
     code = hierarchy_.present && expr.kind == Expr::Kind::kStar
@@ -415,7 +498,7 @@ OraCode BlockTranslator::SelectList(size_t begin, size_t end, Nodes* out) {
         if (!first) out->push_back(block_[b - 1]);  // the comma
         first = false;
         SelectItem item;
-        OraCode code = Expression(b, e, true, out, &item);
+        OraCode code = Expression(b, e, true, out, &item, GroupedRows());
         if (code != ora::kSuccess) return code;
         wrapping.itemTypes.push_back(item.type);
         selectItems_.push_back(std::move(item));
@@ -424,28 +507,9 @@ OraCode BlockTranslator::SelectList(size_t begin, size_t end, Nodes* out) {
 }
 
 OraCode BlockTranslator::Where(size_t begin, size_t end, Nodes* out) {
-    auto [first, last] = Trim(block_, begin, end);
-    Expr condition;
-    std::string rest;
-    OraCode code = ora::kSuccess;
-    if (first >= last || !Read(first, last, false, &condition, &rest, &code)) {
-        return code != ora::kSuccess ? code : Tokens(begin, end, out);
-    }
-    code = TakeRowLimit(&condition, &wrapping.rowLimit);
-    if (code != ora::kSuccess) return code;
-    if (wrapping.rowLimit != kNoRowLimit) {
-        // ROWNUM counts the rows before they are grouped or made distinct; the limit is
-        // applied to the block's result, so those forms are not given.
-        bool quantified = positions_.listBegin != positions_.select + 1;
-        if (positions_.groupBy != kNone || positions_.having != kNone || quantified ||
-            HasAggregate(block_, positions_.listBegin, positions_.ListEnd())) {
-            return ora::kUnimplementedFeature;
-        }
-    }
-    std::string text;
-    code = context_.emitter->Emit(condition, &text);
-    if (code != ora::kSuccess) return code;
-    return Append(std::move(text), begin, end, out);
+    if (!where_.read) return Tokens(begin, end, out);
+    // A condition that went into the FROM list with the limit leaves every row through here.
+    return Append(limitInFrom_ ? "1 = 1" : where_.text, begin, end, out);
 }
 
 OraCode BlockTranslator::OuterOrder(size_t begin, size_t end) {

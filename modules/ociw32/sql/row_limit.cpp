@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "sql/nested_aggregates.h"
+
 namespace ociw32 {
 namespace {
 
@@ -49,6 +51,20 @@ bool IsRowLimit(const Expr& e, std::int64_t* rows) {
 bool UsesRowNumber(const Expr& e) {
     if (e.kind == Expr::Kind::kRowNumber) return true;
     return std::any_of(e.args.begin(), e.args.end(), UsesRowNumber);
+}
+
+OraCode CheckRowNumberInGroups(const Expr& e, bool groupBy) {
+    if (e.kind == Expr::Kind::kRowNumber) {
+        return groupBy ? ora::kNotGroupByExpression : ora::kNotSingleGroupFunction;
+    }
+    if (e.kind == Expr::Kind::kCall && IsAggregateName(e.text)) {
+        return UsesRowNumber(e) ? ora::kUnimplementedFeature : ora::kSuccess;
+    }
+    for (const Expr& arg : e.args) {
+        OraCode code = CheckRowNumberInGroups(arg, groupBy);
+        if (code != ora::kSuccess) return code;
+    }
+    return ora::kSuccess;
 }
 
 OraCode TakeRowLimit(Expr* condition, std::int64_t* limit) {

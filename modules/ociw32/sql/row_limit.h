@@ -25,6 +25,11 @@ OraCode TakeRowLimit(Expr* condition, std::int64_t* limit);
 // Whether ROWNUM appears in e.
 bool UsesRowNumber(const Expr& e);
 
+// ROWNUM in a select item or HAVING condition of a grouped block (GROUP BY, or aggregates):
+// a row's number is no value of its group, so outside an aggregate it is ORA-00979 (with
+// GROUP BY) or ORA-00937; inside one (MAX(ROWNUM)) it is not given (ORA-03001). 0 otherwise.
+OraCode CheckRowNumberInGroups(const Expr& e, bool groupBy);
+
 }  // namespace ociw32
 
 #endif  // OCIW32_ROW_LIMIT_H
