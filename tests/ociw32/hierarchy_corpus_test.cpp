@@ -145,6 +145,23 @@ TEST_F(HierarchyCorpusTest, SeveralRootsAndSharedParts) {
     });
 }
 
+TEST_F(HierarchyCorpusTest, TreesInViewsAndInserts) {
+    MustRun("CREATE VIEW CHART AS SELECT LEVEL DEPTH, ENAME, EMPNO, MGR FROM EMP START WITH MGR IS NULL "
+            "CONNECT BY PRIOR EMPNO = MGR");
+    MustRun("CREATE TABLE BELOW_JONES (ENAME VARCHAR2(10), DEPTH NUMBER)");
+    MustRun("INSERT INTO BELOW_JONES SELECT ENAME, LEVEL FROM EMP WHERE ENAME <> 'JONES' "
+            "START WITH ENAME = 'JONES' CONNECT BY PRIOR EMPNO = MGR");
+    RunCases({
+        {"a view of the tree", "SELECT DEPTH, ENAME FROM CHART WHERE DEPTH >= 3 ORDER BY DEPTH, ENAME",
+         {"3|ALLEN", "3|FORD", "3|JAMES", "3|MARTIN", "3|MILLER", "3|SCOTT", "3|TURNER", "3|WARD", "4|ADAMS",
+          "4|SMITH"}},
+        {"the tree of a view", "SELECT LEVEL, ENAME, DEPTH FROM CHART START WITH ENAME = 'CLARK' CONNECT BY PRIOR EMPNO = MGR",
+         {"1|CLARK|2", "2|MILLER|3"}},
+        {"rows inserted from a tree", "SELECT ENAME, DEPTH FROM BELOW_JONES ORDER BY DEPTH, ENAME",
+         {"FORD|2", "SCOTT|2", "ADAMS|3", "SMITH|3"}},
+    });
+}
+
 TEST_F(HierarchyCorpusTest, LevelIsDescribedAsNumber) {
     ASSERT_EQ(oparse(cursor(), "SELECT LEVEL, ENAME FROM EMP START WITH MGR IS NULL CONNECT BY PRIOR EMPNO = MGR",
                      -1, 1, 2),
