@@ -122,6 +122,17 @@ TEST_F(HierarchyCorpusTest, TheTextbookTree) {
         {"a ROWNUM limit takes the first rows of the tree",
          "SELECT ENAME FROM EMP WHERE ROWNUM <= 4 START WITH MGR IS NULL CONNECT BY PRIOR EMPNO = MGR",
          {"KING", "JONES", "SCOTT", "ADAMS"}},
+        {"the first rows of the tree, or any clerk",
+         "SELECT ENAME FROM EMP WHERE ROWNUM <= 2 OR JOB = 'CLERK' START WITH MGR IS NULL CONNECT BY PRIOR EMPNO = MGR",
+         {"KING", "JONES", "ADAMS", "SMITH", "JAMES", "MILLER"}},
+        {"a tree in the first branch of a UNION ALL",
+         "SELECT ENAME FROM EMP START WITH ENAME = 'SCOTT' CONNECT BY PRIOR EMPNO = MGR "
+         "UNION ALL SELECT DNAME FROM DEPT WHERE DEPTNO = 10 ORDER BY 1",
+         {"ACCOUNTING", "ADAMS", "SCOTT"}},
+        {"a tree in the last branch of a UNION, sorted by the set's ORDER BY",
+         "SELECT DNAME FROM DEPT WHERE DEPTNO = 10 UNION "
+         "SELECT ENAME FROM EMP START WITH ENAME = 'SCOTT' CONNECT BY PRIOR EMPNO = MGR ORDER BY 1 DESC",
+         {"SCOTT", "ADAMS", "ACCOUNTING"}},
         {"a ROWNUM limit, then sorted",
          "SELECT ENAME FROM EMP WHERE ROWNUM <= 4 START WITH MGR IS NULL CONNECT BY PRIOR EMPNO = MGR ORDER BY ENAME",
          {"ADAMS", "JONES", "KING", "SCOTT"}},

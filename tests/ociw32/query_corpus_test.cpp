@@ -404,6 +404,22 @@ TEST_F(QueryCorpusTest, RowNumbersBeforeGrouping) {
     });
 }
 
+TEST_F(QueryCorpusTest, RowNumbersInOr) {
+    // P AND (ROWNUM <= n OR Q): the first n rows that pass P, then those where Q holds too.
+    RunCases({
+        {"the first rows, or any that meet a condition", "SELECT ENAME FROM EMP WHERE ROWNUM <= 3 OR SAL > 2900",
+         nullptr, {"ALLEN", "FORD", "JONES", "KING", "SCOTT", "SMITH", "WARD"}},
+        {"a condition, then the first rows or another",
+         "SELECT ENAME FROM EMP WHERE DEPTNO = 20 AND (ROWNUM < 3 OR JOB = 'ANALYST')", nullptr,
+         {"FORD", "JONES", "SCOTT", "SMITH"}},
+        {"every column, ROWNUM = 1 or another", "SELECT * FROM DEPT WHERE ROWNUM = 1 OR LOC = 'BOSTON'", nullptr,
+         {"10|ACCOUNTING|NEW YORK", "40|OPERATIONS|BOSTON"}},
+        {"ROWNUM selected numbers the rows let through",
+         "SELECT ROWNUM, ENAME FROM EMP WHERE SAL > 2900 OR 2 >= ROWNUM ORDER BY ENAME", nullptr,
+         {"2|ALLEN", "6|FORD", "3|JONES", "5|KING", "4|SCOTT", "1|SMITH"}},
+    });
+}
+
 TEST_F(QueryCorpusTest, SetOperations) {
     RunCases({
         {"UNION removes duplicates", "SELECT JOB FROM EMP WHERE DEPTNO = 10 UNION SELECT JOB FROM EMP WHERE DEPTNO = 20",
@@ -683,7 +699,10 @@ TEST_F(QueryCorpusTest, FailuresCarryOraclesCodes) {
         {"SELECT MAX(ROWNUM) FROM EMP", 3001},
         {"SELECT D.DNAME, COUNT(*) FROM EMP E, DEPT D WHERE E.DEPTNO = D.DEPTNO AND ROWNUM <= 5 GROUP BY D.DNAME", 3001},
         {"SELECT E.ENAME FROM EMP E, DEPT D WHERE E.DEPTNO = D.DEPTNO AND ROWNUM <= 3 ORDER BY D.LOC", 3001},
-        {"SELECT ENAME FROM EMP WHERE ROWNUM <= 5 OR SAL > 0", 3001},
+        // In these the count depends on which rows came through before.
+        {"SELECT ENAME FROM EMP WHERE ROWNUM = 2 OR SAL > 2900", 3001},
+        {"SELECT ENAME FROM EMP WHERE ROWNUM > 1 OR SAL > 2900", 3001},
+        {"SELECT ENAME FROM EMP WHERE NOT (ROWNUM <= 2 AND SAL > 1000)", 3001},
         {"SELECT DEPTNO, MAX(AVG(SAL)) FROM EMP GROUP BY DEPTNO", 937},
     };
     for (const Failing& c : cases) {

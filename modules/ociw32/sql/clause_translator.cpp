@@ -92,6 +92,10 @@ private:
     // The block reads one table and has a row limit: the table's rows are limited (after
     // WHERE, before grouping, DISTINCT and ORDER BY) inside the FROM list.
     bool limitInFrom_ = false;
+    // The block reads one table and its WHERE is P AND (ROWNUM <= n OR Q): the rows that pass
+    // P are numbered inside the FROM list (numberedBy: P written), WHERE reads the numbers.
+    bool numberInFrom_ = false;
+    std::string numberedBy_;
     SelectBlock positions_;
     std::vector<ScopeTable> scope_;
 
@@ -164,7 +168,7 @@ OraCode BlockTranslator::Translate(Nodes* out) {
                 code = Expression(clause.begin, clause.end, false, out, nullptr, true);
                 break;
             case ClauseForm::kFromList:
-                code = hierarchy_.present || limitInFrom_
+                code = hierarchy_.present || limitInFrom_ || numberInFrom_
                            ? OneTableFrom(clause.begin, clause.end, out)
                            : Tokens(clause.begin, clause.end, out);
                 break;
@@ -174,15 +178,10 @@ OraCode BlockTranslator::Translate(Nodes* out) {
     }
     out->insert(out->end(), block_.begin() + static_cast<std::ptrdiff_t>(at), block_.end());
     if (hierarchy_.present && !Grouped()) {
-        // Hierarchical order: alone, after the block's own keys (as Oracle's sort leaves rows
-        // of equal keys), or before a row limit whose rows ORDER BY sorts outside the block.
-        bool ownKeys = positions_.orderBy != kNone && wrapping.rowLimit == kNoRowLimit;
+        // Hierarchical order: alone, or after the block's own keys (as Oracle's sort leaves
+        // rows of equal keys).
         std::string key = treeAlias_ + "." + std::string(kPathColumn);
-        Nodes order;
-        if (Tokenize((ownKeys ? ", " : " ORDER BY ") + key, &order) != ora::kSuccess) {
-            return ora::kInternalError;
-        }
-        out->insert(out->end(), order.begin(), order.end());
+        wrapping.treeOrder = (positions_.orderBy != kNone ? ", " : " ORDER BY ") + key;
     }
     return ora::kSuccess;
 }
@@ -213,14 +212,24 @@ OraCode BlockTranslator::ReadWhereAhead() {
     OraCode code = ora::kSuccess;
     // A condition the tree cannot read keeps its text (Where writes it by tokens).
     if (first >= last || !Read(first, last, false, &condition, &rest, &code)) return code;
+    std::vector<FromItem> items = ReadFromItems(block_, positions_);
+    bool oneTable = items.size() == 1 && !items.front().join;
+    Expr written = condition;
     code = TakeRowLimit(&condition, &where_.limit);
+    if (code == ora::kUnimplementedFeature && oneTable) {
+        Expr before;
+        if (!SplitFirstRowsOr(&written, treeAlias_ + ".ociw32_position", &before)) return code;
+        code = context_.emitter->Emit(before, &numberedBy_);
+        if (code != ora::kSuccess) return code;
+        numberInFrom_ = true;
+        condition = std::move(written);
+    }
     if (code != ora::kSuccess) return code;
     code = context_.emitter->Emit(condition, &where_.text);
     if (code != ora::kSuccess) return code;
     where_.read = true;
     if (where_.limit == kNoRowLimit) return ora::kSuccess;
-    std::vector<FromItem> items = ReadFromItems(block_, positions_);
-    limitInFrom_ = items.size() == 1 && !items.front().join;
+    limitInFrom_ = oneTable;
     if (limitInFrom_) return ora::kSuccess;
     // Over a join the limit is applied to the block's result, which is only right when no
     // grouping or DISTINCT comes between the rows and the result.
@@ -289,6 +298,12 @@ OraCode BlockTranslator::OneTableFrom(size_t begin, size_t end, Nodes* out) {
             hierarchy_.present ? " ORDER BY " + treeAlias_ + "." + std::string(kPathColumn) : "";
         rows = "(SELECT * FROM " + rows + " WHERE " + where_.text + order + " LIMIT " +
                std::to_string(where_.limit) + " OFFSET 0) " + treeAlias_;
+    } else if (numberInFrom_) {
+        // Each row's place among those that pass P, in the order they are found.
+        std::string order =
+            hierarchy_.present ? "ORDER BY " + treeAlias_ + "." + std::string(kPathColumn) : "";
+        rows = "(SELECT ROW_NUMBER() OVER (" + order + ") AS ociw32_position, " + treeAlias_ +
+               ".* FROM " + rows + " WHERE " + numberedBy_ + ") " + treeAlias_;
     }
     return Append(std::move(rows), begin, end, out);
 }
@@ -420,7 +435,7 @@ OraCode BlockTranslator::Expression(size_t begin, size_t end, bool tail, Nodes* 
         if (code != ora::kSuccess) return code;
     }
     std::string text;
-    code = hierarchy_.present && expr.kind == Expr::Kind::kStar
+    code = (hierarchy_.present || numberInFrom_) && expr.kind == Expr::Kind::kStar
                ? TreeColumns(expr, &text)
                : context_.emitter->Emit(expr, &text);
     if (code != ora::kSuccess) return code;

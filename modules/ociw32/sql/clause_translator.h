@@ -36,10 +36,14 @@ struct BlockWrapping {
     // Aggregates of aggregates (nested_aggregates.h): the block is the grouped query, and
     // this select list runs over its rows.
     std::string outerList;
-    // ROWNUM limits in WHERE (row_limit.h): the block gives this many rows at most, before
-    // outerOrder (the block's own ORDER BY, by select-list position) sorts them.
+    // ROWNUM limits in WHERE over a join (row_limit.h): the block gives this many rows at
+    // most, before outerOrder (the block's own ORDER BY, by select-list position) sorts them.
+    // Over one table the limit is applied inside the FROM list instead.
     std::int64_t rowLimit = kNoRowLimit;
     std::string outerOrder;
+    // A hierarchical block's sort into hierarchical order, to append to the block when it is
+    // the whole query (a branch of UNION or MINUS is not sorted on its own).
+    std::string treeOrder;
     // The types of the select items the tree read (kUnknown for one it could not).
     std::vector<ValueType> itemTypes;
 };
