@@ -168,9 +168,12 @@ OraCode BlockTranslator::Translate(Nodes* out) {
                 code = Expression(clause.begin, clause.end, false, out, nullptr, true);
                 break;
             case ClauseForm::kFromList:
+                // Table names, aliases and subqueries (translated as queries of their own);
+                // one table whose rows are a hierarchy's, limited or numbered, as those.
                 code = hierarchy_.present || limitInFrom_ || numberInFrom_
                            ? OneTableFrom(clause.begin, clause.end, out)
-                           : Tokens(clause.begin, clause.end, out);
+                           : AppendRewrittenOperators(block_, clause.begin, clause.end,
+                                                      context_.subqueries, out);
                 break;
         }
         if (code != ora::kSuccess) return code;
@@ -368,6 +371,9 @@ OraCode BlockTranslator::Items(size_t begin, size_t end, bool tail, Nodes* out) 
 }
 
 OraCode BlockTranslator::Tokens(size_t begin, size_t end, Nodes* out) {
+    // An empty clause part is left for the server to report as the syntax error it is.
+    auto [first, last] = Trim(block_, begin, end);
+    if (context_.treeOnly && first < last) return ora::kUnimplementedFeature;
     return AppendRewrittenOperators(block_, begin, end, context_.subqueries, out);
 }
 

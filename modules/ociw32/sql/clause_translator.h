@@ -29,6 +29,9 @@ struct TranslationContext {
     const SubqueryTranslator* subqueries = nullptr;
     // The target's part of hierarchical queries; without it they are ORA-03001.
     HierarchyTarget* tree = nullptr;
+    // A clause part the tree cannot read is refused (ORA-03001) rather than kept as text:
+    // for a target whose functions and operators do not mean what Oracle's do.
+    bool treeOnly = false;
 };
 
 // What the statement must put around a translated block.
