@@ -101,7 +101,7 @@ const std::map<std::string_view, CorpusOutcome> kListed = {
       "refused: the function CONCAT is not translated for a PostgreSQL server by this client yet"}},
     {"UPPER, LOWER and LENGTH",
      {3001,
-      "refused: the function LOWER is not translated for a PostgreSQL server by this client yet"}},
+      "refused: the function UPPER is not translated for a PostgreSQL server by this client yet"}},
     {"SUBSTR and INSTR",
      {3001,
       "refused: the function SUBSTR is not translated for a PostgreSQL server by this client yet"}},
