@@ -268,6 +268,14 @@ OraCode DateFormat::Compile(std::string_view model, DateFormat* out) {
     return ora::kSuccess;
 }
 
+DateFormat DateFormat::OfElement(const Element& element, bool fill) {
+    DateFormat result;
+    if (fill) result.elements_.push_back({Kind::kFillMode, Case::kUpper, {}});
+    result.elements_.push_back(element);
+    result.maxLength_ = ElementWidth(element);
+    return result;
+}
+
 std::string DateFormat::Format(const DateTime& value) const {
     std::string text(maxLength_, ' ');
     text.resize(Format(value, text.data()));
