@@ -214,8 +214,10 @@ size_t ElementWidth(const DateFormat::Element& e) {
         default: {
             // The blank of a signed element, and a two-letter suffix.
             bool sign = e.kind == Kind::kSignedYear4 || e.kind == Kind::kSignedCentury;
+            // The century of the years 9901 to 9999 is 100, a digit more than CC pads to.
+            bool century = e.kind == Kind::kCentury || e.kind == Kind::kSignedCentury;
             return static_cast<size_t>(dates::NumericWidth(e.kind)) + (sign ? 1 : 0) +
-                   (e.ordinal ? 2 : 0);
+                   (century ? 1 : 0) + (e.ordinal ? 2 : 0);
         }
     }
 }

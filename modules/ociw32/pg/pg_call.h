@@ -57,8 +57,8 @@ PgWritten PgSql(std::string sql);
 std::string PgTextResult(const std::string& sql);
 // A text literal for the server (quotes doubled, standard strings).
 std::string PgQuote(std::string_view text);
-// SQL that fails on the server with ORA-<code> where it is evaluated (the session's failure
-// mapping reads the code back from the message), as a value of the server type `type`. Put in
+// SQL that fails on the server with ORA-<code> where it is evaluated (PgRaisedCode reads the
+// code back from the server's message), as a value of the server type `type`. Put in
 // a CASE branch, it fails only for the rows that reach that branch.
 std::string PgRaise(OraCode code, std::string_view type);
 // A numeric result held within NUMBER's range: beyond 1E126 it fails with ORA-01426.

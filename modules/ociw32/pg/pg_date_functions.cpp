@@ -53,25 +53,25 @@ PgWritten AddMonths(const PgCall& call) {
     std::string body =
         "CASE WHEN ociw32_d IS NULL OR ociw32_k IS NULL THEN NULL WHEN " + total + " < 12 OR " +
         total + " >= 120000 THEN " + PgRaise(ora::kYearOutOfRange, "timestamp(0)") + " WHEN " +
-        DayOf(kD) + " = " + LastDayOf(kD) + " THEN CAST(" + LastDayOf(moved) + " + " +
-        TimeOf(kD) + " AS timestamp(0)) ELSE CAST(" + moved + " AS timestamp(0)) END";
+        DayOf(kD) + " = " + LastDayOf(kD) + " THEN CAST(" + LastDayOf(moved) + " + " + TimeOf(kD) +
+        " AS timestamp(0)) ELSE CAST(" + moved + " AS timestamp(0)) END";
     return PgSql(Over(body, call.Date(0), call.Integer(1)));
 }
 
 PgWritten MonthsBetween(const PgCall& call) {
     auto dayPart = [](const char* date) {
-        return "(extract(day from " + std::string(date) + ") + extract(epoch from " +
-               TimeOf(date) + ") / 86400)";
+        return "(extract(day from " + std::string(date) + ") + extract(epoch from " + TimeOf(date) +
+               ") / 86400)";
     };
     std::string months = "((" + Part("year") + " - " + Part("year", "ociw32_k") + ") * 12 + " +
                          Part("month") + " - " + Part("month", "ociw32_k") + ")";
-    std::string body = "CASE WHEN ociw32_d IS NULL OR ociw32_k IS NULL THEN NULL WHEN " +
-                       Part("day") + " = " + Part("day", "ociw32_k") + " OR " + DayOf(kD) +
-                       " = " + LastDayOf(kD) + " AND " + DayOf("ociw32_k") + " = " +
-                       LastDayOf("ociw32_k") + " THEN CAST(" + months + " AS numeric) ELSE " +
-                       PgFifteenDigits(months + " + (" + dayPart(kD) + " - " +
-                                       dayPart("ociw32_k") + ") / 31") +
-                       " END";
+    std::string body =
+        "CASE WHEN ociw32_d IS NULL OR ociw32_k IS NULL THEN NULL WHEN " + Part("day") + " = " +
+        Part("day", "ociw32_k") + " OR " + DayOf(kD) + " = " + LastDayOf(kD) + " AND " +
+        DayOf("ociw32_k") + " = " + LastDayOf("ociw32_k") + " THEN CAST(" + months +
+        " AS numeric) ELSE " +
+        PgFifteenDigits(months + " + (" + dayPart(kD) + " - " + dayPart("ociw32_k") + ") / 31") +
+        " END";
     return PgSql(Over(body, call.Date(0), call.Date(1)));
 }
 
@@ -81,8 +81,8 @@ PgWritten NextDay(const PgCall& call) {
     std::string wanted = "CASE upper(rtrim(ociw32_k, ' ') COLLATE \"C\")";
     for (int i = 0; i < 7; ++i) {
         std::string full = kNames[i];
-        wanted += " WHEN '" + full + "' THEN " + std::to_string(i) + " WHEN '" +
-                  full.substr(0, 3) + "' THEN " + std::to_string(i);
+        wanted += " WHEN '" + full + "' THEN " + std::to_string(i) + " WHEN '" + full.substr(0, 3) +
+                  "' THEN " + std::to_string(i);
     }
     wanted += " END";
     std::string body = "CASE WHEN ociw32_d IS NULL OR ociw32_k IS NULL THEN NULL WHEN " + wanted +
@@ -100,10 +100,9 @@ PgWritten NewTime(const PgCall& call) {
         int minutes;
     };
     static constexpr Zone kZones[] = {
-        {"AST", -240}, {"ADT", -180}, {"BST", -660}, {"BDT", -600}, {"CST", -360},
-        {"CDT", -300}, {"EST", -300}, {"EDT", -240}, {"GMT", 0},    {"HST", -600},
-        {"HDT", -540}, {"MST", -420}, {"MDT", -360}, {"NST", -210}, {"PST", -480},
-        {"PDT", -420}, {"YST", -540}, {"YDT", -480},
+        {"AST", -240}, {"ADT", -180}, {"BST", -660}, {"BDT", -600}, {"CST", -360}, {"CDT", -300},
+        {"EST", -300}, {"EDT", -240}, {"GMT", 0},    {"HST", -600}, {"HDT", -540}, {"MST", -420},
+        {"MDT", -360}, {"NST", -210}, {"PST", -480}, {"PDT", -420}, {"YST", -540}, {"YDT", -480},
     };
     auto offset = [](const std::string& zone) {
         std::string out = "CASE upper(" + zone + " COLLATE \"C\")";

@@ -13,8 +13,8 @@ namespace {
 
 // The functions whose text positions the emitter writes as text, and which of them.
 bool EmitterWritesText(const std::string& name, size_t i) {
-    if (NameIn(name, {"SUBSTR", "UPPER", "LOWER", "INITCAP", "LTRIM", "RTRIM", "LENGTH",
-                      "SOUNDEX", "ASCII", "VSIZE"})) {
+    if (NameIn(name, {"SUBSTR", "UPPER", "LOWER", "INITCAP", "LTRIM", "RTRIM", "LENGTH", "SOUNDEX",
+                      "ASCII"})) {
         return i == 0;
     }
     if (NameIn(name, {"INSTR", "REPLACE", "TRANSLATE", "CONCAT"})) return i < 3;
@@ -62,8 +62,9 @@ PgWritten Nvl(const PgCall& call) {
     if (call.count() != 2) return PgRefused("NVL takes two operands");
     ValueType t = ResultTypeOf(call, 0, 1);
     if (t == ValueType::kUnknown || t == ValueType::kRaw || t == ValueType::kLong) {
-        return PgRefused("the type of NVL's operands is not known, so an empty text on the "
-                         "server cannot be told from a value");
+        return PgRefused(
+            "the type of NVL's operands is not known, so an empty text on the "
+            "server cannot be told from a value");
     }
     if (t == ValueType::kNull) return PgSql("NULL");
     std::string a = InType(call, 0, t), b = InType(call, 1, t);
@@ -75,8 +76,8 @@ PgWritten Nvl(const PgCall& call) {
 // number when it is one, texts otherwise, as the client compares); NULL matches NULL.
 PgWritten Decode(const PgCall& call, ValueType resultType) {
     if (call.count() < 3) return PgRefused("DECODE takes three operands or more");
-    ValueType compare = call.Type(1) == ValueType::kNumber ? ValueType::kNumber
-                                                           : ValueType::kVarchar2;
+    ValueType compare =
+        call.Type(1) == ValueType::kNumber ? ValueType::kNumber : ValueType::kVarchar2;
     if (call.Type(0) == ValueType::kUnknown || call.Type(1) == ValueType::kUnknown) {
         return PgRefused("the type of DECODE's compared operand is not known");
     }
@@ -130,8 +131,8 @@ PgWritten Extreme(const PgCall& call, bool greatest) {
         anyNull += (i ? " OR " : "") + InType(call, i, t) + " IS NULL";
         list += (i ? ", " : "") + operand;
     }
-    return PgSql("CASE WHEN " + anyNull + " THEN NULL ELSE " +
-                 (greatest ? "GREATEST(" : "LEAST(") + list + ") END");
+    return PgSql("CASE WHEN " + anyNull + " THEN NULL ELSE " + (greatest ? "GREATEST(" : "LEAST(") +
+                 list + ") END");
 }
 
 PgWritten Aggregate(const PgCall& call, bool distinct) {
@@ -211,11 +212,27 @@ std::string PgQuote(std::string_view text) {
 
 std::string PgRaise(OraCode code, std::string_view type) {
     // concat() is not folded by the planner (it is only stable), so the failure happens where
-    // the expression is evaluated, never while a guard around it still holds.
+    // the expression is evaluated, never while a guard around it still holds. A text cannot
+    // fail its own cast: it fails as a number first.
     std::string digits = std::to_string(code);
     digits.insert(0, 5 - std::min<size_t>(5, digits.size()), '0');
-    return "CAST(CAST(concat('ociw32 raise ORA-" + digits + "') AS numeric) AS " +
-           std::string(type) + ")";
+    std::string message = "concat('ociw32 raise ORA-" + digits + "')";
+    if (type == "text") return "CAST(CAST(" + message + " AS numeric) AS text)";
+    return "CAST(" + message + " AS " + std::string(type) + ")";
+}
+
+OraCode PgRaisedCode(std::string_view message) {
+    static constexpr std::string_view kMark = "ociw32 raise ORA-";
+    size_t at = message.find(kMark);
+    if (at == std::string_view::npos || message.size() < at + kMark.size() + 5) {
+        return ora::kSuccess;
+    }
+    int code = 0;
+    for (size_t i = at + kMark.size(); i < at + kMark.size() + 5; ++i) {
+        if (message[i] < '0' || message[i] > '9') return ora::kSuccess;
+        code = code * 10 + (message[i] - '0');
+    }
+    return static_cast<OraCode>(code);
 }
 
 std::string PgNumberInRange(const std::string& numeric) {
@@ -238,15 +255,16 @@ PgWritten PgNumberAsText(const std::string& operand) {
     // n: the value; r: n with 15 significant digits (whole numbers of 64 bits exactly, as
     // the client holds them); e: r's decimal exponent; d: r's significant digits. Oracle's
     // positional form while it stays within 40 characters and e is -30 or more, else d.ddEee.
-    const std::string whole =
-        "ociw32_n = trunc(ociw32_n) AND abs(ociw32_n) < 9223372036854775808";
+    const std::string whole = "ociw32_n = trunc(ociw32_n) AND abs(ociw32_n) < 9223372036854775808";
     return PgSql(
         "(SELECT CASE WHEN ociw32_n IS NULL THEN NULL WHEN " + whole +
         " THEN CAST(trunc(ociw32_n) AS text) WHEN ociw32_e >= -30 AND CASE WHEN ociw32_e >= 0 "
         "THEN GREATEST(ociw32_e + 1, ociw32_d) + 1 ELSE ociw32_d - ociw32_e END + CASE WHEN "
         "ociw32_r < 0 THEN 1 ELSE 0 END <= 40 THEN regexp_replace(CAST(trim_scale(ociw32_r) "
-        "AS text), '^(-?)0[.]', '\\1.') ELSE CAST(trim_scale(round(ociw32_r / power(CAST(10 AS "
-        "numeric), ociw32_e), 14)) AS text) || CASE WHEN ociw32_e < 0 THEN 'E-' ELSE 'E+' END "
+        "AS text), '^(-?)0[.]', '\\1.') ELSE CAST(trim_scale(round(CASE WHEN ociw32_e >= 0 THEN "
+        "ociw32_r / power(CAST(10 AS numeric), ociw32_e) ELSE ociw32_r * power(CAST(10 AS "
+        "numeric), - ociw32_e) END, 14)) AS text) || CASE WHEN ociw32_e < 0 THEN 'E-' ELSE 'E+' "
+        "END "
         "|| lpad(CAST(abs(ociw32_e) AS text), 2, '0') END FROM (SELECT ociw32_n, ociw32_r, "
         "ociw32_e, length(rtrim(ltrim(replace(CAST(abs(ociw32_r) AS text), '.', ''), '0'), "
         "'0')) AS ociw32_d FROM (SELECT ociw32_n, ociw32_r, CASE WHEN ociw32_r = 0 THEN 0 ELSE "
@@ -255,8 +273,7 @@ PgWritten PgNumberAsText(const std::string& operand) {
         whole +
         " THEN ociw32_n ELSE round(ociw32_n, 14 - CAST(floor(log(abs(ociw32_n))) AS integer)) "
         "END AS ociw32_r FROM (SELECT CAST(" +
-        operand +
-        " AS numeric) AS ociw32_n) AS ociw32_a) AS ociw32_b) AS ociw32_c) AS ociw32_d)");
+        operand + " AS numeric) AS ociw32_n) AS ociw32_a) AS ociw32_b) AS ociw32_c) AS ociw32_d)");
 }
 
 PgWritten WritePgCall(const Expr& call, const std::vector<std::string>& args,

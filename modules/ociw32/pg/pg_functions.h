@@ -22,6 +22,7 @@
 #define OCIW32_PG_PG_FUNCTIONS_H
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "format/date_format.h"
@@ -53,6 +54,10 @@ PgWritten PgDateAsText(const std::string& operand, const DateFormat& model);
 PgWritten PgTextAsDate(const std::string& operand, const DateFormat& model);
 // A text read as a NUMBER: blanks around, a sign, digits, one point, an exponent.
 PgWritten PgTextAsNumber(const std::string& operand);
+
+// The Oracle code a written form raised on purpose, read from the server's message of the
+// failure (its failing cast names it); 0 when the message holds none.
+OraCode PgRaisedCode(std::string_view message);
 
 }  // namespace ociw32
 

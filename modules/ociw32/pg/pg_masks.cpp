@@ -123,7 +123,9 @@ std::string ValueOf(Kind kind) {
 
 std::string Digits(const std::string& value, int width, bool fill) {
     std::string text = "CAST(" + value + " AS text)";
-    return fill ? text : "lpad(" + text + ", " + std::to_string(width) + ", '0')";
+    // A longer value keeps all its digits (the century of 9901 to 9999 is 100).
+    std::string w = std::to_string(width);
+    return fill ? text : "lpad(" + text + ", GREATEST(" + w + ", length(" + text + ")), '0')";
 }
 
 std::string OrdinalSuffix(const std::string& value, bool lower) {
@@ -135,8 +137,8 @@ std::string OrdinalSuffix(const std::string& value, bool lower) {
         return "'" + out + "'";
     };
     return "CASE WHEN " + value + " % 100 BETWEEN 11 AND 13 THEN " + s("TH") + " WHEN " + value +
-           " % 10 = 1 THEN " + s("ST") + " WHEN " + value + " % 10 = 2 THEN " + s("ND") +
-           " WHEN " + value + " % 10 = 3 THEN " + s("RD") + " ELSE " + s("TH") + " END";
+           " % 10 = 1 THEN " + s("ST") + " WHEN " + value + " % 10 = 2 THEN " + s("ND") + " WHEN " +
+           value + " % 10 = 3 THEN " + s("RD") + " ELSE " + s("TH") + " END";
 }
 
 // The texts the client writes for each value of the key.
@@ -181,19 +183,22 @@ bool WriteElement(const DateFormat::Element& e, bool fill, std::string* out) {
     }
     if (e.kind == Kind::kYearComma) {
         std::string t = Digits(ValueOf(e.kind), 4, fill);
-        *out = "(SELECT CASE WHEN length(ociw32_y) > 3 THEN left(ociw32_y, length(ociw32_y) - 3) "
-               "|| ',' || right(ociw32_y, 3) ELSE ociw32_y END FROM (SELECT " +
-               t + " AS ociw32_y) AS ociw32_comma)";
+        *out =
+            "(SELECT CASE WHEN length(ociw32_y) > 3 THEN left(ociw32_y, length(ociw32_y) - 3) "
+            "|| ',' || right(ociw32_y, 3) ELSE ociw32_y END FROM (SELECT " +
+            t + " AS ociw32_y) AS ociw32_comma)";
         return true;
     }
     std::string value = ValueOf(e.kind);
     if (value.empty()) return false;
     bool signed_ = e.kind == Kind::kSignedYear4 || e.kind == Kind::kSignedCentury;
-    // The digits the element writes out of fill mode: its widest text, suffix and sign aside.
+    // The digits the element pads to out of fill mode: what the client writes for the first
+    // moment of the calendar, whose every number fits its element's padding.
     DateFormat::Element digitsOnly = e;
     digitsOnly.ordinal = false;
-    int width = static_cast<int>(DateFormat::OfElement(digitsOnly, false).MaxLength()) -
-                (signed_ ? 1 : 0);
+    int width =
+        static_cast<int>(DateFormat::OfElement(digitsOnly, false).Format(DateTime{}).size()) -
+        (signed_ ? 1 : 0);
     *out = Digits(value, width, fill);
     if (e.ordinal) *out += " || " + OrdinalSuffix(value, e.lowerSuffix);
     // Years of this calendar are all after Christ: the sign is a blank.

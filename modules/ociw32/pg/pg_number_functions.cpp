@@ -1,7 +1,8 @@
-// pg_number_functions.cpp: Oracle's number functions on the server's numeric.
+// pg_number_functions.cpp: Oracle's number functions on the server.
 //
-// The server computes in decimals, as Oracle does; the client over SQLite in doubles kept to
-// 15 significant digits, which is what both give back to the host. Where the server's own
+// The exact ones (ABS, CEIL, FLOOR, SIGN, MOD, ROUND, TRUNC) work on the server's decimals;
+// the others in double precision, as the client computes them over SQLite, so that both give
+// the host the same 15 significant digits. Where the server's own
 // function differs from Oracle's, the form says so: MOD(m, 0) is m, the server's LOG(1, n)
 // divides by zero where Oracle's is out of range, 0 to a negative power divides by zero, and
 // a result beyond NUMBER's range (1E126), which the server's numeric holds, is ORA-01426.
@@ -20,11 +21,12 @@ struct Unary {
 };
 
 constexpr Unary kUnary[] = {
-    {"ABS", "abs", false},   {"CEIL", "ceil", false},   {"FLOOR", "floor", false},
-    {"SIGN", "sign", false}, {"SQRT", "sqrt", false},   {"LN", "ln", false},
-    {"SIN", "sin", true},    {"COS", "cos", true},      {"TAN", "tan", true},
-    {"SINH", "sinh", true},  {"COSH", "cosh", true},    {"TANH", "tanh", true},
-    {"ASIN", "asin", true},  {"ACOS", "acos", true},    {"ATAN", "atan", true},
+    {"ABS", "abs", false},   {"CEIL", "ceil", false}, {"FLOOR", "floor", false},
+    {"SIGN", "sign", false}, {"SQRT", "sqrt", true},  {"LN", "ln", true},
+    {"EXP", "exp", true},    {"SIN", "sin", true},    {"COS", "cos", true},
+    {"TAN", "tan", true},    {"SINH", "sinh", true},  {"COSH", "cosh", true},
+    {"TANH", "tanh", true},  {"ASIN", "asin", true},  {"ACOS", "acos", true},
+    {"ATAN", "atan", true},
 };
 
 PgWritten WriteUnary(const PgCall& call, const Unary& f) {
@@ -33,26 +35,17 @@ PgWritten WriteUnary(const PgCall& call, const Unary& f) {
     if (f.inFloat) {
         // Out of the domain the server fails with "out of range", Oracle with ORA-01428.
         std::string guard;
-        if (call.name() == "ASIN" || call.name() == "ACOS") {
-            guard = "abs(ociw32_x) > 1";
-        }
+        if (call.name() == "ASIN" || call.name() == "ACOS") guard = "abs(ociw32_x) > 1";
+        if (call.name() == "SQRT") guard = "ociw32_x < 0";
+        if (call.name() == "LN") guard = "ociw32_x <= 0";
         std::string value = std::string(f.server) + "(CAST(ociw32_x AS double precision))";
         if (!guard.empty()) {
             value = "CASE WHEN " + guard + " THEN " +
                     PgRaise(ora::kArgumentOutOfRange, "double precision") + " ELSE " + value +
                     " END";
         }
-        return PgSql("(SELECT " + value + " FROM (SELECT " + n + " AS ociw32_x) AS ociw32_f)");
-    }
-    if (call.name() == "LN") {
-        return PgSql("(SELECT CASE WHEN ociw32_x <= 0 THEN " +
-                     PgRaise(ora::kArgumentOutOfRange, "numeric") +
-                     " ELSE ln(ociw32_x) END FROM (SELECT " + n + " AS ociw32_x) AS ociw32_f)");
-    }
-    if (call.name() == "SQRT") {
-        return PgSql("(SELECT CASE WHEN ociw32_x < 0 THEN " +
-                     PgRaise(ora::kArgumentOutOfRange, "numeric") +
-                     " ELSE sqrt(ociw32_x) END FROM (SELECT " + n + " AS ociw32_x) AS ociw32_f)");
+        std::string sql = "(SELECT " + value + " FROM (SELECT " + n + " AS ociw32_x) AS ociw32_f)";
+        return PgSql(call.name() == "EXP" ? PgNumberInRange(sql) : sql);
     }
     return PgSql(std::string(f.server) + "(" + n + ")");
 }
@@ -66,22 +59,25 @@ std::string OverTwo(const PgCall& call, const std::string& body) {
 PgWritten WriteBinary(const PgCall& call) {
     const std::string& name = call.name();
     if (call.count() != 2) return PgRefused(name + " takes two operands");
-    const std::string outOfRange = PgRaise(ora::kArgumentOutOfRange, "numeric");
+    const std::string outOfRange = PgRaise(ora::kArgumentOutOfRange, "double precision");
     if (name == "MOD") {
         // Oracle's MOD keeps the sign of m, as the server's does, and MOD(m, 0) is m.
-        return PgSql(OverTwo(
-            call, "CASE WHEN ociw32_n = 0 THEN ociw32_m ELSE mod(ociw32_m, ociw32_n) END"));
+        return PgSql(
+            OverTwo(call, "CASE WHEN ociw32_n = 0 THEN ociw32_m ELSE mod(ociw32_m, ociw32_n) END"));
     }
     if (name == "POWER") {
         return PgSql(PgNumberInRange(OverTwo(
             call, "CASE WHEN ociw32_m < 0 AND ociw32_n <> trunc(ociw32_n) THEN " + outOfRange +
                       " WHEN ociw32_m = 0 AND ociw32_n < 0 THEN " +
-                      PgRaise(ora::kDivisorIsZero, "numeric") +
-                      " ELSE power(ociw32_m, ociw32_n) END")));
+                      PgRaise(ora::kDivisorIsZero, "double precision") +
+                      " ELSE power(CAST(ociw32_m AS double precision), CAST(ociw32_n AS double "
+                      "precision)) END")));
     }
     if (name == "LOG") {
-        return PgSql(OverTwo(call, "CASE WHEN ociw32_m <= 0 OR ociw32_m = 1 OR ociw32_n <= 0 THEN " +
-                                       outOfRange + " ELSE log(ociw32_m, ociw32_n) END"));
+        return PgSql(OverTwo(
+            call, "CASE WHEN ociw32_m <= 0 OR ociw32_m = 1 OR ociw32_n <= 0 THEN " + outOfRange +
+                      " ELSE ln(CAST(ociw32_n AS double precision)) / "
+                      "ln(CAST(ociw32_m AS double precision)) END"));
     }
     if (name == "ATAN2") {
         return PgSql(OverTwo(call,
@@ -109,14 +105,6 @@ bool WritePgNumberCall(const PgCall& call, PgWritten* out) {
             *out = WriteUnary(call, f);
             return true;
         }
-    }
-    if (name == "EXP") {
-        if (call.count() != 1) {
-            *out = PgRefused("EXP takes one operand");
-        } else {
-            *out = PgSql(PgNumberInRange("exp(" + call.Number(0) + ")"));
-        }
-        return true;
     }
     if (NameIn(name, {"MOD", "POWER", "LOG", "ATAN2"})) {
         *out = WriteBinary(call);

@@ -5,10 +5,10 @@
 
 #include <cstring>
 #include <new>
-#include <string_view>
 #include <utility>
 
 #include "pg/pg_cursor.h"
+#include "pg/pg_functions.h"
 
 namespace ociw32 {
 namespace {
@@ -62,20 +62,6 @@ OraCode CodeOfSqlstate(const char* state) {
     return ora::kInternalError;
 }
 
-// The code a translated expression raised on purpose: its failing cast names it as
-// "ociw32 raise ORA-nnnnn" (pg/pg_call.h). 0 when the message holds none.
-OraCode RaisedCode(const std::string& message) {
-    static constexpr std::string_view kMark = "ociw32 raise ORA-";
-    size_t at = message.find(kMark);
-    if (at == std::string::npos || message.size() < at + kMark.size() + 5) return ora::kSuccess;
-    int code = 0;
-    for (size_t i = at + kMark.size(); i < at + kMark.size() + 5; ++i) {
-        if (message[i] < '0' || message[i] > '9') return ora::kSuccess;
-        code = code * 10 + (message[i] - '0');
-    }
-    return static_cast<OraCode>(code);
-}
-
 std::string Trimmed(const char* text) {
     std::string out = text != nullptr ? text : "";
     while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
@@ -93,7 +79,7 @@ OraCode MapServerFailure(PGconn* connection, const PGresult* result, std::string
             Trimmed(result != nullptr ? PQresultErrorMessage(result) : PQerrorMessage(connection));
         if (detail->empty()) *detail = Trimmed(PQerrorMessage(connection));
         if (state == nullptr && PQstatus(connection) != CONNECTION_OK) return ora::kNotConnected;
-        if (OraCode raised = RaisedCode(*detail); raised != ora::kSuccess) return raised;
+        if (OraCode raised = PgRaisedCode(*detail); raised != ora::kSuccess) return raised;
         return CodeOfSqlstate(state);
     }
     *detail = "the server answered with an unexpected result: " +

@@ -23,7 +23,8 @@ const std::string kUpperLetters =
     "\\00DA\\00DB\\00DC\\00DD\\00DE'";
 
 // `body` over the operands named in `names`, each written once.
-std::string Over(const std::string& body, std::initializer_list<std::pair<const char*, std::string>> names) {
+std::string Over(const std::string& body,
+                 std::initializer_list<std::pair<const char*, std::string>> names) {
     std::string from;
     for (const auto& [name, sql] : names) from += (from.empty() ? "" : ", ") + sql + " AS " + name;
     return "(SELECT " + body + " FROM (SELECT " + from + ") AS ociw32_args)";
@@ -42,13 +43,13 @@ PgWritten Substr(const PgCall& call) {
     std::string start =
         "CASE WHEN ociw32_p = 0 THEN 1 WHEN ociw32_p < 0 THEN length(ociw32_s) + ociw32_p + 1 "
         "ELSE ociw32_p END";
-    std::string body = "CASE WHEN ociw32_s IS NULL OR ociw32_p IS NULL" +
-                       std::string(call.count() == 3 ? " OR ociw32_l IS NULL OR ociw32_l < 1" : "") +
-                       " THEN NULL WHEN " + start + " < 1 THEN NULL ELSE NULLIF(substr(ociw32_s, " +
-                       start + (call.count() == 3 ? ", ociw32_l" : "") + "), '') END";
-    return PgSql(Over(body, {{"ociw32_s", call.Text(0)},
-                             {"ociw32_p", call.Integer(1)},
-                             {"ociw32_l", length}}));
+    std::string body =
+        "CASE WHEN ociw32_s IS NULL OR ociw32_p IS NULL" +
+        std::string(call.count() == 3 ? " OR ociw32_l IS NULL OR ociw32_l < 1" : "") +
+        " THEN NULL WHEN " + start + " < 1 THEN NULL ELSE NULLIF(substr(ociw32_s, " + start +
+        (call.count() == 3 ? ", ociw32_l" : "") + "), '') END";
+    return PgSql(Over(
+        body, {{"ociw32_s", call.Text(0)}, {"ociw32_p", call.Integer(1)}, {"ociw32_l", length}}));
 }
 
 // INSTR(text, search [, position [, occurrence]]): the occurrence-th match from position on,
@@ -80,9 +81,8 @@ PgWritten Pad(const PgCall& call) {
     // The client pads to a million characters at most.
     std::string body = "CASE WHEN ociw32_w > 1000000 THEN NULL ELSE NULLIF(" + server +
                        "(ociw32_s, ociw32_w, ociw32_f), '') END";
-    return PgSql(Over(body, {{"ociw32_s", call.Text(0)},
-                             {"ociw32_w", call.Integer(1)},
-                             {"ociw32_f", pad}}));
+    return PgSql(
+        Over(body, {{"ociw32_s", call.Text(0)}, {"ociw32_w", call.Integer(1)}, {"ociw32_f", pad}}));
 }
 
 // LTRIM and RTRIM: blanks, or the characters of a set; a NULL set gives NULL.
@@ -100,8 +100,8 @@ PgWritten Soundex(const PgCall& call) {
     std::string word = "substring(upper(ociw32_s COLLATE \"C\") from '[A-Z].*')";
     std::string kept =
         "left(" + word + ", 1) || regexp_replace(substr(" + word + ", 2), '[^A-GI-VXYZ]', '', 'g')";
-    std::string digits = "translate(" + kept +
-                         ", 'ABCDEFGIJKLMNOPQRSTUVXYZ', '012301202245501262301202')";
+    std::string digits =
+        "translate(" + kept + ", 'ABCDEFGIJKLMNOPQRSTUVXYZ', '012301202245501262301202')";
     std::string runs = "regexp_replace(" + digits + ", '([0-9])\\1+', '\\1', 'g')";
     std::string body = "CASE WHEN " + word + " IS NULL THEN NULL ELSE left(" + word +
                        ", 1) || left(rpad(replace(substr(" + runs +
@@ -124,11 +124,12 @@ PgWritten Vsize(const PgCall& call) {
     auto pair = [](const std::string& place) { return "floor((" + place + ") / 2.0)"; };
     std::string last = "ociw32_e - length(ociw32_d) + 1";
     std::string count = pair("ociw32_e") + " - " + pair(last) + " + 1";
-    std::string body = "CASE WHEN ociw32_r IS NULL THEN NULL WHEN ociw32_r = 0 THEN 1 ELSE "
-                       "CAST(1 + (" + count + ") + CASE WHEN ociw32_r < 0 AND (" + count +
-                       ") < 20 THEN 1 ELSE 0 END AS integer) END";
-    std::string digits =
-        "rtrim(ltrim(replace(CAST(abs(ociw32_r) AS text), '.', ''), '0'), '0')";
+    std::string body =
+        "CASE WHEN ociw32_r IS NULL THEN NULL WHEN ociw32_r = 0 THEN 1 ELSE "
+        "CAST(1 + (" +
+        count + ") + CASE WHEN ociw32_r < 0 AND (" + count +
+        ") < 20 THEN 1 ELSE 0 END AS integer) END";
+    std::string digits = "rtrim(ltrim(replace(CAST(abs(ociw32_r) AS text), '.', ''), '0'), '0')";
     std::string exponent =
         "CASE WHEN ociw32_r = 0 THEN 0 ELSE CAST(floor(log(abs(ociw32_r))) AS integer) END";
     std::string rounded =
@@ -144,10 +145,11 @@ PgWritten Vsize(const PgCall& call) {
 // a server text cannot hold.
 PgWritten Chr(const PgCall& call) {
     std::string code = "mod(mod(trunc(" + call.Number(0) + "), 256) + 256, 256)";
-    return PgSql(Over("CASE WHEN ociw32_c IS NULL THEN NULL WHEN ociw32_c BETWEEN 1 AND 127 "
-                      "THEN chr(CAST(ociw32_c AS integer)) ELSE " +
-                          PgRaise(ora::kUnimplementedFeature, "text") + " END",
-                      {{"ociw32_c", code}}));
+    return PgSql(
+        Over("CASE WHEN ociw32_c IS NULL THEN NULL WHEN ociw32_c BETWEEN 1 AND 127 "
+             "THEN chr(CAST(ociw32_c AS integer)) ELSE " +
+                 PgRaise(ora::kUnimplementedFeature, "text") + " END",
+             {{"ociw32_c", code}}));
 }
 
 }  // namespace
@@ -159,11 +161,11 @@ bool WritePgTextCall(const PgCall& call, PgWritten* out) {
         size_t least, most;
     };
     static constexpr Shape kShapes[] = {
-        {"UPPER", 1, 1},   {"LOWER", 1, 1},   {"INITCAP", 1, 1},  {"LENGTH", 1, 1},
-        {"LENGTHB", 1, 1}, {"SUBSTR", 2, 3},  {"SUBSTRB", 2, 3},  {"INSTR", 2, 4},
-        {"INSTRB", 2, 4},  {"LTRIM", 1, 2},   {"RTRIM", 1, 2},    {"LPAD", 2, 3},
+        {"UPPER", 1, 1},   {"LOWER", 1, 1},   {"INITCAP", 1, 1},   {"LENGTH", 1, 1},
+        {"LENGTHB", 1, 1}, {"SUBSTR", 2, 3},  {"SUBSTRB", 2, 3},   {"INSTR", 2, 4},
+        {"INSTRB", 2, 4},  {"LTRIM", 1, 2},   {"RTRIM", 1, 2},     {"LPAD", 2, 3},
         {"RPAD", 2, 3},    {"REPLACE", 2, 3}, {"TRANSLATE", 3, 3}, {"CONCAT", 2, 2},
-        {"CHR", 1, 1},     {"ASCII", 1, 1},   {"SOUNDEX", 1, 1},  {"VSIZE", 1, 1},
+        {"CHR", 1, 1},     {"ASCII", 1, 1},   {"SOUNDEX", 1, 1},   {"VSIZE", 1, 1},
     };
     const Shape* shape = nullptr;
     for (const Shape& s : kShapes) {
