@@ -174,9 +174,19 @@ protected:
         ScopeTable fx;
         fx.alias = fx.table = "FX";
         fx.derived = true;
-        fx.columns = {{"K", ValueType::kNumber, 0},   {"N", ValueType::kNumber, 0},
-                      {"S", ValueType::kVarchar2, 20}, {"C", ValueType::kChar, 6},
-                      {"D", ValueType::kDate, 0},      {"Z", ValueType::kVarchar2, 5}};
+        auto column = [&fx](const char* name, ValueType type, std::int32_t size) {
+            ScopeTable::Column c;
+            c.name = name;
+            c.type = type;
+            c.size = size;
+            fx.columns.push_back(c);
+        };
+        column("K", ValueType::kNumber, 0);
+        column("N", ValueType::kNumber, 0);
+        column("S", ValueType::kVarchar2, 20);
+        column("C", ValueType::kChar, 6);
+        column("D", ValueType::kDate, 0);
+        column("Z", ValueType::kVarchar2, 5);
         TypeExpression(out, {fx}, nullptr);
         return true;
     }
