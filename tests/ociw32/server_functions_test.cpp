@@ -1,12 +1,8 @@
 // Oracle's single-row functions and date models on a real PostgreSQL server: each Oracle
-// expression is evaluated by the client over SQLite and, written for the server by the
-// function writer, by the server through libpq; the two values must be equal, and where the
-// value was worked out by hand, equal to that too.
-//
-// The server's form goes through a small emitter over the expression tree (the client's own
-// parser and typer) whose function and conversion hooks are the writer's. Results are read
-// back as the client reads them: numbers as doubles in Oracle's text form, dates in the stored
-// form, texts as they are with '' as NULL, failures as their ORA- code.
+// expression is run by the client over SQLite and by the client on the server, on one row of
+// the same table; the two values must be equal, and where the value was worked out by hand,
+// equal to that too. Values are fetched as text, so numbers come in Oracle's form; a DATE is
+// written by TO_CHAR in the stored form, so that its time is seen.
 //
 // The server comes from the environment pg_virtualenv sets; without one the tests are
 // skipped, or fail when QUEX_REQUIRE_POSTGRESQL is set.
@@ -19,98 +15,19 @@
 #include <string>
 #include <vector>
 
-#include "format/date_format.h"
-#include "format/oracle_number.h"
 #include "ociw32/client_fixture.h"
-#include "pg/pg_functions.h"
-#include "sql/expression_emitter.h"
-#include "sql/expression_parser.h"
-#include "sql/expression_typer.h"
-#include "sql/sql_tokens.h"
 
 namespace {
-
-using namespace ociw32;
 
 std::string Env(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
 }
 
-// The server's type numbers of the results the forms give.
-constexpr Oid kInt8 = 20, kInt4 = 23, kFloat8 = 701, kNumeric = 1700, kTimestamp = 1114;
-
-std::string Code(OraCode code) {
-    char text[16];
-    std::snprintf(text, sizeof text, "ORA-%05d", code);
-    return text;
+std::string ServerUri() {
+    return "postgresql://" + Env("PGUSER") + ":" + Env("PGPASSWORD") + "@" + Env("PGHOST") + ":" +
+           Env("PGPORT") + "/" + Env("PGDATABASE");
 }
-
-// The code of a failure on the server: one the written form raised, or the server's own for
-// the failures the forms leave to it (a zero divisor, an overflow, a text that is no number).
-OraCode FailureCode(const PGresult* result) {
-    if (OraCode raised = PgRaisedCode(PQresultErrorMessage(result)); raised != ora::kSuccess) {
-        return raised;
-    }
-    const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
-    std::string sqlstate = state != nullptr ? state : "";
-    if (sqlstate == "22012") return ora::kDivisorIsZero;
-    if (sqlstate == "22003") return ora::kNumericOverflow;
-    if (sqlstate == "22P02") return ora::kInvalidNumber;
-    ADD_FAILURE() << "a failure the forms do not expect: " << PQresultErrorMessage(result);
-    return ora::kInternalError;
-}
-
-// The hooks of the server's SQL that the cases need; the functions and conversions are the
-// writer's.
-class ServerForms : public ExpressionEmitter {
-public:
-    explicit ServerForms(const DateFormat& session) : ExpressionEmitter(session), session_(session) {}
-
-protected:
-    std::string Take(const PgWritten& written) {
-        if (written.code != ora::kSuccess) Refuse(written.code, written.reason);
-        return written.sql;
-    }
-    std::string DateAsText(const std::string& date) override {
-        return Take(PgDateAsText(date, session_));
-    }
-    std::string NumberAsText(const std::string& number) override {
-        return Take(PgNumberAsText(number));
-    }
-    std::string TextAsDate(const std::string& text) override {
-        return Take(PgTextAsDate(text, session_));
-    }
-    std::string TextAsNumber(const std::string& text) override {
-        return Take(PgTextAsNumber(text));
-    }
-    std::string DateLiteral(const DateTime& value) override {
-        return "CAST(TIMESTAMP '" + StoredDate(value) + "' AS timestamp(0))";
-    }
-    std::string AddDays(const std::string&, const std::string&) override { return Unused(); }
-    std::string DaysBetween(const std::string&, const std::string&) override { return Unused(); }
-    std::string Concatenate(const std::vector<std::string>&) override { return Unused(); }
-    std::string Divide(const std::string& dividend, const std::string& divisor, bool) override {
-        return "CAST(" + dividend + " AS numeric) / " + divisor;
-    }
-    std::string Quantified(const std::string&, const std::string&, bool,
-                           const std::string&) override {
-        return Unused();
-    }
-    std::string PadToLength(const std::string&, std::int32_t) override { return Unused(); }
-    std::string RowNumber() override { return Unused(); }
-    std::string BlankPadded(const std::string&, bool) override { return Unused(); }
-    std::string FunctionCall(const Expr& call, const std::vector<std::string>& args) override {
-        return Take(WritePgCall(call, args, session_));
-    }
-
-private:
-    std::string Unused() {
-        Refuse(ora::kInternalError, "a form the function cases do not use");
-        return {};
-    }
-    const DateFormat& session_;
-};
 
 // One row with the values the cases read: a negative number, a text, a CHAR(6) that holds
 // blanks, a date on the last day of a leap February, and a text that is NULL in Oracle (the
@@ -143,117 +60,90 @@ protected:
         ClientTest::SetUp();
         MustRun(kSqliteTable);
         MustRun(kSqliteRow);
-        server_ = PQconnectdb("");
-        ASSERT_EQ(PQstatus(server_), CONNECTION_OK) << PQerrorMessage(server_);
-        Exec("SET DateStyle = 'ISO, YMD'");
-        Exec("DROP TABLE IF EXISTS fx");
-        Exec(kServerTable);
-        Exec(kServerRow);
-        session_ = DateFormat::SessionDefault();
+        PGconn* server = PQconnectdb("");
+        ASSERT_EQ(PQstatus(server), CONNECTION_OK) << PQerrorMessage(server);
+        for (const char* sql : {"DROP TABLE IF EXISTS fx", kServerTable, kServerRow}) {
+            PGresult* result = PQexec(server, sql);
+            EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << sql << PQerrorMessage(server);
+            PQclear(result);
+        }
+        PQfinish(server);
+        ASSERT_EQ(OciLogOn(&serverLogin_, ServerUri().c_str()), 0);
+        ASSERT_EQ(OciOpenCursor(&serverCursor_, &serverLogin_), 0);
+        onServer_ = true;
     }
 
     void TearDown() override {
-        if (server_ != nullptr) {
-            ClientTest::TearDown();
-            PQfinish(server_);
+        if (onServer_) {
+            OciCloseCursor(&serverCursor_);
+            OciLogOff(&serverLogin_);
         }
+        if (!Env("PGHOST").empty()) ClientTest::TearDown();
     }
 
-    void Exec(const std::string& sql) {
-        PGresult* result = PQexec(server_, sql.c_str());
-        EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << sql << PQerrorMessage(server_);
-        PQclear(result);
-    }
-
-    // The expression parsed and typed against fx, as the client's translation does.
-    bool Typed(const std::string& expression, Expr* out) {
-        Nodes nodes;
-        if (Tokenize(expression, &nodes) != ora::kSuccess) return false;
-        OraCode error = ora::kSuccess;
-        if (!ParseWhole(&nodes, 0, nodes.size(), nullptr, out, &error)) return false;
-        ScopeTable fx;
-        fx.alias = fx.table = "FX";
-        fx.derived = true;
-        auto column = [&fx](const char* name, ValueType type, std::int32_t size) {
-            ScopeTable::Column c;
-            c.name = name;
-            c.type = type;
-            c.size = size;
-            fx.columns.push_back(c);
-        };
-        column("K", ValueType::kNumber, 0);
-        column("N", ValueType::kNumber, 0);
-        column("S", ValueType::kVarchar2, 20);
-        column("C", ValueType::kChar, 6);
-        column("D", ValueType::kDate, 0);
-        column("Z", ValueType::kVarchar2, 5);
-        TypeExpression(out, {fx}, nullptr);
-        return true;
-    }
-
-    // The value over SQLite, read in a form both sides share.
-    std::string OverSqlite(const std::string& expression, ValueType type) {
-        std::string item = expression;
-        if (type == ValueType::kNumber) item = "TO_CHAR(" + expression + ")";
-        if (type == ValueType::kDate) item = "TO_CHAR(" + expression + ", 'YYYY-MM-DD HH24:MI:SS')";
-        return Value("SELECT " + item + " FROM fx");
-    }
-
-    // The value on the server, read back as the client reads a server's values.
-    std::string OnServer(const Expr& expr, std::string* sql) {
-        ServerForms forms(session_);
-        OraCode code = forms.Emit(expr, sql);
-        if (code != ora::kSuccess) return Code(code);
-        PGresult* result = PQexec(server_, ("SELECT " + *sql + " FROM fx").c_str());
-        std::string value;
-        if (PQresultStatus(result) != PGRES_TUPLES_OK) {
-            value = Code(FailureCode(result));
-        } else if (PQntuples(result) != 1 || PQnfields(result) != 1) {
-            value = "<no single value>";
-        } else if (PQgetisnull(result, 0, 0) || PQgetlength(result, 0, 0) == 0) {
-            value = "~";
-        } else {
-            // As the client binds a server's value by its column's type.
-            value = PQgetvalue(result, 0, 0);
-            Oid type = PQftype(result, 0);
-            if (type == kNumeric || type == kFloat8 || type == kInt4 || type == kInt8) {
-                value = NumberText(std::strtod(value.c_str(), nullptr));
-            } else if (type == kTimestamp) {
-                value.resize(19);
-            }
+    // The one value a query gives on the server, as Value() gives it over SQLite.
+    std::string ServerValue(const std::string& sql) {
+        OciCursorArea* c = &serverCursor_;
+        char text[4001] = {};
+        std::int16_t indicator = 0;
+        int code = oparse(c, sql.c_str(), -1, 0, 2);
+        if (code == 0) {
+            code = odefin(c, 1, text, sizeof text, 5, -1, &indicator, nullptr, -1, -1, nullptr,
+                          nullptr);
         }
-        PQclear(result);
-        return value;
+        if (code == 0) code = oexfet(c, 1, 0, 0);
+        if (code != 0) {
+            char words[16];
+            std::snprintf(words, sizeof words, "ORA-%05d", code);
+            return words;
+        }
+        return indicator == -1 ? "~" : text;
+    }
+
+    std::string ServerDetail() {
+        char text[512];
+        OciErrorDetail(&serverLogin_, text, sizeof text);
+        return text;
+    }
+
+    // The select item that shows the expression's value: a DATE with its time.
+    std::string Item(const std::string& expression) {
+        std::string plain = "SELECT " + expression + " FROM fx";
+        std::int32_t size = 0, nameLength = 30;
+        std::int16_t type = 0, precision = 0, scale = 0;
+        char name[32];
+        bool date = oparse(cursor(), plain.c_str(), -1, 0, 2) == 0 &&
+                    odescr(cursor(), 1, &size, &type, name, &nameLength, nullptr, &precision,
+                           &scale, nullptr) == 0 &&
+                    type == OCI7_TYPE_DATE;
+        if (!date) return plain;
+        return "SELECT TO_CHAR(" + expression + ", 'YYYY-MM-DD HH24:MI:SS') FROM fx";
     }
 
     // Every case: the server gives what SQLite gives, and what was worked out by hand.
     void Check(const std::vector<Case>& cases) {
         for (const Case& c : cases) {
-            Expr expr;
-            ASSERT_TRUE(Typed(c.expression, &expr)) << c.expression;
-            std::string sql;
-            std::string server = OnServer(expr, &sql);
-            std::string sqlite = OverSqlite(c.expression, expr.type);
-            EXPECT_EQ(server, sqlite) << c.expression << "\non the server as: " << sql;
+            std::string sql = Item(c.expression);
+            std::string sqlite = Value(sql);
+            std::string server = ServerValue(sql);
+            EXPECT_EQ(server, sqlite) << sql << "\non the server: " << ServerDetail();
             if (c.expected != nullptr) {
-                EXPECT_EQ(sqlite, c.expected) << c.expression;
+                EXPECT_EQ(sqlite, c.expected) << sql;
             }
         }
     }
 
-    // Forms the server refuses, or computes where the client cannot say the same: the server's
-    // result alone, against the one worked out by hand.
+    // Forms the server refuses where the client computes them: the server's result alone.
     void CheckServer(const std::vector<Case>& cases) {
         for (const Case& c : cases) {
-            Expr expr;
-            ASSERT_TRUE(Typed(c.expression, &expr)) << c.expression;
-            std::string sql;
-            EXPECT_EQ(OnServer(expr, &sql), c.expected) << c.expression << "\nas: " << sql;
+            std::string sql = "SELECT " + std::string(c.expression) + " FROM fx";
+            EXPECT_EQ(ServerValue(sql), c.expected) << sql << "\n" << ServerDetail();
         }
     }
 
-    PGconn* server_ = nullptr;
-    DateFormat session_;
+    OciLoginArea serverLogin_{};
+    OciCursorArea serverCursor_{};
+    bool onServer_ = false;
 };
 
 TEST_F(ServerFunctionsTest, NumberFunctionsGiveOraclesValuesAndErrors) {
@@ -448,6 +338,10 @@ TEST_F(ServerFunctionsTest, GeneralFunctionsTreatTheEmptyTextAsNull) {
         {"DECODE(5, 1, 'a')", "~"},
         {"DECODE('b', 'a', 1, 'b', 2)", "2"},
         {"DECODE(s, 'x', 1, 9)", "9"},
+        // The results take the type of the first that is not NULL.
+        {"DECODE(k, 0, NULL, k)", "1"},
+        {"DECODE(k, 1, NULL, n)", "~"},
+        {"100 / DECODE(k, 0, NULL, k)", "100"},
         {"GREATEST(1, 3, 2)", "3"},
         {"LEAST('b', 'a', 'c')", "a"},
         {"GREATEST(1, NULL)", "~"},
@@ -577,7 +471,7 @@ TEST_F(ServerFunctionsTest, DatesAreWrittenByEveryModelElement) {
 }
 
 TEST_F(ServerFunctionsTest, FormsTheServerCannotComputeExactlyAreRefused) {
-    const std::string refused = Code(ora::kUnimplementedFeature);
+    const std::string refused = "ORA-03001";
     CheckServer({
         {"TO_CHAR(d, 'YEAR')", refused.c_str()},
         {"TO_CHAR(d, 'YYYYSP')", refused.c_str()},
@@ -590,6 +484,10 @@ TEST_F(ServerFunctionsTest, FormsTheServerCannotComputeExactlyAreRefused) {
         {"CHR(200)", refused.c_str()},
         {"CHR(0)", refused.c_str()},
         {"NOSUCHFUNCTION(1)", refused.c_str()},
+        // Oracle gives the DATE's text in the session's format where the first result is NULL.
+        {"DECODE(k, 0, NULL, 0, NULL, d)", refused.c_str()},
+        // A value whose type the typer cannot tell is not guessed.
+        {"TO_CHAR(DECODE(k, 0, NULL, n))", refused.c_str()},
     });
 }
 

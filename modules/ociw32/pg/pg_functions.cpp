@@ -145,6 +145,10 @@ PgWritten Aggregate(const PgCall& call, bool distinct) {
 
 ValueType PgCall::Type(size_t i) const {
     ValueType t = call_.args[i].type;
+    // Only the literal is NULL for certain; an expression the typer found NULL (a DECODE whose
+    // first result is NULL) may give any value.
+    if (t == ValueType::kNull && call_.args[i].kind != Expr::Kind::kNull)
+        return ValueType::kUnknown;
     if (EmitterWritesText(name(), i) && t == ValueType::kDate) return ValueType::kVarchar2;
     if (EmitterWritesDate(name(), i) && IsText(t)) return ValueType::kDate;
     if (i > 0 && NameIn(name(), {"NVL", "GREATEST", "LEAST"}) && IsText(t)) {
@@ -288,7 +292,18 @@ PgWritten WritePgCall(const Expr& call, const std::vector<std::string>& args,
     } else if (name == "NVL") {
         out = Nvl(pg);
     } else if (name == "DECODE") {
-        out = Decode(pg, call.type);
+        // The type of the results: the first that is not NULL (the typer gives the first's).
+        ValueType results = ResultTypeOf(pg, 2, 2);
+        if (results == ValueType::kNull && args.size() % 2 == 0 && args.size() >= 4) {
+            results = pg.Type(args.size() - 1);
+        }
+        if (pg.Type(2) == ValueType::kNull && results == ValueType::kDate) {
+            // Oracle gives the text of such a DATE in the session's format, the client the
+            // DATE.
+            out = PgRefused("DECODE whose first result is NULL and a later one a DATE");
+        } else {
+            out = Decode(pg, results);
+        }
     } else if (name == "GREATEST" || name == "LEAST") {
         out = Extreme(pg, name == "GREATEST");
     } else if (!WritePgNumberCall(pg, &out) && !WritePgTextCall(pg, &out) &&
