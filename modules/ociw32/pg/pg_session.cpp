@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "pg/pg_cursor.h"
+#include "pg/pg_functions.h"
 
 namespace ociw32 {
 namespace {
@@ -24,6 +25,8 @@ constexpr SqlstateCode kSqlstateCodes[] = {
     {"23502", ora::kNotNullViolated},
     {"23514", ora::kCheckViolated},
     {"22012", ora::kDivisorIsZero},
+    {"2201E", ora::kArgumentOutOfRange},
+    {"2201F", ora::kArgumentOutOfRange},
     {"22003", ora::kNumericOverflow},
     {"22P02", ora::kInvalidNumber},
     {"22007", ora::kLiteralDoesNotMatchFormat},
@@ -77,6 +80,7 @@ OraCode MapServerFailure(PGconn* connection, const PGresult* result, std::string
             Trimmed(result != nullptr ? PQresultErrorMessage(result) : PQerrorMessage(connection));
         if (detail->empty()) *detail = Trimmed(PQerrorMessage(connection));
         if (state == nullptr && PQstatus(connection) != CONNECTION_OK) return ora::kNotConnected;
+        if (OraCode raised = PgRaisedCode(*detail); raised != ora::kSuccess) return raised;
         // A foreign key fails for a child row without its parent, or for a parent that still
         // has children; the server gives one SQLSTATE for both.
         if (state != nullptr && std::strcmp(state, "23503") == 0) {
