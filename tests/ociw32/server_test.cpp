@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,34 @@ TEST_F(ServerTest, TranslatedFormsGiveOraclesResults) {
     EXPECT_TRUE(Query("SELECT amount / (k - 1) FROM stamps", &code).empty());
     EXPECT_EQ(code, 1476) << Detail();
     Server("DROP TABLE stamps");
+}
+
+// SYSDATE is the client's local time, as over SQLite, whatever zone the server keeps: a zone
+// with a half-hour offset shows a wrong offset within the minute checked.
+TEST_F(ServerTest, SysdateIsTheClientsLocalTime) {
+    const char* saved = std::getenv("TZ");
+    std::string before = saved != nullptr ? saved : "";
+    setenv("TZ", "IST-5:30", 1);
+    tzset();
+    auto local = [](long shift) {
+        std::time_t at = std::time(nullptr) + shift;
+        std::tm parts{};
+        localtime_r(&at, &parts);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
+        return std::string(text);
+    };
+    std::string sql = "SELECT 'now' FROM DUAL WHERE SYSDATE BETWEEN TO_DATE('" + local(-60) +
+                      "', 'YYYY-MM-DD HH24:MI:SS') AND TO_DATE('" + local(60) +
+                      "', 'YYYY-MM-DD HH24:MI:SS')";
+    std::vector<std::string> rows = Flatten(Query(sql));
+    if (saved != nullptr) {
+        setenv("TZ", before.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+    EXPECT_EQ(rows, std::vector<std::string>{"now"}) << sql << "\n" << Detail();
 }
 
 TEST_F(ServerTest, LargeResultsComeInBatchesOfAnySize) {
