@@ -41,7 +41,25 @@ long LocalOffsetSeconds() {
     return static_cast<long>(std::difftime(now, std::mktime(&utc)));
 }
 
+std::string PathStep(const std::string& row) {
+    return "lpad(CAST(" + row + " AS text), 12, '0') || '/'";
+}
+
+// Fails where it is evaluated: concat is not folded by the planner.
+std::string Raise(OraCode code) {
+    char mark[32];
+    std::snprintf(mark, sizeof mark, "ociw32 raise ORA-%05d", static_cast<int>(code));
+    return "CAST(CAST(concat('" + std::string(mark) + "') AS numeric) AS text)";
+}
+
 }  // namespace
+
+std::string PgEmitter::RootPath(const std::string& row) { return "('/' || " + PathStep(row) + ")"; }
+
+std::string PgEmitter::ChildPath(const std::string& parentPath, const std::string& row) {
+    return "(CASE WHEN strpos(" + parentPath + ", '/' || " + PathStep(row) + ") > 0 THEN " +
+           Raise(ora::kConnectByLoop) + " ELSE " + parentPath + " || " + PathStep(row) + " END)";
+}
 
 std::string PgEmitter::NotYet(const std::string& what) {
     Refuse(ora::kUnimplementedFeature,

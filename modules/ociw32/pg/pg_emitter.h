@@ -15,6 +15,10 @@
 // left as it is (the fetch makes '' NULL, and the describe keeps the table's type); a sort or
 // group key and DISTINCT over such data still tell '' from NULL there.
 //
+// A form that must fail with an Oracle code on the server (a CONNECT BY loop, ORA-01436) casts
+// the text "ociw32 raise ORA-nnnnn" to a number; the session reads the code back from the
+// server's message (pg_session.h).
+//
 // Function calls: COUNT, SUM, MIN, MAX and AVG are the server's; NVL and DECODE are written
 // structurally (DECODE's NULL matches NULL); TO_DATE of literals is read by the client at
 // translation time, with the client's own date reader. Any other function, and the
@@ -24,14 +28,20 @@
 #define OCIW32_PG_PG_EMITTER_H
 
 #include "sql/expression_emitter.h"
+#include "sql/hierarchical_query.h"
 
 namespace ociw32 {
 
-class PgEmitter : public ExpressionEmitter {
+class PgEmitter : public ExpressionEmitter, public HierarchyTarget {
 public:
     // sessionFormat must outlive the emitter.
     explicit PgEmitter(const DateFormat& sessionFormat)
         : ExpressionEmitter(sessionFormat), session_(sessionFormat) {}
+
+    // A hierarchical query's path: '/' and each row number in 12 digits with a '/' after it,
+    // so that text order is hierarchical order.
+    std::string RootPath(const std::string& row) override;
+    std::string ChildPath(const std::string& parentPath, const std::string& row) override;
 
 protected:
     std::string DateAsText(const std::string& date) override;

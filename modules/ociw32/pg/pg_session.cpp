@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <string_view>
 #include <new>
 #include <utility>
 
@@ -67,6 +68,26 @@ std::string Trimmed(const char* text) {
 
 }  // namespace
 
+namespace {
+
+// A translated statement fails with an Oracle code of its own by casting the text
+// "ociw32 raise ORA-nnnnn" (pg_emitter.h): the server's message of that cast names the code.
+OraCode RaisedCode(std::string_view message) {
+    constexpr std::string_view kMark = "ociw32 raise ORA-";
+    size_t at = message.find(kMark);
+    if (at == std::string_view::npos || message.size() < at + kMark.size() + 5) {
+        return ora::kSuccess;
+    }
+    int digits = 0;
+    for (size_t i = at + kMark.size(); i < at + kMark.size() + 5; ++i) {
+        if (message[i] < '0' || message[i] > '9') return ora::kSuccess;
+        digits = digits * 10 + (message[i] - '0');
+    }
+    return static_cast<OraCode>(digits);
+}
+
+}  // namespace
+
 OraCode MapServerFailure(PGconn* connection, const PGresult* result, std::string* detail) {
     if (result == nullptr || PQresultStatus(result) == PGRES_FATAL_ERROR ||
         PQresultStatus(result) == PGRES_NONFATAL_ERROR) {
@@ -76,6 +97,7 @@ OraCode MapServerFailure(PGconn* connection, const PGresult* result, std::string
             Trimmed(result != nullptr ? PQresultErrorMessage(result) : PQerrorMessage(connection));
         if (detail->empty()) *detail = Trimmed(PQerrorMessage(connection));
         if (state == nullptr && PQstatus(connection) != CONNECTION_OK) return ora::kNotConnected;
+        if (OraCode raised = RaisedCode(*detail); raised != ora::kSuccess) return raised;
         return CodeOfSqlstate(state);
     }
     *detail = "the server answered with an unexpected result: " +
