@@ -4,11 +4,11 @@
 #include <sqlite3.h>
 
 #include <cstring>
-#include <string_view>
 #include <new>
 #include <utility>
 
 #include "pg/pg_cursor.h"
+#include "pg/pg_functions.h"
 
 namespace ociw32 {
 namespace {
@@ -24,6 +24,8 @@ constexpr SqlstateCode kSqlstateCodes[] = {
     {"23505", ora::kUniqueViolated},
     {"23502", ora::kNotNullViolated},
     {"22012", ora::kDivisorIsZero},
+    {"2201E", ora::kArgumentOutOfRange},
+    {"2201F", ora::kArgumentOutOfRange},
     {"22003", ora::kNumericOverflow},
     {"22P02", ora::kInvalidNumber},
     {"22007", ora::kLiteralDoesNotMatchFormat},
@@ -68,26 +70,6 @@ std::string Trimmed(const char* text) {
 
 }  // namespace
 
-namespace {
-
-// A translated statement fails with an Oracle code of its own by casting the text
-// "ociw32 raise ORA-nnnnn" (pg_emitter.h): the server's message of that cast names the code.
-OraCode RaisedCode(std::string_view message) {
-    constexpr std::string_view kMark = "ociw32 raise ORA-";
-    size_t at = message.find(kMark);
-    if (at == std::string_view::npos || message.size() < at + kMark.size() + 5) {
-        return ora::kSuccess;
-    }
-    int digits = 0;
-    for (size_t i = at + kMark.size(); i < at + kMark.size() + 5; ++i) {
-        if (message[i] < '0' || message[i] > '9') return ora::kSuccess;
-        digits = digits * 10 + (message[i] - '0');
-    }
-    return static_cast<OraCode>(digits);
-}
-
-}  // namespace
-
 OraCode MapServerFailure(PGconn* connection, const PGresult* result, std::string* detail) {
     if (result == nullptr || PQresultStatus(result) == PGRES_FATAL_ERROR ||
         PQresultStatus(result) == PGRES_NONFATAL_ERROR) {
@@ -97,7 +79,7 @@ OraCode MapServerFailure(PGconn* connection, const PGresult* result, std::string
             Trimmed(result != nullptr ? PQresultErrorMessage(result) : PQerrorMessage(connection));
         if (detail->empty()) *detail = Trimmed(PQerrorMessage(connection));
         if (state == nullptr && PQstatus(connection) != CONNECTION_OK) return ora::kNotConnected;
-        if (OraCode raised = RaisedCode(*detail); raised != ora::kSuccess) return raised;
+        if (OraCode raised = PgRaisedCode(*detail); raised != ora::kSuccess) return raised;
         return CodeOfSqlstate(state);
     }
     *detail = "the server answered with an unexpected result: " +
