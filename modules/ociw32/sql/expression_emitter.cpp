@@ -157,7 +157,14 @@ std::string ExpressionEmitter::Write(const Expr& e) {
         case Expr::Kind::kNull:
             return "NULL";
         case Expr::Kind::kRowNumber:
-            return RowNumber();
+            return e.text.empty() ? RowNumber() : RowNumberInOrder(e.text);
+        case Expr::Kind::kLevel:
+            return std::string(kLevelColumn);
+        case Expr::Kind::kPrior:
+            // PRIOR is resolved against the parent row before the tree is written; one left
+            // here stands where Oracle 7 takes none.
+            error_ = ora::kUnimplementedFeature;
+            return {};
         case Expr::Kind::kCall:
             return WriteCall(e);
         case Expr::Kind::kNegate:
@@ -210,8 +217,9 @@ std::string ExpressionEmitter::WriteCall(const Expr& e) {
     for (size_t i = 0; i < e.args.size(); ++i) {
         const Expr& arg = e.args[i];
         ValueType wanted = ValueType::kUnknown;
+        // VSIZE measures Oracle's own form of its operand: a DATE stays a DATE.
         if (NameIn(name, {"SUBSTR", "UPPER", "LOWER", "INITCAP", "LTRIM", "RTRIM", "LENGTH",
-                          "SOUNDEX", "ASCII", "VSIZE"})) {
+                          "SOUNDEX", "ASCII"})) {
             if (i == 0) wanted = ValueType::kVarchar2;
         } else if (NameIn(name, {"INSTR", "REPLACE", "TRANSLATE", "CONCAT"})) {
             if (i < 3) wanted = ValueType::kVarchar2;
