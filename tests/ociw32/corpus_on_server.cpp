@@ -17,8 +17,6 @@ namespace ociw32_test {
 namespace {
 
 const std::map<std::string_view, CorpusOutcome> kListed = {
-    {"TO_CHAR of a number with a mask",
-     {3001, "refused: TO_CHAR of a number by a format model has no form on the server yet"}},
     {"UPDATE with arithmetic, NVL and a date condition", {3001, "refused: the value  SAL / 2"}},
     {"|| in the values", {3001, "refused: the value  'NEW ' || 'DEPT'"}},
     {"an owner before the table", {3001, "refused: the value  LOC || '!' "}},
