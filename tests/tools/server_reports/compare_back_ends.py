@@ -8,7 +8,7 @@ sets them). The sample loads into a fresh database of the C collation; each repo
 can run there must give saved data that shows exactly as over SQLite, the others must fail
 with ORA-03001, eight runs at once must all complete alike, and the password must appear in
 no output. Without a server the test is skipped (exit 77), unless QUEX_REQUIRE_POSTGRESQL is
-set.
+set. QUEX_TOOL_RUNNER, when set, is the command that runs QUEX (wine for the Windows build).
 """
 
 import concurrent.futures
@@ -24,6 +24,7 @@ REFUSED = ["customer_orders", "spring_shipments", "urgent_or_large"]
 
 def main():
     quex, sales_db, examples, work = sys.argv[1:5]
+    quex = os.environ.get("QUEX_TOOL_RUNNER", "").split() + [quex]
     if not os.environ.get("PGHOST") or not os.environ.get("PGPORT"):
         if os.environ.get("QUEX_REQUIRE_POSTGRESQL"):
             sys.exit("QUEX_REQUIRE_POSTGRESQL is set but no server is given (PGHOST)")
@@ -48,7 +49,7 @@ def main():
     failures = []
 
     def run(report, out, db=None):
-        command = [quex, "run", str(pathlib.Path(examples) / (report + ".json")), "--out", str(out)]
+        command = quex + ["run", str(pathlib.Path(examples) / (report + ".json")), "--out", str(out)]
         if db:
             command += ["--db", db]
         done = subprocess.run(command, capture_output=True, text=True)
@@ -57,8 +58,9 @@ def main():
         return done
 
     def shown(out):
-        table = subprocess.run([quex, "show", str(out)], capture_output=True, text=True, check=True)
-        csv = subprocess.run([quex, "show", str(out), "--format", "csv"], capture_output=True,
+        table = subprocess.run(quex + ["show", str(out)], capture_output=True, text=True,
+                               check=True)
+        csv = subprocess.run(quex + ["show", str(out), "--format", "csv"], capture_output=True,
                              text=True, check=True)
         return table.stdout + csv.stdout
 
