@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <string_view>
+#include <utility>
 
 namespace ociw32 {
 namespace {
@@ -73,8 +74,20 @@ std::string Join(const std::vector<std::string>& parts, std::string_view separat
 
 }  // namespace
 
+void ExpressionEmitter::Refuse(OraCode code, std::string reason) {
+    if (error_ != ora::kSuccess) return;
+    error_ = code;
+    reason_ = std::move(reason);
+}
+
+std::string ExpressionEmitter::FunctionCall(const Expr& call,
+                                            const std::vector<std::string>& args) {
+    return call.text + "(" + (call.distinct ? "DISTINCT " : "") + Join(args, ", ") + ")";
+}
+
 OraCode ExpressionEmitter::Emit(const Expr& expr, std::string* out) {
     error_ = ora::kSuccess;
+    reason_.clear();
     *out = Write(expr);
     return error_;
 }
@@ -82,6 +95,7 @@ OraCode ExpressionEmitter::Emit(const Expr& expr, std::string* out) {
 OraCode ExpressionEmitter::EmitAs(const Expr& expr, ValueType target, std::int32_t charSize,
                                   std::string* out) {
     error_ = ora::kSuccess;
+    reason_.clear();
     *out = As(expr, target);
     if (target == ValueType::kChar && charSize > 0 && expr.type != ValueType::kNull) {
         *out = PadToLength(*out, charSize);
@@ -206,7 +220,7 @@ std::string ExpressionEmitter::WriteCall(const Expr& e) {
         }
         args.push_back(As(arg, wanted));
     }
-    return name + "(" + (e.distinct ? "DISTINCT " : "") + Join(args, ", ") + ")";
+    return FunctionCall(e, args);
 }
 
 std::string ExpressionEmitter::WriteArithmetic(const Expr& e) {

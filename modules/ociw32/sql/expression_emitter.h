@@ -12,6 +12,9 @@
 //   - a text in arithmetic is read as a number;
 //   - a / b divides in decimals and fails with ORA-01476 when b is zero.
 // Operands of unknown type are written as they are.
+//
+// A hook that cannot write its form exactly for its target refuses it (Refuse): Emit then
+// returns that code, and Reason() says why, for the error's detail text.
 #ifndef OCIW32_EXPRESSION_EMITTER_H
 #define OCIW32_EXPRESSION_EMITTER_H
 
@@ -38,6 +41,8 @@ public:
     // Oracle converts it on store (a text into a DATE column through the session's format;
     // into a CHAR column of charSize bytes, padded with blanks to that length).
     OraCode EmitAs(const Expr& expr, ValueType target, std::int32_t charSize, std::string* out);
+    // Why the last Emit or EmitAs refused, when a hook refused (empty otherwise).
+    const std::string& Reason() const { return reason_; }
 
 protected:
     // The hooks; every argument is an already written operand.
@@ -65,6 +70,13 @@ protected:
     virtual std::string RowNumber() = 0;
     // The left operand of a comparison that compares blank-padded.
     virtual std::string BlankPadded(const std::string& operand, bool plainColumn) = 0;
+    // A call of the Oracle function call.text (DISTINCT when call.distinct); args are its
+    // operands, written and converted as the function reads them, typed in call.args. The
+    // default writes the call as it stands, for a target that defines the function itself.
+    virtual std::string FunctionCall(const Expr& call, const std::vector<std::string>& args);
+
+    // For a hook: the form cannot be written exactly. The first refusal of a walk is kept.
+    void Refuse(OraCode code, std::string reason);
 
 private:
     std::string Write(const Expr& e);
@@ -83,6 +95,7 @@ private:
 
     const DateFormat& sessionFormat_;
     OraCode error_ = ora::kSuccess;
+    std::string reason_;
 };
 
 }  // namespace ociw32
