@@ -5,11 +5,11 @@
 #include <cctype>
 #include <cstring>
 
-#include "sql/column_typer.h"
 #include "sql/declared_type.h"
 #include "plsql_block.h"
 #include "sql/ddl_statement.h"
 #include "sql/dialect_rewriter.h"
+#include "sql/select_describer.h"
 #include "sql/sequence_references.h"
 #include "session.h"
 #include "sqlite_errors.h"
@@ -133,7 +133,7 @@ OraCode ClientCursor::PrepareSql() {
 
 void ClientCursor::TypeColumns() {
     int count = sqlite3_column_count(stmt_.get());
-    shapes_ = InferSelectShapes(nodes_, &session_->schema(), session_->dateFormat(), count);
+    shapes_ = DescribeSelectItems(nodes_, &session_->schema(), session_->dateFormat(), count);
     if (shapes_.empty()) shapes_.resize(static_cast<size_t>(count));
     conversions_.resize(shapes_.size());
     for (int i = 0; i < count; ++i) {
@@ -250,20 +250,10 @@ OraCode ClientCursor::Define(int position, const ociw32::Define& define) {
         ServerCursor* server = Server();
         return server != nullptr ? server->Define(position, define) : ora::kNoMemory;
     }
-    if (!parsed_) return ora::kNoStatementParsed;
-    if (position < 1) return ora::kVariableNotInList;
-    if (prepared_ && (kind_ != StatementKind::kQuery || position > ColumnCount())) {
-        return ora::kVariableNotInList;
-    }
-    if (!SupportedExternalType(define.externalType) || define.length < 0) {
-        return ora::kUnreasonableConversion;
-    }
-    if (defines_.size() < static_cast<size_t>(position))
-        defines_.resize(static_cast<size_t>(position));
-    defines_[static_cast<size_t>(position - 1)] = define;
-    defines_[static_cast<size_t>(position - 1)].present = true;
-    hasLongs_ |= define.externalType == 8 || define.externalType == 24;
-    return ora::kSuccess;
+    OraCode code = StoreDefine({parsed_, prepared_, kind_ == StatementKind::kQuery, ColumnCount()},
+                               position, define, &defines_);
+    if (code == ora::kSuccess) hasLongs_ |= define.externalType == 8 || define.externalType == 24;
+    return code;
 }
 
 OraCode ClientCursor::StepFailure(int rc) {

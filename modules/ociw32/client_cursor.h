@@ -1,7 +1,7 @@
 // client_cursor.h: the client's state of one cursor: its statement, defines and fetch.
 //
 // Parse keeps the text (deferred) or prepares it at once; preparing rewrites it for SQLite
-// (dialect_rewriter.h) and types the select items (column_typer.h). A query's rows are
+// (dialect_rewriter.h) and describes the select items (select_describer.h). A query's rows are
 // stepped from SQLite as they are fetched: the client never holds more than the row it is on
 // (and, for the long-piece fetch after the end of a batch, a copy of that last row when the
 // statement has long columns).

@@ -62,6 +62,42 @@ OraCode SyntaxError(sqlite3* db, std::string_view message, std::string_view sql)
     return atEnd ? ora::kUnexpectedEnd : ora::kNotProperlyEnded;
 }
 
+// Whether `table` declares a foreign key of its own (a table that does not can only break one
+// as a parent). True when that cannot be read.
+bool HasForeignKeys(sqlite3* db, const std::string& table) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_foreign_key_list(?1)", -1, &stmt, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return true;
+    }
+    sqlite3_bind_text(stmt, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    bool has = sqlite3_step(stmt) != SQLITE_DONE;
+    sqlite3_finalize(stmt);
+    return has;
+}
+
+// A foreign key broken by a statement: a DELETE can only break one by leaving child rows
+// without their parent (ORA-02292), as can an UPDATE of a table without foreign keys of its
+// own; an INSERT, or an UPDATE of a table that has them, is taken as a row without a parent
+// (ORA-02291).
+OraCode ForeignKeyCode(sqlite3* db, std::string_view sql) {
+    Nodes nodes;
+    if (Tokenize(sql, &nodes) != ora::kSuccess) return ora::kParentKeyNotFound;
+    size_t first = NextSignificant(nodes, 0);
+    if (first >= nodes.size()) return ora::kParentKeyNotFound;
+    if (nodes[first].IsWord("DELETE")) return ora::kChildRecordFound;
+    if (nodes[first].IsWord("UPDATE") && db != nullptr) {
+        size_t last = kNone;
+        std::string table =
+            DottedName(nodes, NextSignificant(nodes, first + 1), nodes.size(), &last);
+        size_t dot = table.rfind('.');
+        if (dot != std::string::npos) table = table.substr(dot + 1);
+        if (!table.empty() && !HasForeignKeys(db, table)) return ora::kChildRecordFound;
+    }
+    return ora::kParentKeyNotFound;
+}
+
 }  // namespace
 
 OraCode MapSqliteFailure(sqlite3* db, int rc, std::string_view sql) {
@@ -77,7 +113,7 @@ OraCode MapSqliteFailure(sqlite3* db, int rc, std::string_view sql) {
         case SQLITE_CONSTRAINT_CHECK:
             return Contains(message, kSizeCheckPrefix) ? ora::kValueTooLarge : ora::kCheckViolated;
         case SQLITE_CONSTRAINT_FOREIGNKEY:
-            return ora::kParentKeyNotFound;
+            return ForeignKeyCode(db, sql);
         default:
             break;
     }

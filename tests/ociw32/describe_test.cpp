@@ -1,6 +1,9 @@
 // Describe: Oracle internal types, sizes, precision and scale from declared column types and
 // from expressions, names, nulls allowed, and the end of the select list.
+#include <algorithm>
+
 #include "client_fixture.h"
+#include "textbook_schema.h"
 
 namespace ociw32_test {
 namespace {
@@ -13,17 +16,9 @@ struct Described {
     std::int16_t precision = 0, scale = 0, nullOk = 0;
 };
 
-class DescribeTest : public ClientTest {
+// Describes one select item of a statement through the call interface.
+class Describing : public ClientTest {
 protected:
-    void SetUp() override {
-        ClientTest::SetUp();
-        MustRun("CREATE TABLE K (V2 VARCHAR2(30) NOT NULL, V VARCHAR(12), C CHAR(4), CH CHAR, "
-                "N NUMBER(7,2), NP NUMBER(5), NN NUMBER, I INTEGER, D DATE, L LONG, R RAW(16), "
-                "LR LONG RAW, RI ROWID, M MLSLABEL, T TEXT, F FLOAT)");
-        MustRun("INSERT INTO K (V2, T) VALUES ('abc', 'a text of 27 characters....')");
-        MustRun("INSERT INTO K (V2, T) VALUES ('abcdef', 'short')");
-    }
-
     Described Describe(const std::string& sql, int position, std::int32_t room = 35) {
         Described d;
         EXPECT_EQ(oparse(cursor(), sql.c_str(), -1, 1, 2), 0);
@@ -33,6 +28,18 @@ protected:
                         &d.precision, &d.scale, &d.nullOk);
         if (d.code == 0) d.name.assign(name, static_cast<size_t>(nameLength));
         return d;
+    }
+};
+
+class DescribeTest : public Describing {
+protected:
+    void SetUp() override {
+        Describing::SetUp();
+        MustRun("CREATE TABLE K (V2 VARCHAR2(30) NOT NULL, V VARCHAR(12), C CHAR(4), CH CHAR, "
+                "N NUMBER(7,2), NP NUMBER(5), NN NUMBER, I INTEGER, D DATE, L LONG, R RAW(16), "
+                "LR LONG RAW, RI ROWID, M MLSLABEL, T TEXT, F FLOAT)");
+        MustRun("INSERT INTO K (V2, T) VALUES ('abc', 'a text of 27 characters....')");
+        MustRun("INSERT INTO K (V2, T) VALUES ('abcdef', 'short')");
     }
 };
 
@@ -139,9 +146,9 @@ TEST_F(DescribeTest, ATextOfUnknownSizeIsMeasuredOnItsRows) {
     EXPECT_EQ(Describe("SELECT T FROM K", 1).size, 27);
     EXPECT_EQ(Describe("SELECT REPLACE(V2, 'b', 'bbbb') FROM K", 1).size, 9);
     EXPECT_EQ(Describe("SELECT T || V2 FROM K", 1).size, 30);
-    Described unknown = Describe("SELECT (SELECT MAX(V2) FROM K) FROM DUAL", 1);
+    Described unknown = Describe("SELECT (SELECT MAX(REPLACE(V2, 'b', 'bb')) FROM K) FROM DUAL", 1);
     EXPECT_EQ(unknown.type, 1);
-    EXPECT_EQ(unknown.size, 6);
+    EXPECT_EQ(unknown.size, 7);
     Described number = Describe("SELECT (SELECT MAX(I) FROM K) + 0 FROM DUAL", 1);
     EXPECT_EQ(number.type, 2);
     // And the value then arrives whole in a buffer of the described size.
@@ -169,6 +176,113 @@ TEST_F(DescribeTest, PastTheLastItemAndNonQueriesGive1007) {
     EXPECT_EQ(Describe("SELECT * FROM K", 16).code, 0);
     EXPECT_EQ(Describe("SELECT * FROM K", 17).code, 1007);
     EXPECT_EQ(Describe("SELECT K.*, 1 FROM K", 17).type, 2);
+}
+
+// Report-style statements on the textbook schema, in the session format report users set.
+class TextbookDescribeTest : public Describing {
+protected:
+    void SetUp() override {
+        Describing::SetUp();
+        for (int i = 0; i < kSharedStatements; ++i) MustRun(kSampleSchema[i]);
+        for (const char* sql : kTextbookSchema) MustRun(sql);
+        MustRun("ALTER SESSION SET NLS_DATE_FORMAT = 'DD-MON-RR'");
+    }
+};
+
+// The sizes are Oracle's rules worked out by hand on the declared types: ENAME VARCHAR2(10),
+// JOB VARCHAR2(9), DNAME VARCHAR2(14), LOC VARCHAR2(13), STATUS CHAR(3); a NUMBER in a text
+// is 40 characters, a DATE the longer of the session format (9) and the stored text (19).
+TEST_F(TextbookDescribeTest, ReportStatementsAreDescribedAsWorkedOutByHand) {
+    struct Case {
+        const char* statement;
+        int position, type, size;
+        const char* name;  // null: not checked
+    };
+    const Case cases[] = {
+        {"SELECT EMPNO, ENAME, HIREDATE, SAL FROM EMP", 2, 1, 10, "ENAME"},
+        {"SELECT EMPNO, ENAME, HIREDATE, SAL FROM EMP", 3, 12, 7, "HIREDATE"},
+        {"SELECT e.ename, d.dname FROM emp e, dept d WHERE e.deptno = d.deptno(+)", 2, 1, 14,
+         "DNAME"},
+        {"SELECT STATUS, REGION FROM ORDERS", 1, 96, 3, "STATUS"},
+        // A later branch longer than the first: 10 + 2 + 9 + 1.
+        {"SELECT DNAME FROM DEPT UNION SELECT ENAME || ' (' || JOB || ')' FROM EMP", 1, 1, 22,
+         "DNAME"},
+        {"SELECT ENAME FROM EMP UNION SELECT LOC FROM DEPT ORDER BY 1", 1, 1, 13, "ENAME"},
+        {"SELECT ENAME, NULL FROM EMP UNION ALL SELECT DNAME, LOC FROM DEPT", 2, 1, 13, "NULL"},
+        {"SELECT GRADE FROM SALGRADE MINUS SELECT DEPTNO FROM DEPT", 1, 2, 22, "GRADE"},
+        {"SELECT 'Hired ' || HIREDATE FROM EMP", 1, 1, 25, nullptr},
+        {"SELECT ENAME || ' earns ' || SAL * 12 FROM EMP", 1, 1, 57, nullptr},
+        {"SELECT TO_CHAR(HIREDATE, 'DD.MM.YYYY') FROM EMP", 1, 1, 10, nullptr},
+        {"SELECT TO_CHAR(HIREDATE) FROM EMP", 1, 1, 9, "TO_CHAR(HIREDATE)"},
+        {"SELECT SUBSTR(ENAME, 1, 3) || '-' || SUBSTR(JOB, 1, 20) FROM EMP", 1, 1, 13, nullptr},
+        {"SELECT LPAD(ENAME, 15, '*') FROM EMP", 1, 1, 15, nullptr},
+        {"SELECT INITCAP(LOC) FROM DEPT", 1, 1, 13, "INITCAP(LOC)"},
+        {"SELECT DECODE(DEPTNO, 10, 'ACCOUNTING', 20, 'RESEARCH', 'OTHER') FROM EMP", 1, 1, 10,
+         nullptr},
+        {"SELECT NVL(TO_CHAR(COMM), 'none') FROM EMP", 1, 1, 40, nullptr},
+        {"SELECT CASE WHEN SAL > 2000 THEN 'HIGH' ELSE 'LOW' END FROM EMP", 1, 96, 4, nullptr},
+        {"SELECT HIREDATE + 30 FROM EMP", 1, 12, 7, "HIREDATE+30"},
+        {"SELECT SYSDATE - HIREDATE FROM EMP", 1, 2, 22, "SYSDATE-HIREDATE"},
+        {"SELECT ROUND(MONTHS_BETWEEN(SYSDATE, HIREDATE)) FROM EMP", 1, 2, 22, nullptr},
+        {"SELECT TRUNC(HIREDATE, 'MM') AS MONTH_START FROM EMP", 1, 12, 7, "MONTH_START"},
+        {"SELECT USER FROM DUAL", 1, 1, 30, "USER"},
+        {"SELECT COUNT(*) \"Count\" FROM EMP", 1, 2, 22, "Count"},
+        // Inline views: their items give the columns' shapes.
+        {"SELECT V.N, V.TOTAL FROM (SELECT DNAME N, SUM(SAL) TOTAL FROM EMP, DEPT "
+         "WHERE EMP.DEPTNO = DEPT.DEPTNO GROUP BY DNAME) V",
+         1, 1, 14, "N"},
+        {"SELECT V.N, V.TOTAL FROM (SELECT DNAME N, SUM(SAL) TOTAL FROM EMP, DEPT "
+         "WHERE EMP.DEPTNO = DEPT.DEPTNO GROUP BY DNAME) V",
+         2, 2, 22, "TOTAL"},
+        {"SELECT X FROM (SELECT DNAME X FROM DEPT UNION SELECT JOB || '/' || ENAME FROM EMP)", 1, 1,
+         20, "X"},
+        {"SELECT D + 1 FROM (SELECT HIREDATE D FROM EMP)", 1, 12, 7, "D+1"},
+        {"SELECT * FROM (SELECT ENAME, HIREDATE FROM EMP)", 2, 12, 7, "HIREDATE"},
+        {"SELECT * FROM (SELECT * FROM DEPT) WHERE DEPTNO > 10", 3, 1, 13, "LOC"},
+        // Scalar subqueries: their item's shape.
+        {"SELECT (SELECT MAX(HIREDATE) FROM EMP) FROM DUAL", 1, 12, 7, nullptr},
+        {"SELECT DNAME, (SELECT COUNT(*) FROM EMP E WHERE E.DEPTNO = D.DEPTNO) FROM DEPT D", 2, 2,
+         22, nullptr},
+        {"SELECT (SELECT MAX(ENAME) FROM EMP) || '!' FROM DUAL", 1, 1, 11, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.statement) + " #" + std::to_string(c.position));
+        Described d = Describe(c.statement, c.position);
+        ASSERT_EQ(d.code, 0);
+        EXPECT_EQ(d.type, c.type);
+        EXPECT_EQ(d.size, c.size);
+        if (c.name != nullptr) {
+            EXPECT_EQ(d.name, c.name);
+        }
+    }
+}
+
+// A buffer of the described size (and its terminator) takes every value whole, the longest
+// branch of a set operation and an inline view's concatenation included.
+TEST_F(TextbookDescribeTest, ValuesArriveWholeInBuffersOfTheDescribedSize) {
+    struct Case {
+        const char* statement;
+        const char* longest;
+    };
+    const Case cases[] = {
+        {"SELECT DNAME FROM DEPT UNION SELECT ENAME || ' (' || JOB || ')' FROM EMP",
+         "TURNER (SALESMAN)"},
+        {"SELECT X FROM (SELECT DNAME X FROM DEPT UNION SELECT JOB || '/' || ENAME FROM EMP)",
+         "SALESMAN/MARTIN"},
+        {"SELECT 'Hired ' || HIREDATE FROM EMP", "Hired 17-DEC-80"},
+        {"SELECT REPLACE(ENAME, 'A', 'AAAA') FROM EMP", "AAAADAAAAMS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        Described d = Describe(c.statement, 1);
+        ASSERT_EQ(d.code, 0);
+        Rows rows = Query(c.statement, nullptr, 7, d.size + 1);
+        std::vector<std::string> values = Flatten(rows);
+        EXPECT_NE(std::find(values.begin(), values.end(), c.longest), values.end());
+        for (const std::string& value : values) {
+            EXPECT_LE(static_cast<std::int32_t>(value.size()), d.size) << value;
+        }
+    }
 }
 
 }  // namespace

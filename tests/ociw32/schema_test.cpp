@@ -5,8 +5,21 @@
 namespace ociw32_test {
 namespace {
 
+struct Step {
+    const char* statement;
+    int code;  // what Oracle gives
+};
+
 class SchemaTest : public ClientTest {
 protected:
+    // Runs each statement and checks the code it gives.
+    template <size_t N>
+    void RunSteps(const Step (&steps)[N]) {
+        for (const Step& step : steps) {
+            EXPECT_EQ(Run(step.statement), step.code) << step.statement << "\n" << Detail();
+        }
+    }
+
     void SetUp() override {
         ClientTest::SetUp();
         MustRun("CREATE TABLE dept (deptno NUMBER(2), dname VARCHAR2(14), loc CHAR(8))");
@@ -18,11 +31,6 @@ protected:
         MustRun("INSERT INTO emp VALUES (7782, 'CLARK', 10, 2450)");
         MustRun("COMMIT");
     }
-};
-
-struct Step {
-    const char* statement;
-    int code;  // what Oracle gives
 };
 
 TEST_F(SchemaTest, ConstraintsAddedByAlterTableHoldAndCheckTheRowsThere) {
@@ -59,9 +67,7 @@ TEST_F(SchemaTest, ConstraintsAddedByAlterTableHoldAndCheckTheRowsThere) {
         {"ALTER TABLE emp DROP PRIMARY KEY", 2443},  // emp has none
         {"ALTER TABLE nosuch ADD CONSTRAINT x CHECK (1 = 1)", 942},
     };
-    for (const Step& step : steps) {
-        EXPECT_EQ(Run(step.statement), step.code) << step.statement << "\n" << Detail();
-    }
+    RunSteps(steps);
     // The FOREIGN KEY added to a table keeps its rows and the DEFAULT given by MODIFY.
     EXPECT_EQ(Flatten(Query("SELECT empno, ename, sal FROM emp ORDER BY empno")),
               (std::vector<std::string>{"7369|SMITH|100", "7782|CLARK|2450", "7934|~|~",
@@ -70,10 +76,96 @@ TEST_F(SchemaTest, ConstraintsAddedByAlterTableHoldAndCheckTheRowsThere) {
     EXPECT_EQ(Flatten(Query("SELECT COUNT(*) FROM emp WHERE hired IS NULL")),
               std::vector<std::string>{"0"});
     // A parent row with children cannot go; the foreign key was checked on the rows there.
-    EXPECT_NE(Run("DELETE FROM dept WHERE deptno = 10"), 0);
+    EXPECT_EQ(Run("DELETE FROM dept WHERE deptno = 10"), 2292);
     EXPECT_EQ(Run("ALTER TABLE emp ADD CONSTRAINT emp_dept_fk2 FOREIGN KEY (empno) "
                   "REFERENCES dept (deptno)"),
               2298);
+}
+
+TEST_F(SchemaTest, DisabledConstraintsStopHoldingAndEnabledOnesCheckTheRows) {
+    MustRun("CREATE TABLE item (id NUMBER CONSTRAINT item_pk PRIMARY KEY, qty NUMBER "
+            "CONSTRAINT item_qty_nn NOT NULL CONSTRAINT item_qty_ck CHECK (qty >= 0))");
+    MustRun("INSERT INTO item VALUES (1, 5)");
+    const Step steps[] = {
+        {"ALTER TABLE dept ADD CONSTRAINT dept_pk PRIMARY KEY (deptno)", 0},
+        {"ALTER TABLE emp ADD CONSTRAINT emp_dept_fk FOREIGN KEY (deptno) REFERENCES dept", 0},
+        {"ALTER TABLE emp ADD CONSTRAINT emp_sal_ck CHECK (sal > 500)", 0},
+        {"ALTER TABLE emp DISABLE CONSTRAINT emp_sal_ck", 0},
+        {"UPDATE emp SET sal = 100 WHERE empno = 7369", 0},
+        {"ALTER TABLE emp ENABLE CONSTRAINT emp_sal_ck", 2293},  // SMITH now earns 100
+        {"UPDATE emp SET sal = 800 WHERE empno = 7369", 0},
+        // A column added while a constraint is off keeps it for ENABLE.
+        {"ALTER TABLE emp MODIFY CONSTRAINT emp_sal_ck DISABLE", 0},
+        {"ALTER TABLE emp ADD (bonus NUMBER)", 0},
+        {"ALTER TABLE emp DISABLE CONSTRAINT emp_sal_ck", 0},  // already off
+        {"ALTER TABLE emp ENABLE VALIDATE CONSTRAINT emp_sal_ck", 0},
+        {"ALTER TABLE emp ENABLE CONSTRAINT emp_sal_ck", 0},  // already on
+        {"UPDATE emp SET sal = 100 WHERE empno = 7369", 2290},
+        {"ALTER TABLE emp DISABLE CONSTRAINT no_such", 2431},
+        {"ALTER TABLE emp ENABLE CONSTRAINT no_such", 2430},
+        // A key that a foreign key refers to stays.
+        {"ALTER TABLE dept DISABLE PRIMARY KEY", 2297},
+        {"ALTER TABLE dept DISABLE CONSTRAINT dept_pk CASCADE", 3001},
+        {"ALTER TABLE emp DISABLE CONSTRAINT emp_dept_fk", 0},
+        {"INSERT INTO emp VALUES (7900, 'JAMES', 30, 950, NULL)", 0},
+        {"ALTER TABLE emp ENABLE NOVALIDATE CONSTRAINT emp_dept_fk", 2298},  // JAMES has no dept
+        {"DELETE FROM emp WHERE empno = 7900", 0},
+        {"ALTER TABLE emp MODIFY CONSTRAINT emp_dept_fk ENABLE", 0},
+        {"INSERT INTO emp VALUES (7900, 'JAMES', 30, 950, NULL)", 2291},
+        {"DELETE FROM dept WHERE deptno = 10", 2292},
+        {"UPDATE dept SET deptno = 11 WHERE deptno = 10", 2292},
+        {"ALTER TABLE emp DISABLE ALL TRIGGERS", 0},
+        {"ALTER TABLE emp DISABLE UNIQUE (ename)", 3001},
+        // Constraints declared on a column.
+        {"ALTER TABLE item DISABLE CONSTRAINT item_qty_nn", 0},
+        {"ALTER TABLE item DISABLE CONSTRAINT item_qty_ck", 0},
+        {"INSERT INTO item VALUES (2, NULL)", 0},
+        {"INSERT INTO item VALUES (3, -1)", 0},
+        {"ALTER TABLE item ENABLE CONSTRAINT item_qty_nn", 2296},
+        {"ALTER TABLE item ENABLE CONSTRAINT item_qty_ck", 2293},
+        {"DELETE FROM item WHERE id > 1", 0},
+        {"ALTER TABLE item ENABLE CONSTRAINT item_qty_nn", 0},
+        {"ALTER TABLE item ENABLE CONSTRAINT item_qty_ck", 0},
+        {"INSERT INTO item VALUES (2, NULL)", 1400},
+        {"ALTER TABLE item DISABLE PRIMARY KEY", 0},
+        {"INSERT INTO item VALUES (1, 7)", 0},
+        {"ALTER TABLE item ENABLE PRIMARY KEY", 2437},
+        {"DELETE FROM item WHERE qty = 7", 0},
+        {"ALTER TABLE item ENABLE CONSTRAINT item_pk", 0},
+        {"INSERT INTO item VALUES (1, 7)", 1},
+    };
+    RunSteps(steps);
+    EXPECT_EQ(Flatten(Query("SELECT empno, sal FROM emp ORDER BY empno")),
+              (std::vector<std::string>{"7369|800", "7782|2450"}));
+    EXPECT_EQ(Flatten(Query("SELECT id, qty FROM item")), std::vector<std::string>{"1|5"});
+}
+
+TEST_F(SchemaTest, DroppingAReferencedTableNeedsCascadeConstraints) {
+    const Step steps[] = {
+        {"ALTER TABLE dept ADD CONSTRAINT dept_pk PRIMARY KEY (deptno)", 0},
+        {"ALTER TABLE emp ADD CONSTRAINT emp_dept_fk FOREIGN KEY (deptno) REFERENCES dept", 0},
+        {"ALTER TABLE emp ADD CONSTRAINT emp_sal_ck CHECK (sal > 500)", 0},
+        {"ALTER TABLE emp DISABLE CONSTRAINT emp_sal_ck", 0},
+        {"CREATE TABLE budget (deptno NUMBER(2) REFERENCES dept (deptno), amount NUMBER)", 0},
+        {"INSERT INTO budget VALUES (20, 1000)", 0},
+        {"DROP TABLE dept", 2449},
+        {"DROP TABLE dept CASCADE CONSTRAINTS", 0},
+        // The children keep their rows and lose only the keys to the dropped table.
+        {"INSERT INTO emp VALUES (7900, 'JAMES', 99, 950)", 0},
+        {"INSERT INTO budget VALUES (99, 5)", 0},
+        {"ALTER TABLE emp ENABLE CONSTRAINT emp_dept_fk", 2430},
+        {"UPDATE emp SET sal = 1 WHERE empno = 7369", 0},  // the disabled check stays off
+        {"ALTER TABLE emp ENABLE CONSTRAINT emp_sal_ck", 2293},
+        // A table whose only foreign key is its own goes without CASCADE.
+        {"CREATE TABLE node (id NUMBER PRIMARY KEY, parent NUMBER REFERENCES node)", 0},
+        {"INSERT INTO node VALUES (1, NULL)", 0},
+        {"INSERT INTO node VALUES (2, 1)", 0},
+        {"DROP TABLE node", 0},
+    };
+    RunSteps(steps);
+    EXPECT_EQ(Flatten(Query("SELECT COUNT(*) FROM emp")), std::vector<std::string>{"3"});
+    EXPECT_EQ(Flatten(Query("SELECT deptno, amount FROM budget ORDER BY 1")),
+              (std::vector<std::string>{"20|1000", "99|5"}));
 }
 
 TEST_F(SchemaTest, CharColumnsAreStoredBlankPadded) {
@@ -143,9 +235,7 @@ TEST_F(SchemaTest, ViewsSynonymsAndTheOtherObjects) {
         {"CREATE OR REPLACE PROCEDURE raise_sal IS BEGIN NULL; END;", 6550},
         {"CREATE TRIGGER t BEFORE INSERT ON emp BEGIN NULL; END;", 6550},
     };
-    for (const Step& step : steps) {
-        EXPECT_EQ(Run(step.statement), step.code) << step.statement << "\n" << Detail();
-    }
+    RunSteps(steps);
     EXPECT_EQ(Flatten(Query("SELECT COUNT(*) FROM staff")), std::vector<std::string>{"0"});
     MustRun("INSERT INTO emp VALUES (7839, 'KING', 10, 5000)");
     EXPECT_EQ(Flatten(Query("SELECT name, place FROM v")),

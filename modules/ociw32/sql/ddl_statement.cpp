@@ -14,6 +14,7 @@
 #include "sequence_store.h"
 #include "session.h"
 #include "sql/ddl_rewriter.h"
+#include "sql/constraint_ddl.h"
 #include "sql/dialect_rewriter.h"
 #include "sql/physical_clauses.h"
 #include "sql/table_rebuild.h"
@@ -68,7 +69,8 @@ OraCode Atomically(Session* session, const std::function<OraCode()>& work) {
 
 // The statement as ddl_rewriter.h and the dialect rewrite write it for SQLite.
 OraCode Translate(Session* session, Nodes nodes, std::string* sql) {
-    OraCode code = RewriteDialect(&nodes, StatementKind::kDdl, &session->schema(), session->dateFormat(), sql);
+    OraCode code =
+        RewriteDialect(&nodes, StatementKind::kDdl, &session->schema(), session->dateFormat(), sql);
     if (code != ora::kSuccess) return Fail(session, code, "the statement could not be rewritten");
     while (!sql->empty() &&
            (sql->back() == ';' || std::isspace(static_cast<unsigned char>(sql->back())))) {
@@ -266,11 +268,9 @@ OraCode RunAlterTable(Session* session, const Nodes& nodes, const Words& w) {
     StripPhysicalClauses(&rest, 0, rest.size());
     size_t left = NextSignificant(rest, 0);
     if (left >= rest.size() || rest[left].IsSymbol(";")) return ora::kSuccess;
-    if ((w.Is(k, "ENABLE") || w.Is(k, "DISABLE")) &&
-        (w.Is(k + 1, "CONSTRAINT") || w.Is(k + 1, "PRIMARY") || w.Is(k + 1, "UNIQUE") ||
-         w.Is(k + 1, "ALL"))) {
-        return ora::kSuccess;
-    }
+    bool handled = false;
+    OraCode state = RunConstraintState(session, table, nodes, w.Index(k), &handled);
+    if (handled) return state;
     if (w.Is(k, "ADD")) {
         if (k + 1 < w.size() && w[k + 1].IsGroup()) {
             for (const std::string& item : GroupItems(w[k + 1])) {
@@ -411,6 +411,16 @@ OraCode RunStatement(Session* session, const Nodes& nodes) {
         return RunCreateTable(session, nodes, w, w.Is(k, "TABLE") ? k : k + 2);
     }
     if (w.Is(0, "ALTER") && w.Is(1, "TABLE")) return RunAlterTable(session, nodes, w);
+    if (w.Is(0, "DROP") && w.Is(1, "TABLE")) {
+        size_t after = 0;
+        std::string table = w.Name(2, &after);
+        if (!table.empty()) {
+            OraCode code = ReleaseForeignKeysTo(
+                session, table, w.Is(after, "CASCADE") && w.Is(after + 1, "CONSTRAINTS"));
+            if (code != ora::kSuccess) return code;
+        }
+        return Passthrough(session, nodes);
+    }
     if (w.Is(0, "ALTER") && w.Is(1, "INDEX")) return ora::kSuccess;
     return Passthrough(session, nodes);
 }
@@ -424,7 +434,7 @@ OraCode RunDdl(Session* session, const Nodes& given) {
     // The table rebuild manages its own transaction (foreign keys can only be switched off
     // outside one); everything else runs in a savepoint.
     Words w(nodes);
-    bool rebuilds = w.Is(0, "ALTER") && w.Is(1, "TABLE");
+    bool rebuilds = (w.Is(0, "ALTER") || w.Is(0, "DROP")) && w.Is(1, "TABLE");
     if (rebuilds) return RunStatement(session, nodes);
     return Atomically(session, [&] { return RunStatement(session, nodes); });
 }

@@ -10,8 +10,9 @@
 //     again with its new definition and its rows copied, so every constraint SQLite knows is
 //     enforced as if declared at CREATE TABLE (rows that break it fail the statement:
 //     ORA-02437, ORA-02293, ORA-02296, ORA-02298); DROP COLUMN c and DROP (c, ...) drop
-//     columns; ALTER TABLE with storage clauses only, ENABLE / DISABLE CONSTRAINT, and ALTER
-//     INDEX have no effect;
+//     columns; ENABLE / DISABLE / MODIFY CONSTRAINT as constraint_ddl.h says; ALTER TABLE
+//     with storage clauses only and ALTER INDEX have no effect;
+//   - DROP TABLE: as constraint_ddl.h says for the foreign keys that refer to the table;
 //   - CREATE / ALTER / DROP SEQUENCE: the sequence store (sequence_store.h);
 //   - CREATE OR REPLACE VIEW: the view dropped, if present, and created;
 //   - CREATE [PUBLIC] SYNONYM s FOR t: a view of t named s; DROP SYNONYM drops it;

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "column_shape.h"
+
 namespace ociw32 {
 
 // The Oracle type of a value, as far as the statement tells it. kUnknown: the emitter leaves
@@ -83,6 +85,9 @@ struct Expr {
     // For a column: its qualifier and name as identifiers (upper-cased unless quoted).
     std::string qualifier;
     std::string column;
+    // For a column the typer found: the shape its declaration (or its inline view) gives;
+    // oracleType 0 for one it did not.
+    ColumnShape declared;
 };
 
 }  // namespace ociw32

@@ -5,18 +5,10 @@
 #include <string_view>
 #include <utility>
 
+#include "sql/sql_tokens.h"
+
 namespace ociw32 {
 namespace {
-
-// The value of a text literal: quotes removed, doubled quotes made single.
-std::string Unquote(const std::string& literal) {
-    std::string value;
-    for (size_t i = 1; i + 1 < literal.size(); ++i) {
-        value += literal[i];
-        if (literal[i] == '\'') ++i;
-    }
-    return value;
-}
 
 // Whether text is a number as TO_NUMBER reads one without a format: blanks around, a sign,
 // digits with one decimal point, an exponent.
@@ -104,7 +96,7 @@ OraCode ExpressionEmitter::EmitAs(const Expr& expr, ValueType target, std::int32
 }
 
 std::string ExpressionEmitter::LiteralDate(const Expr& literal) {
-    std::string value = Unquote(literal.text);
+    std::string value = StringValue(literal.text);
     DateTime date;
     if (sessionFormat_.Parse(value, &date) == ora::kSuccess) return DateLiteral(date);
     // The stored form is what the library itself writes for dates; it keeps working whatever
@@ -114,7 +106,7 @@ std::string ExpressionEmitter::LiteralDate(const Expr& literal) {
 }
 
 std::string ExpressionEmitter::LiteralNumber(const Expr& literal) {
-    std::string value = Unquote(literal.text);
+    std::string value = StringValue(literal.text);
     if (!IsPlainNumber(value)) return TextAsNumber(literal.text);
     size_t begin = value.find_first_not_of(' ');
     size_t end = value.find_last_not_of(' ');

@@ -325,8 +325,9 @@ bool ExpressionParser::Primary(Expr* out) {
 bool ExpressionParser::NamePrimary(Expr* out) {
     size_t start = at_;
     Node& first = nodes_[at_];
-    // SYSDATE arrives here as a call (the lexical rewrite adds its parentheses).
-    if (first.kind == NodeKind::kWord && IsReservedWord(first) && !first.IsWord("SYSDATE")) {
+    // SYSDATE, USER and UID arrive here as calls (the lexical rewrite adds their parentheses).
+    if (first.kind == NodeKind::kWord && IsReservedWord(first) && !first.IsWord("SYSDATE") &&
+        !first.IsWord("USER") && !first.IsWord("UID")) {
         return false;
     }
     ++at_;

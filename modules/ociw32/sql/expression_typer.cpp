@@ -52,6 +52,7 @@ bool Typer::ColumnOf(const ScopeTable& table, const std::string& column, Expr* e
             if (!SameName(c.name, column)) continue;
             e->type = c.type;
             e->size = c.size;
+            e->declared = c.shape;
             return true;
         }
         return false;
@@ -65,6 +66,8 @@ bool Typer::ColumnOf(const ScopeTable& table, const std::string& column, Expr* e
         ShapeFromDeclaredType(info.declared, &shape);
         e->type = FromOracleType(shape.oracleType);
         if (IsText(e->type) && shape.sizeKnown) e->size = shape.size;
+        shape.nullable = !info.notNull;
+        e->declared = std::move(shape);
         return true;
     }
     return false;
@@ -196,6 +199,8 @@ ValueType DeclaredValueType(std::string_view declared) {
     ShapeFromDeclaredType(declared, &shape);
     return FromOracleType(shape.oracleType);
 }
+
+ValueType OracleValueType(std::int16_t oracleType) { return FromOracleType(oracleType); }
 
 void TypeExpression(Expr* expr, const std::vector<ScopeTable>& scope, SchemaLookup* schema) {
     Typer(scope, schema).Type(expr);

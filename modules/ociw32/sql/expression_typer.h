@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "column_shape.h"
 #include "sql/expression.h"
 #include "sql/schema_lookup.h"
 
@@ -29,6 +30,7 @@ struct ScopeTable {
         std::string name;
         ValueType type = ValueType::kUnknown;
         std::int32_t size = 0;
+        ColumnShape shape;  // as describe gives it; oracleType 0 when not told
     };
     bool derived = false;
     std::vector<Column> columns;
@@ -36,6 +38,9 @@ struct ScopeTable {
 
 // The type of a column declared `declared` (declared_type.h), as the tree sees it.
 ValueType DeclaredValueType(std::string_view declared);
+
+// The type of a value of the internal type oracleType (kUnknown for one the tree has not).
+ValueType OracleValueType(std::int16_t oracleType);
 
 // Types `expr` and everything under it.
 void TypeExpression(Expr* expr, const std::vector<ScopeTable>& scope, SchemaLookup* schema);

@@ -265,6 +265,15 @@ Node Enclosed(NodeKind kind, std::string_view value, char quote) {
 }  // namespace
 
 Node MakeString(std::string_view value) { return Enclosed(NodeKind::kString, value, '\''); }
+std::string StringValue(std::string_view literal) {
+    std::string value;
+    for (size_t i = 1; i + 1 < literal.size(); ++i) {
+        value += literal[i];
+        if (literal[i] == '\'') ++i;
+    }
+    return value;
+}
+
 Node MakeQuoted(std::string_view name) { return Enclosed(NodeKind::kQuoted, name, '"'); }
 
 Node MakeGroup(Nodes inner) {

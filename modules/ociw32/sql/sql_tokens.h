@@ -82,7 +82,9 @@ Node MakeWord(std::string text);
 Node MakeSymbol(std::string text);
 Node MakeSpace(std::string text = " ");
 Node MakeString(std::string_view value);  // quotes added, inner quotes doubled
-Node MakeQuoted(std::string_view name);   // a quoted identifier, inner quotes doubled
+// The value of a text literal's text: quotes removed, doubled quotes made single.
+std::string StringValue(std::string_view literal);
+Node MakeQuoted(std::string_view name);  // a quoted identifier, inner quotes doubled
 Node MakeGroup(Nodes inner);
 
 // The words that can never be column names in a condition (reserved in Oracle 7).

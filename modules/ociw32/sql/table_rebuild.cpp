@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <string>
@@ -30,6 +31,26 @@ OraCode Exec(Session* session, const std::string& sql) {
     }
     session->NoteSqliteFailure();
     return MapSqliteFailure(session->db(), sqlite3_extended_errcode(session->db()), sql);
+}
+
+// The tables with a foreign key that refers to `table` (itself only with `self`).
+bool ReadReferencingTables(Session* session, const std::string& table, bool self,
+                           std::vector<std::string>* tables) {
+    tables->clear();
+    std::string sql =
+        "SELECT DISTINCT m.name FROM sqlite_master m, pragma_foreign_key_list(m.name) f WHERE "
+        "m.type = 'table' AND f.\"table\" = ?1 COLLATE NOCASE";
+    if (!self) sql += " AND m.name <> ?1 COLLATE NOCASE";
+    sqlite3_stmt* raw = nullptr;
+    sqlite3_prepare_v2(session->db(), sql.c_str(), -1, &raw, nullptr);
+    Statement read(raw);
+    if (!read) return false;
+    sqlite3_bind_text(raw, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        tables->emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
+    }
+    return rc == SQLITE_DONE;
 }
 
 bool IsClauseStart(const Node& node) {
@@ -100,11 +121,66 @@ bool IsSizeCheck(const Column::Clause& clause) {
     return clause.constraintName.rfind(kSizeCheckPrefix, 0) == 0;
 }
 
+// A constraint taken out of the definition by DISABLE: the column it was declared on (empty
+// for a table constraint) and its text.
+struct DisabledConstraint {
+    std::string column;
+    std::string text;
+};
+
 // The items of the column list: table constraints and column definitions, as text.
 struct Definition {
     std::vector<Nodes> items;
     std::string tail;  // after the list (WITHOUT ROWID, ...)
+    std::vector<DisabledConstraint> disabled;
 };
+
+// A disabled constraint is kept in the definition as a comment; its parts are written in hex,
+// so that no text of the constraint can end the comment.
+constexpr std::string_view kDisabledMark = "/* OCIW32_DISABLED ";
+
+std::string Hex(std::string_view text) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        out += digits[c >> 4];
+        out += digits[c & 0xF];
+    }
+    return out.empty() ? "-" : out;
+}
+
+bool Unhex(std::string_view hex, std::string* out) {
+    out->clear();
+    if (hex == "-") return true;
+    if (hex.size() % 2 != 0) return false;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        int value = 0;
+        for (char c : hex.substr(i, 2)) {
+            if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+            value = value * 16 + (std::isdigit(static_cast<unsigned char>(c))
+                                      ? c - '0'
+                                      : std::toupper(static_cast<unsigned char>(c)) - 'A' + 10);
+        }
+        *out += static_cast<char>(value);
+    }
+    return true;
+}
+
+std::string DisabledComment(const DisabledConstraint& disabled) {
+    return std::string(kDisabledMark) + Hex(disabled.column) + " " + Hex(disabled.text) + " */";
+}
+
+bool ReadDisabledComment(const Node& comment, DisabledConstraint* out) {
+    std::string_view text = comment.text;
+    if (text.rfind(kDisabledMark, 0) != 0 || text.size() < kDisabledMark.size() + 2) return false;
+    text = text.substr(kDisabledMark.size(), text.size() - kDisabledMark.size() - 2);
+    size_t blank = text.find(' ');
+    if (blank == std::string_view::npos) return false;
+    size_t end = text.find(' ', blank + 1);
+    return Unhex(text.substr(0, blank), &out->column) &&
+           Unhex(text.substr(blank + 1, end == std::string_view::npos ? end : end - blank - 1),
+                 &out->text);
+}
 
 bool ReadDefinition(const std::string& sql, Definition* out) {
     Nodes nodes;
@@ -113,7 +189,10 @@ bool ReadDefinition(const std::string& sql, Definition* out) {
         if (!nodes[i].IsGroup()) continue;
         Nodes current;
         for (const Node& node : nodes[i].inner) {
-            if (node.IsSymbol(",")) {
+            DisabledConstraint disabled;
+            if (node.kind == NodeKind::kComment && ReadDisabledComment(node, &disabled)) {
+                out->disabled.push_back(std::move(disabled));
+            } else if (node.IsSymbol(",")) {
                 out->items.push_back(std::move(current));
                 current.clear();
             } else {
@@ -148,10 +227,181 @@ std::string ConstraintName(const Nodes& item) {
 
 bool HasPrimaryKey(const Nodes& item) { return FindWord(item, 0, item.size(), "PRIMARY") != kNone; }
 
+// The word that says what a constraint (or a column clause) is, after its CONSTRAINT name.
+const Node* ConstraintKind(const Nodes& item) {
+    size_t i = NextSignificant(item, 0);
+    if (i < item.size() && item[i].IsWord("CONSTRAINT")) {
+        i = NextSignificant(item, NextSignificant(item, i + 1) + 1);
+    }
+    return i < item.size() ? &item[i] : nullptr;
+}
+
+bool IsKey(const Nodes& item) {
+    const Node* kind = ConstraintKind(item);
+    return kind != nullptr && (kind->IsWord("PRIMARY") || kind->IsWord("UNIQUE"));
+}
+
+// The table a foreign key (FOREIGN KEY ... REFERENCES t, or a column's REFERENCES t) refers
+// to, or empty for any other constraint.
+std::string ReferencedTable(const Nodes& item) {
+    const Node* kind = ConstraintKind(item);
+    if (kind == nullptr || !(kind->IsWord("FOREIGN") || kind->IsWord("REFERENCES"))) return {};
+    size_t references = FindWord(item, 0, item.size(), "REFERENCES");
+    if (references == kNone) return {};
+    size_t name = NextSignificant(item, references + 1);
+    return name < item.size() && item[name].IsName() ? item[name].Identifier() : std::string();
+}
+
+// Whether a constraint's text is the one named `name` (empty: the primary key).
+bool IsNamed(const Nodes& item, const std::string& name) {
+    return name.empty() ? HasPrimaryKey(item) && IsKey(item) : SameName(ConstraintName(item), name);
+}
+
+Nodes Tokens(const std::string& text) {
+    Nodes nodes;
+    if (Tokenize(text, &nodes) != ora::kSuccess) nodes.clear();
+    return nodes;
+}
+
+// Whether a foreign key of any table (this one included) refers to `table`. A schema that
+// cannot be read counts as referenced: a key then stays.
+bool IsReferenced(Session* session, const std::string& table) {
+    std::vector<std::string> tables;
+    return !ReadReferencingTables(session, table, true, &tables) || !tables.empty();
+}
+
+// Takes the constraint `name` (empty: the primary key) out of the items into d->disabled.
+// *found is cleared when the table has no such enabled constraint.
+OraCode Disable(Session* session, const std::string& table, const std::string& name, Definition* d,
+                bool* found) {
+    *found = true;
+    std::vector<Nodes>& items = d->items;
+    auto dependents = [&](const Nodes& constraint) {
+        return IsKey(constraint) && IsReferenced(session, table);
+    };
+    for (size_t k = 0; k < items.size(); ++k) {
+        if (IsTableConstraint(items[k])) {
+            if (!IsNamed(items[k], name)) continue;
+            if (dependents(items[k])) return ora::kDependenciesExist;
+            d->disabled.push_back({{}, Render(items[k])});
+            items.erase(items.begin() + static_cast<std::ptrdiff_t>(k));
+            return ora::kSuccess;
+        }
+        Column column = ReadColumn(items[k]);
+        for (size_t c = 0; c < column.clauses.size(); ++c) {
+            Nodes clause = Tokens(column.clauses[c].text);
+            if (!IsNamed(clause, name)) continue;
+            if (dependents(clause)) return ora::kDependenciesExist;
+            d->disabled.push_back({column.name, column.clauses[c].text});
+            column.clauses.erase(column.clauses.begin() + static_cast<std::ptrdiff_t>(c));
+            items[k] = Tokens(WriteColumn(column));
+            return ora::kSuccess;
+        }
+    }
+    *found = false;
+    return ora::kSuccess;
+}
+
+bool IsDisabled(const Definition& d, const std::string& name) {
+    return std::any_of(d.disabled.begin(), d.disabled.end(), [&](const DisabledConstraint& off) {
+        return IsNamed(Tokens(off.text), name);
+    });
+}
+
+bool IsEnabled(const Definition& d, const std::string& name) {
+    for (const Nodes& item : d.items) {
+        if (IsTableConstraint(item)) {
+            if (IsNamed(item, name)) return true;
+            continue;
+        }
+        for (const Column::Clause& clause : ReadColumn(item).clauses) {
+            if (IsNamed(Tokens(clause.text), name)) return true;
+        }
+    }
+    return false;
+}
+
+// A column's name as written, as an identifier.
+std::string ColumnIdentifier(const std::string& written) {
+    Nodes nodes = Tokens(written);
+    size_t first = NextSignificant(nodes, 0);
+    return first < nodes.size() ? nodes[first].Identifier() : written;
+}
+
+// Puts the disabled constraint `name` back into the items; *found is cleared when there is
+// none of that name.
+OraCode Enable(const std::string& name, Definition* d, bool* found) {
+    *found = false;
+    for (size_t k = 0; k < d->disabled.size(); ++k) {
+        DisabledConstraint disabled = d->disabled[k];
+        if (!IsNamed(Tokens(disabled.text), name)) continue;
+        *found = true;
+        d->disabled.erase(d->disabled.begin() + static_cast<std::ptrdiff_t>(k));
+        if (disabled.column.empty()) {
+            d->items.push_back(Tokens(disabled.text));
+            return ora::kSuccess;
+        }
+        for (Nodes& item : d->items) {
+            if (IsTableConstraint(item)) continue;
+            Column column = ReadColumn(item);
+            if (!SameName(ColumnIdentifier(column.name), ColumnIdentifier(disabled.column))) {
+                continue;
+            }
+            Column::Clause clause;
+            clause.text = disabled.text;
+            column.clauses.push_back(std::move(clause));
+            item = Tokens(WriteColumn(column));
+            return ora::kSuccess;
+        }
+        return ora::kInvalidColumnName;  // the column was dropped while the constraint was off
+    }
+    return ora::kSuccess;
+}
+
+// Drops every foreign key (enabled or disabled) that refers to `parent`.
+void DropForeignKeysTo(const std::string& parent, Definition* d) {
+    std::vector<Nodes>& items = d->items;
+    for (size_t k = items.size(); k-- > 0;) {
+        if (IsTableConstraint(items[k])) {
+            if (SameName(ReferencedTable(items[k]), parent)) {
+                items.erase(items.begin() + static_cast<std::ptrdiff_t>(k));
+            }
+            continue;
+        }
+        Column column = ReadColumn(items[k]);
+        size_t before = column.clauses.size();
+        std::erase_if(column.clauses, [&](const Column::Clause& clause) {
+            return SameName(ReferencedTable(Tokens(clause.text)), parent);
+        });
+        if (column.clauses.size() != before) items[k] = Tokens(WriteColumn(column));
+    }
+    std::erase_if(d->disabled, [&](const DisabledConstraint& disabled) {
+        return SameName(ReferencedTable(Tokens(disabled.text)), parent);
+    });
+}
+
 // Applies the change to the items; 0 or the Oracle code of a change that does not fit.
-OraCode Apply(Session* session, const TableChange& change, Definition* d) {
+OraCode Apply(Session* session, const std::string& table, const TableChange& change,
+              Definition* d) {
     std::vector<Nodes>& items = d->items;
     switch (change.kind) {
+        case TableChange::Kind::kDisableConstraint: {
+            bool found = false;
+            OraCode code = Disable(session, table, change.text, d, &found);
+            if (code != ora::kSuccess || found) return code;
+            // Disabling a disabled constraint changes nothing.
+            return IsDisabled(*d, change.text) ? ora::kSuccess : ora::kNoConstraintToDisable;
+        }
+        case TableChange::Kind::kEnableConstraint: {
+            bool found = false;
+            OraCode code = Enable(change.text, d, &found);
+            if (code != ora::kSuccess || found) return code;
+            // Enabling an enabled constraint changes nothing.
+            return IsEnabled(*d, change.text) ? ora::kSuccess : ora::kNoConstraintToEnable;
+        }
+        case TableChange::Kind::kDropForeignKeysTo:
+            DropForeignKeysTo(change.text, d);
+            return ora::kSuccess;
         case TableChange::Kind::kAddConstraint: {
             Nodes added;
             OraCode code = Tokenize(change.text, &added);
@@ -274,6 +524,7 @@ OraCode Rebuild(Session* session, const std::string& table, const std::string& s
     std::string quoted = MakeQuoted(table).text;
     std::string create = std::string("CREATE TABLE \"") + kNewTable + "\" (";
     for (size_t k = 0; k < d.items.size(); ++k) create += (k ? "," : "") + Render(d.items[k]);
+    for (const DisabledConstraint& disabled : d.disabled) create += " " + DisabledComment(disabled);
     create += ")" + d.tail;
 
     // The table's own indexes and triggers, made again after the swap.
@@ -330,7 +581,8 @@ OraCode ColumnListItemSql(Session* session, const std::string& oracle, std::stri
     OraCode code = Tokenize("CREATE TABLE OCIW32_X (" + oracle + ")", &nodes);
     if (code != ora::kSuccess) return code;
     std::string sql;
-    code = RewriteDialect(&nodes, StatementKind::kDdl, &session->schema(), session->dateFormat(), &sql);
+    code = RewriteDialect(&nodes, StatementKind::kDdl, &session->schema(), session->dateFormat(),
+                          &sql);
     if (code != ora::kSuccess) return code;
     size_t open = sql.find('(');
     size_t close = sql.rfind(')');
@@ -363,7 +615,7 @@ OraCode RebuildTable(Session* session, const std::string& table, const TableChan
     Definition definition;
     if (!ReadDefinition(sql, &definition)) return ora::kInternalError;
     session->schema().Forget();
-    OraCode code = Apply(session, change, &definition);
+    OraCode code = Apply(session, table, change, &definition);
     if (code != ora::kSuccess) {
         session->SetDetail("the constraint does not fit table " + table);
         return code;
@@ -386,6 +638,11 @@ OraCode RebuildTable(Session* session, const std::string& table, const TableChan
                  nullptr);
     session->schema().Forget();
     return code;
+}
+
+bool ReferencingTables(Session* session, const std::string& table,
+                       std::vector<std::string>* tables) {
+    return ReadReferencingTables(session, table, false, tables);
 }
 
 }  // namespace ociw32
