@@ -339,9 +339,9 @@ TEST_F(ServerTest, FormsNotTranslatedAndServerErrorsAreRefusedWithTheirReason) {
         int code;
         const char* says;
     } cases[] = {
-        {"SELECT SUBSTR(name, 1, 2) FROM items", 3001, "SUBSTR"},
+        {"SELECT TO_CHAR(added, 'YEAR') FROM items", 3001, "YEAR"},
         {"SELECT id FROM items CONNECT BY PRIOR id = qty", 3001, "CONNECT"},
-        {"SELECT id FROM items WHERE added || 'x' = 'x'", 3001, "date format"},
+        {"SELECT id FROM items WHERE TO_DATE(name) = added", 3001, "read as a date"},
         {"SELECT ROWID FROM items", 3001, "ROWID"},
         {"SELECT 1 / 0 FROM DUAL", 1476, "zero"},
         {"SELECT id FROM items WHERE id = :1", 1008, "placeholders"},
