@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "pg/pg_call.h"
+
 namespace ociw32 {
 namespace {
 
@@ -41,7 +43,19 @@ long LocalOffsetSeconds() {
     return static_cast<long>(std::difftime(now, std::mktime(&utc)));
 }
 
+std::string PathStep(const std::string& row) {
+    return "lpad(CAST(" + row + " AS text), 12, '0') || '/'";
+}
+
 }  // namespace
+
+std::string PgEmitter::RootPath(const std::string& row) { return "('/' || " + PathStep(row) + ")"; }
+
+std::string PgEmitter::ChildPath(const std::string& parentPath, const std::string& row) {
+    return "(CASE WHEN strpos(" + parentPath + ", '/' || " + PathStep(row) + ") > 0 THEN " +
+           PgRaise(ora::kConnectByLoop, "text") + " ELSE " + parentPath + " || " + PathStep(row) +
+           " END)";
+}
 
 std::string PgEmitter::Written(const PgWritten& written) {
     if (written.code != ora::kSuccess) {

@@ -15,6 +15,9 @@
 // left as it is (the fetch makes '' NULL, and the describe keeps the table's type); a sort or
 // group key and DISTINCT over such data still tell '' from NULL there.
 //
+// A CONNECT BY loop (ORA-01436) fails on the server through PgRaise (pg_call.h), whose
+// code the session reads back from the server's message.
+//
 // Function calls: SYSDATE and USER are written here, TO_DATE of literals is read by the
 // client at translation time with its own date reader; every other function, and the
 // conversions Oracle makes silently between dates or numbers and text, are written by the
@@ -25,14 +28,20 @@
 
 #include "pg/pg_functions.h"
 #include "sql/expression_emitter.h"
+#include "sql/hierarchical_query.h"
 
 namespace ociw32 {
 
-class PgEmitter : public ExpressionEmitter {
+class PgEmitter : public ExpressionEmitter, public HierarchyTarget {
 public:
     // sessionFormat must outlive the emitter.
     explicit PgEmitter(const DateFormat& sessionFormat)
         : ExpressionEmitter(sessionFormat), session_(sessionFormat) {}
+
+    // A hierarchical query's path: '/' and each row number in 12 digits with a '/' after it,
+    // so that text order is hierarchical order.
+    std::string RootPath(const std::string& row) override;
+    std::string ChildPath(const std::string& parentPath, const std::string& row) override;
 
 protected:
     std::string DateAsText(const std::string& date) override;
