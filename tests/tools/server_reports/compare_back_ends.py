@@ -63,18 +63,27 @@ def main():
                              text=True, check=True)
         return table.stdout + csv.stdout
 
-    expected = {}
-    for report in ON_SERVER:
+    def compare(report):
+        """The saved data of report over SQLite (None when it fails), and the faults found."""
         local = run(report, work / (report + "-file.dbf"))
         if local.returncode != 0:
-            failures.append("%s over SQLite: %s" % (report, local.stderr))
-            continue
-        expected[report] = shown(work / (report + "-file.dbf"))
+            return None, ["%s over SQLite: %s" % (report, local.stderr)]
+        wanted = shown(work / (report + "-file.dbf"))
         remote = run(report, work / (report + "-server.dbf"), uri)
         if remote.returncode != 0:
-            failures.append("%s on the server: %s" % (report, remote.stderr))
-        elif shown(work / (report + "-server.dbf")) != expected[report]:
-            failures.append("%s: the saved data differs between the back ends" % report)
+            return wanted, ["%s on the server: %s" % (report, remote.stderr)]
+        if shown(work / (report + "-server.dbf")) != wanted:
+            return wanted, ["%s: the saved data differs between the back ends" % report]
+        return wanted, []
+
+    # The reports side by side (each writes files of its own): under Wine every run of the
+    # tool costs a start of its own, and one after another they take minutes.
+    expected = {}
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        for report, (wanted, faults) in zip(ON_SERVER, pool.map(compare, ON_SERVER)):
+            if wanted is not None:
+                expected[report] = wanted
+            failures += faults
 
     # Eight runs at once against the one server.
     def one_of_eight(k):
