@@ -571,6 +571,28 @@ TEST_F(ServerFunctionsTest, NumbersAreWrittenByEveryModelElement) {
     });
 }
 
+// Calls in every clause a report writes them in: grouped, aggregated, sorted, compared.
+TEST_F(ServerFunctionsTest, CallsWorkInEveryClause) {
+    const char* const statements[] = {
+        "SELECT TO_CHAR(d, 'YYYY') FROM fx GROUP BY TO_CHAR(d, 'YYYY')",
+        "SELECT UPPER(s) FROM fx GROUP BY UPPER(s)",
+        "SELECT SUBSTR(s, 1, 3) FROM fx GROUP BY SUBSTR(s, 1, 3) HAVING COUNT(*) = 1",
+        "SELECT COUNT(*) FROM fx WHERE LENGTH(s) > 5 AND INSTR(s, 'o') = 5",
+        "SELECT MAX(TO_CHAR(n)) FROM fx",
+        "SELECT TO_CHAR(SUM(n), '999.99') FROM fx",
+        "SELECT ROUND(AVG(n), 1) FROM fx",
+        "SELECT k FROM fx ORDER BY UPPER(s), TO_CHAR(d, 'MM')",
+        "SELECT NVL(MAX(z), 'none') FROM fx",
+        "SELECT DECODE(COUNT(*), 1, 'one', 'many') FROM fx",
+        "SELECT k FROM fx WHERE TO_DATE(u, 'YYYY-MM-DD HH24:MI:SS') < d",
+        "SELECT k FROM fx WHERE k IN (SELECT MOD(k, 2) FROM fx)",
+        "SELECT LPAD(TO_CHAR(k), 4, '0') FROM fx WHERE ADD_MONTHS(d, 1) > d",
+    };
+    for (const char* sql : statements) {
+        EXPECT_EQ(ServerValue(sql), Value(sql)) << sql << "\non the server: " << ServerDetail();
+    }
+}
+
 TEST_F(ServerFunctionsTest, FormsTheServerCannotComputeExactlyAreRefused) {
     const std::string refused = "ORA-03001";
     CheckServer({
