@@ -416,7 +416,7 @@ TEST_F(ServerTest, FormsNotTranslatedAndServerErrorsAreRefusedWithTheirReason) {
         int code;
         const char* says;
     } cases[] = {
-        {"SELECT TO_CHAR(added, 'YEAR') FROM items", 3001, "YEAR"},
+        {"SELECT TO_CHAR(added, 'DDDSP') FROM items", 3001, "DDDSP"},
         {"SELECT id FROM items WHERE TO_DATE(name, 'FXDD-MON-YY') = added", 3001, "FXDD"},
         {"SELECT ROWID FROM items", 3001, "ROWID"},
         {"SELECT 1 / 0 FROM DUAL", 1476, "zero"},
