@@ -34,16 +34,16 @@ std::string ServerUri() {
 // server holds it as '', which Oracle cannot tell from NULL).
 const char kSqliteTable[] =
     "CREATE TABLE fx (k NUMBER, n NUMBER, s VARCHAR2(20), c CHAR(6), d DATE, z VARCHAR2(5), "
-    "t VARCHAR2(20), u VARCHAR2(30))";
+    "t VARCHAR2(20), u VARCHAR2(30), r LONG RAW)";
 const char kSqliteRow[] =
     "INSERT INTO fx VALUES (1, -7.25, 'Hello World', 'ab', TO_DATE('1996-02-29 13:45:30', "
-    "'YYYY-MM-DD HH24:MI:SS'), NULL, '04-JUL-95', '1995-07-04 13:05:09')";
+    "'YYYY-MM-DD HH24:MI:SS'), NULL, '04-JUL-95', '1995-07-04 13:05:09', NULL)";
 const char kServerTable[] =
     "CREATE TABLE fx (k numeric, n numeric, s varchar(20), c char(6), d timestamp(0), "
-    "z varchar(5), t varchar(20), u varchar(30))";
+    "z varchar(5), t varchar(20), u varchar(30), r bytea)";
 const char kServerRow[] =
     "INSERT INTO fx VALUES (1, -7.25, 'Hello World', 'ab', '1996-02-29 13:45:30', '', "
-    "'04-JUL-95', '1995-07-04 13:05:09')";
+    "'04-JUL-95', '1995-07-04 13:05:09', '\\x4142')";
 
 struct Case {
     const char* expression;
@@ -470,6 +470,19 @@ TEST_F(ServerFunctionsTest, DatesAreWrittenByEveryModelElement) {
         {"TO_CHAR(d, 'HH24SP MISPTH')", "THIRTEEN FORTY-FIFTH"},
         {"TO_CHAR(d, 'FMMonthFMDD')", "February29"},
         {"TO_CHAR(d, 'YYYYTH DDDTH')", "1996TH 060TH"},
+        {"TO_CHAR(d, 'YEAR')", "NINETEEN NINETY-SIX"},
+        {"TO_CHAR(d, 'Year')", "Nineteen Ninety-Six"},
+        {"TO_CHAR(d, 'syear')", " nineteen ninety-six"},
+        {"TO_CHAR(d, 'FMSYEAR')", "NINETEEN NINETY-SIX"},
+        {"TO_CHAR(TO_DATE('1900-01-01', 'YYYY-MM-DD'), 'YEAR')", "NINETEEN HUNDRED"},
+        {"TO_CHAR(TO_DATE('2000-01-01', 'YYYY-MM-DD'), 'YEAR')", "TWO THOUSAND"},
+        {"TO_CHAR(TO_DATE('2005-01-01', 'YYYY-MM-DD'), 'YEAR')", "TWO THOUSAND FIVE"},
+        {"TO_CHAR(TO_DATE('2010-01-01', 'YYYY-MM-DD'), 'Year')", nullptr},
+        {"TO_CHAR(TO_DATE('0007-01-01', 'YYYY-MM-DD'), 'YEAR')", nullptr},
+        {"TO_CHAR(TO_DATE('0100-01-01', 'YYYY-MM-DD'), 'YEAR')", nullptr},
+        {"TO_CHAR(TO_DATE('0105-01-01', 'YYYY-MM-DD'), 'YEAR')", nullptr},
+        {"TO_CHAR(TO_DATE('1005-01-01', 'YYYY-MM-DD'), 'YEAR')", nullptr},
+        {"TO_CHAR(TO_DATE('9999-01-01', 'YYYY-MM-DD'), 'YEAR')", nullptr},
         {"TO_CHAR(TO_DATE('0001-01-01', 'YYYY-MM-DD'), 'YYYY-MM-DD Dy J IW IYYY WW CC')", nullptr},
         {"TO_CHAR(TO_DATE('9999-12-31 23:59:59', 'YYYY-MM-DD HH24:MI:SS'), "
          "'YYYY-MM-DD HH24:MI:SS DDD Day J CC IW IYYY')",
@@ -596,7 +609,9 @@ TEST_F(ServerFunctionsTest, CallsWorkInEveryClause) {
 TEST_F(ServerFunctionsTest, FormsTheServerCannotComputeExactlyAreRefused) {
     const std::string refused = "ORA-03001";
     CheckServer({
-        {"TO_CHAR(d, 'YEAR')", refused.c_str()},
+        {"TO_CHAR(d, 'DDDSP')", refused.c_str()},
+        // The server's text of bytea is its hexadecimal escape.
+        {"LENGTH(r)", refused.c_str()},
         {"TO_CHAR(d, 'YYYYSP')", refused.c_str()},
         {"TO_CHAR(d, 'JSP')", refused.c_str()},
         {"TO_CHAR(d, s)", refused.c_str()},
