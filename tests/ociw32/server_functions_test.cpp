@@ -33,15 +33,17 @@ std::string ServerUri() {
 // blanks, a date on the last day of a leap February, and a text that is NULL in Oracle (the
 // server holds it as '', which Oracle cannot tell from NULL).
 const char kSqliteTable[] =
-    "CREATE TABLE fx (k NUMBER, n NUMBER, s VARCHAR2(20), c CHAR(6), d DATE, z VARCHAR2(5))";
+    "CREATE TABLE fx (k NUMBER, n NUMBER, s VARCHAR2(20), c CHAR(6), d DATE, z VARCHAR2(5), "
+    "t VARCHAR2(20), u VARCHAR2(30), r LONG RAW)";
 const char kSqliteRow[] =
     "INSERT INTO fx VALUES (1, -7.25, 'Hello World', 'ab', TO_DATE('1996-02-29 13:45:30', "
-    "'YYYY-MM-DD HH24:MI:SS'), NULL)";
+    "'YYYY-MM-DD HH24:MI:SS'), NULL, '04-JUL-95', '1995-07-04 13:05:09', NULL)";
 const char kServerTable[] =
     "CREATE TABLE fx (k numeric, n numeric, s varchar(20), c char(6), d timestamp(0), "
-    "z varchar(5))";
+    "z varchar(5), t varchar(20), u varchar(30), r bytea)";
 const char kServerRow[] =
-    "INSERT INTO fx VALUES (1, -7.25, 'Hello World', 'ab', '1996-02-29 13:45:30', '')";
+    "INSERT INTO fx VALUES (1, -7.25, 'Hello World', 'ab', '1996-02-29 13:45:30', '', "
+    "'04-JUL-95', '1995-07-04 13:05:09', '\\x4142')";
 
 struct Case {
     const char* expression;
@@ -226,6 +228,24 @@ TEST_F(ServerFunctionsTest, TextsBecomeNumbersAsOracleReadsThem) {
         {"TO_NUMBER('.')", "ORA-01722"},
         {"TO_NUMBER('1 000')", "ORA-01722"},
         {"TO_NUMBER(n)", "-7.25"},
+        {"TO_NUMBER('1,234.50', '9,999.99')", "1234.5"},
+        {"TO_NUMBER(' -12 ', '999')", "-12"},
+        {"TO_NUMBER('$1,234', '$9,999')", "1234"},
+        {"TO_NUMBER('<15>', '99PR')", "-15"},
+        {"TO_NUMBER('15-', '99MI')", "-15"},
+        {"TO_NUMBER('15+', '99S')", "15"},
+        {"TO_NUMBER('1234', '99V99')", "12.34"},
+        {"TO_NUMBER('1234', '999')", "ORA-01722"},
+        {"TO_NUMBER('1.234', '9.99')", "ORA-01722"},
+        {"TO_NUMBER('1.5', '99')", "ORA-01722"},
+        {"TO_NUMBER('1.2,3', '9.999')", "ORA-01722"},
+        {"TO_NUMBER('abc', '999')", "ORA-01722"},
+        {"TO_NUMBER('  ', '999')", "ORA-01722"},
+        {"TO_NUMBER('.', '9.9')", "ORA-01722"},
+        {"TO_NUMBER('12', 'XYZ')", "ORA-01481"},
+        {"TO_NUMBER(s, '999')", "ORA-01722"},
+        {"TO_NUMBER(z, '999')", "~"},
+        {"TO_NUMBER(SUBSTR(u, 1, 4), '9999')", "1995"},
     });
 }
 
@@ -450,6 +470,19 @@ TEST_F(ServerFunctionsTest, DatesAreWrittenByEveryModelElement) {
         {"TO_CHAR(d, 'HH24SP MISPTH')", "THIRTEEN FORTY-FIFTH"},
         {"TO_CHAR(d, 'FMMonthFMDD')", "February29"},
         {"TO_CHAR(d, 'YYYYTH DDDTH')", "1996TH 060TH"},
+        {"TO_CHAR(d, 'YEAR')", "NINETEEN NINETY-SIX"},
+        {"TO_CHAR(d, 'Year')", "Nineteen Ninety-Six"},
+        {"TO_CHAR(d, 'syear')", " nineteen ninety-six"},
+        {"TO_CHAR(d, 'FMSYEAR')", "NINETEEN NINETY-SIX"},
+        {"TO_CHAR(TO_DATE('1900-01-01', 'YYYY-MM-DD'), 'YEAR')", "NINETEEN HUNDRED"},
+        {"TO_CHAR(TO_DATE('2000-01-01', 'YYYY-MM-DD'), 'YEAR')", "TWO THOUSAND"},
+        {"TO_CHAR(TO_DATE('2005-01-01', 'YYYY-MM-DD'), 'YEAR')", "TWO THOUSAND FIVE"},
+        {"TO_CHAR(TO_DATE('2010-01-01', 'YYYY-MM-DD'), 'Year')", nullptr},
+        {"TO_CHAR(TO_DATE('0007-01-01', 'YYYY-MM-DD'), 'YEAR')", nullptr},
+        {"TO_CHAR(TO_DATE('0100-01-01', 'YYYY-MM-DD'), 'YEAR')", nullptr},
+        {"TO_CHAR(TO_DATE('0105-01-01', 'YYYY-MM-DD'), 'YEAR')", nullptr},
+        {"TO_CHAR(TO_DATE('1005-01-01', 'YYYY-MM-DD'), 'YEAR')", nullptr},
+        {"TO_CHAR(TO_DATE('9999-01-01', 'YYYY-MM-DD'), 'YEAR')", nullptr},
         {"TO_CHAR(TO_DATE('0001-01-01', 'YYYY-MM-DD'), 'YYYY-MM-DD Dy J IW IYYY WW CC')", nullptr},
         {"TO_CHAR(TO_DATE('9999-12-31 23:59:59', 'YYYY-MM-DD HH24:MI:SS'), "
          "'YYYY-MM-DD HH24:MI:SS DDD Day J CC IW IYYY')",
@@ -467,6 +500,44 @@ TEST_F(ServerFunctionsTest, DatesAreWrittenByEveryModelElement) {
         {"TO_DATE('29-FEB-96')", "2096-02-29 00:00:00"},
         {"TO_DATE('1996-02-30', 'YYYY-MM-DD')", "ORA-01847"},
         {"TO_DATE(NULL)", "~"},
+    });
+}
+
+TEST_F(ServerFunctionsTest, TextsAreReadAsDatesAsTheClientReadsThem) {
+    Check({
+        {"TO_DATE(t)", "2095-07-04 00:00:00"},
+        {"TO_DATE(t, 'DD-MONTH-RR')", "1995-07-04 00:00:00"},
+        {"TO_DATE(REPLACE(t, '04', '4th'), 'DD-MON-YY')", "2095-07-04 00:00:00"},
+        {"TO_DATE(REPLACE(t, 'JUL', 'july'), 'DD-MON-RRRR')", "1995-07-04 00:00:00"},
+        {"TO_DATE(u, 'YYYY-MM-DD HH24:MI:SS')", "1995-07-04 13:05:09"},
+        {"TO_DATE(REPLACE(u, '-', '/'), 'YYYY-MM-DD HH24:MI:SS')", "1995-07-04 13:05:09"},
+        {"TO_DATE(SUBSTR(u, 1, 10), 'YYYY-MM-DD')", "1995-07-04 00:00:00"},
+        {"TO_DATE(SUBSTR(u, 1, 7), 'YYYY-MM-DD')", "1995-07-01 00:00:00"},
+        {"TO_DATE(SUBSTR(u, 1, 4), 'YYYY-MM-DD')", nullptr},
+        {"TO_DATE(LPAD(' ', 3), 'YYYY')", nullptr},
+        {"TO_DATE(SUBSTR(u, 1, 11), 'YYYY-MM-DD')", "1995-07-04 00:00:00"},
+        {"TO_DATE(REPLACE(u, '-07-', '-13-'), 'YYYY-MM-DD HH24:MI:SS')", "ORA-01843"},
+        {"TO_DATE(REPLACE(u, '-07-04', '-06-31'), 'YYYY-MM-DD HH24:MI:SS')", "ORA-01847"},
+        {"TO_DATE(REPLACE(u, '13:', '25:'), 'YYYY-MM-DD HH24:MI:SS')", "ORA-01850"},
+        {"TO_DATE(REPLACE(u, '1995', '0000'), 'YYYY-MM-DD HH24:MI:SS')", "ORA-01841"},
+        {"TO_DATE(REPLACE(u, '1995-07-04', '1995-02-29'), 'YYYY-MM-DD HH24:MI:SS')", "ORA-01847"},
+        {"TO_DATE(TO_CHAR(d, 'J'), 'J')", "1996-02-29 00:00:00"},
+        {"TO_DATE(TO_CHAR(d, 'YYYY DDD'), 'YYYY DDD')", "1996-02-29 00:00:00"},
+        {"TO_DATE(TO_CHAR(d, 'YYYY-MM-DD SSSSS'), 'YYYY-MM-DD SSSSS')", "1996-02-29 13:45:30"},
+        {"TO_DATE(TO_CHAR(d, 'YYYY-MM-DD SSSSS'), 'YYYY-MM-DD SSSSS HH24')", "1996-02-29 13:45:30"},
+        {"TO_DATE(z, 'YYYY')", "~"},
+        {"GREATEST(d, t)", "2095-07-04 00:00:00"},
+        {"ADD_MONTHS(t, 1)", "2095-08-04 00:00:00"},
+    });
+    // Texts the client reads otherwise or fails on with its own code: the server does not
+    // guess.
+    CheckServer({
+        {"TO_DATE(u, 'YYYY-MM-DD')", "ORA-03001"},
+        {"TO_DATE(SUBSTR(u, 1, 10), 'YYYYMMDD')", "ORA-03001"},
+        {"TO_DATE(s, 'YYYY')", "ORA-03001"},
+        {"TO_DATE(t, 'DD-MON-YY FX')", "ORA-03001"},
+        // The client fails with ORA-01843: DD-MON-YY reads 95 as the month.
+        {"LEAST(d, u)", "ORA-03001"},
     });
 }
 
@@ -513,13 +584,36 @@ TEST_F(ServerFunctionsTest, NumbersAreWrittenByEveryModelElement) {
     });
 }
 
+// Calls in every clause a report writes them in: grouped, aggregated, sorted, compared.
+TEST_F(ServerFunctionsTest, CallsWorkInEveryClause) {
+    const char* const statements[] = {
+        "SELECT TO_CHAR(d, 'YYYY') FROM fx GROUP BY TO_CHAR(d, 'YYYY')",
+        "SELECT UPPER(s) FROM fx GROUP BY UPPER(s)",
+        "SELECT SUBSTR(s, 1, 3) FROM fx GROUP BY SUBSTR(s, 1, 3) HAVING COUNT(*) = 1",
+        "SELECT COUNT(*) FROM fx WHERE LENGTH(s) > 5 AND INSTR(s, 'o') = 5",
+        "SELECT MAX(TO_CHAR(n)) FROM fx",
+        "SELECT TO_CHAR(SUM(n), '999.99') FROM fx",
+        "SELECT ROUND(AVG(n), 1) FROM fx",
+        "SELECT k FROM fx ORDER BY UPPER(s), TO_CHAR(d, 'MM')",
+        "SELECT NVL(MAX(z), 'none') FROM fx",
+        "SELECT DECODE(COUNT(*), 1, 'one', 'many') FROM fx",
+        "SELECT k FROM fx WHERE TO_DATE(u, 'YYYY-MM-DD HH24:MI:SS') < d",
+        "SELECT k FROM fx WHERE k IN (SELECT MOD(k, 2) FROM fx)",
+        "SELECT LPAD(TO_CHAR(k), 4, '0') FROM fx WHERE ADD_MONTHS(d, 1) > d",
+    };
+    for (const char* sql : statements) {
+        EXPECT_EQ(ServerValue(sql), Value(sql)) << sql << "\non the server: " << ServerDetail();
+    }
+}
+
 TEST_F(ServerFunctionsTest, FormsTheServerCannotComputeExactlyAreRefused) {
     const std::string refused = "ORA-03001";
     CheckServer({
-        {"TO_CHAR(d, 'YEAR')", refused.c_str()},
+        {"TO_CHAR(d, 'DDDSP')", refused.c_str()},
+        // The server's text of bytea is its hexadecimal escape.
+        {"LENGTH(r)", refused.c_str()},
         {"TO_CHAR(d, 'YYYYSP')", refused.c_str()},
         {"TO_CHAR(d, 'JSP')", refused.c_str()},
-        {"TO_DATE(s, 'YYYY')", refused.c_str()},
         {"TO_CHAR(d, s)", refused.c_str()},
         {"TRUNC(d, s)", refused.c_str()},
         // The character of a code beyond ASCII depends on the character sets between client
@@ -528,6 +622,7 @@ TEST_F(ServerFunctionsTest, FormsTheServerCannotComputeExactlyAreRefused) {
         {"CHR(0)", refused.c_str()},
         {"NOSUCHFUNCTION(1)", refused.c_str()},
         {"TO_CHAR(5, '9.9EEEE')", refused.c_str()},
+        {"TO_NUMBER('5E+00', '9EEEE')", refused.c_str()},
         // Oracle gives the DATE's text in the session's format where the first result is NULL.
         {"DECODE(k, 0, NULL, 0, NULL, d)", refused.c_str()},
         // A value whose type the typer cannot tell is not guessed.

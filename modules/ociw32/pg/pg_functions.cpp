@@ -172,6 +172,15 @@ std::string PgCall::Text(size_t i) const {
         return "CAST(NULL AS text)";
     }
     if (t == ValueType::kNumber) return PgNumberAsText(args_[i]).sql;
+    bool raw = t == ValueType::kRaw || e.declared.oracleType == oratype::kRaw ||
+               e.declared.oracleType == oratype::kLongRaw;
+    if (raw) {
+        // The server's text of bytea is its hexadecimal escape, not the bytes.
+        if (refusal_.code == ora::kSuccess) {
+            refusal_ = PgRefused(name() + " of a RAW value on the server");
+        }
+        return "CAST(NULL AS text)";
+    }
     if (t == ValueType::kDate) {
         PgWritten written = PgDateAsText(args_[i], session_);
         if (written.code != ora::kSuccess) {
@@ -214,13 +223,15 @@ std::string PgQuote(std::string_view text) {
     return out + "'";
 }
 
-std::string PgRaise(OraCode code, std::string_view type) {
+std::string PgRaise(OraCode code, std::string_view type, std::string_view why) {
     // concat() is not folded by the planner (it is only stable), so the failure happens where
     // the expression is evaluated, never while a guard around it still holds. A text cannot
     // fail its own cast: it fails as a number first.
     std::string digits = std::to_string(code);
     digits.insert(0, 5 - std::min<size_t>(5, digits.size()), '0');
-    std::string message = "concat('ociw32 raise ORA-" + digits + "')";
+    std::string message =
+        "concat(" +
+        PgQuote("ociw32 raise ORA-" + digits + (why.empty() ? "" : ": " + std::string(why))) + ")";
     if (type == "text") return "CAST(CAST(" + message + " AS numeric) AS text)";
     return "CAST(" + message + " AS " + std::string(type) + ")";
 }

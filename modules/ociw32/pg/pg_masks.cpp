@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "pg/pg_call.h"
 
@@ -170,9 +171,45 @@ bool HasText(const DateFormat::Element& e) {
 }
 
 // One element's SQL; false when it cannot be written exactly.
+// YEAR: a year in words is said in its two halves (NINETEEN NINETY-FIVE), a whole century
+// as NINETEEN HUNDRED, and a year of a whole millennium and its first nine as TWO THOUSAND
+// [FIVE], as the client says them. Every text is the client's own for a year that has it:
+// the years below 100, which also give each half, and the centuries and millennia.
+std::string YearInWords(const DateFormat::Element& e, bool fill) {
+    DateFormat::Element words = e;
+    words.kind = Kind::kYearName;
+    DateFormat one = DateFormat::OfElement(words, fill);
+    auto said = [&one](int year) { return PgQuote(one.Format(DateTime{year, 1, 1, 0, 0, 0})); };
+    auto choice = [&](const std::string& key, auto years) {
+        std::string out = "CASE " + key;
+        for (int year : years) out += " WHEN " + std::to_string(year) + " THEN " + said(year);
+        return out + " END";
+    };
+    std::vector<int> small, hundreds, thousands;
+    for (int year = 1; year < 100; ++year) small.push_back(year);
+    for (int high = 1; high < 100; ++high) {
+        (high % 10 == 0 ? thousands : hundreds).push_back(high * 100);
+        if (high % 10 == 0) {
+            for (int low = 1; low < 10; ++low) thousands.push_back(high * 100 + low);
+        }
+    }
+    std::string body = "CASE WHEN ociw32_y < 100 THEN " + choice("ociw32_y", small) +
+                       " WHEN ociw32_y / 100 % 10 = 0 AND ociw32_y % 100 < 10 THEN " +
+                       choice("ociw32_y", thousands) + " WHEN ociw32_y % 100 = 0 THEN " +
+                       choice("ociw32_y", hundreds) + " ELSE " + choice("ociw32_y / 100", small) +
+                       " || ' ' || " + choice("ociw32_y % 100", small) + " END";
+    std::string sign = e.kind == Kind::kSignedYearName && !fill ? "' ' || " : "";
+    return "(SELECT " + sign + body + " FROM (SELECT " + Part("year") +
+           " AS ociw32_y OFFSET 0) AS ociw32_year)";
+}
+
 bool WriteElement(const DateFormat::Element& e, bool fill, std::string* out) {
     if (e.kind == Kind::kLiteral) {
         *out = PgQuote(e.literal);
+        return true;
+    }
+    if (e.kind == Kind::kYearName || e.kind == Kind::kSignedYearName) {
+        *out = YearInWords(e, fill);
         return true;
     }
     if (HasText(e)) {
@@ -296,7 +333,11 @@ PgWritten ToDate(const PgCall& call) {
 
 PgWritten ToNumber(const PgCall& call) {
     if (call.count() == 2) {
-        return PgRefused("TO_NUMBER by a format model has no form on the server yet");
+        if (IsNullLiteral(call.expr(1))) return PgSql("CAST(NULL AS numeric)");
+        if (call.expr(1).kind != Expr::Kind::kString) {
+            return PgRefused("TO_NUMBER with a format model that is not a literal");
+        }
+        return PgReadNumber(call.Text(0), Unquoted(call.expr(1).text));
     }
     if (call.count() != 1) return PgRefused("TO_NUMBER takes one or two operands");
     ValueType t = call.Type(0);
@@ -320,8 +361,8 @@ PgWritten PgWriteDate(const std::string& date, const DateFormat& model) {
         std::string part;
         if (!WriteElement(e, fill, &part)) {
             return PgRefused("the date format '" + model.Model() +
-                             "' has an element the server cannot write as Oracle does (a year "
-                             "in words, or a large number spelled)");
+                             "' has an element the server cannot write as Oracle does (SP on a "
+                             "year, a day of the year, a Julian day or SSSSS)");
         }
         text += (text.empty() ? "" : " || ") + part;
     }
@@ -335,9 +376,8 @@ PgWritten PgDateAsText(const std::string& operand, const DateFormat& model) {
     return PgWriteDate(operand, model);
 }
 
-PgWritten PgTextAsDate(const std::string&, const DateFormat& model) {
-    return PgRefused("a text read as a date by '" + model.Model() +
-                     "' has no form on the server yet");
+PgWritten PgTextAsDate(const std::string& operand, const DateFormat& model) {
+    return PgReadDate(operand, model);
 }
 
 bool WritePgFormatCall(const PgCall& call, PgWritten* out) {
