@@ -284,6 +284,10 @@ TEST_F(ServerTest, HierarchicalQueriesWalkTheTreeDepthFirst) {
          {"a", "b", "c", "d", "root"}},
         {"SELECT LEVEL, id FROM loops START WITH id = 10 CONNECT BY PRIOR next = id AND LEVEL < 3",
          {"1|10", "2|11"}},
+        // PRIOR in the select list: NULL on a root, of the column's type on the server.
+        {"SELECT name, PRIOR name, PRIOR id * 10, PRIOR LEVEL FROM org START WITH boss IS NULL "
+         "CONNECT BY PRIOR id = boss",
+         {"root|~|~|~", "a|root|10|1", "c|a|20|2", "d|c|40|3", "b|root|10|1"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Flatten(Query(c.sql)), c.rows) << c.sql << "\n" << Detail();

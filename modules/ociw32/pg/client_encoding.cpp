@@ -9,12 +9,18 @@
 
 namespace ociw32 {
 
+#ifndef _WIN32
+namespace {
+constexpr unsigned kWesternCodePage = 1252;
+}  // namespace
+#endif
+
 unsigned AnsiCodePage() {
 #ifdef _WIN32
     return GetACP();
 #else
     const char* named = std::getenv("QUEX_ANSI_CODEPAGE");
-    if (named == nullptr || *named == '\0') return 1252;
+    if (named == nullptr || *named == '\0') return kWesternCodePage;
     char* end = nullptr;
     unsigned long codePage = std::strtoul(named, &end, 10);
     // A setting that is no number names no code page the server knows.
