@@ -250,20 +250,10 @@ OraCode ClientCursor::Define(int position, const ociw32::Define& define) {
         ServerCursor* server = Server();
         return server != nullptr ? server->Define(position, define) : ora::kNoMemory;
     }
-    if (!parsed_) return ora::kNoStatementParsed;
-    if (position < 1) return ora::kVariableNotInList;
-    if (prepared_ && (kind_ != StatementKind::kQuery || position > ColumnCount())) {
-        return ora::kVariableNotInList;
-    }
-    if (!SupportedExternalType(define.externalType) || define.length < 0) {
-        return ora::kUnreasonableConversion;
-    }
-    if (defines_.size() < static_cast<size_t>(position))
-        defines_.resize(static_cast<size_t>(position));
-    defines_[static_cast<size_t>(position - 1)] = define;
-    defines_[static_cast<size_t>(position - 1)].present = true;
-    hasLongs_ |= define.externalType == 8 || define.externalType == 24;
-    return ora::kSuccess;
+    OraCode code = StoreDefine({parsed_, prepared_, kind_ == StatementKind::kQuery, ColumnCount()},
+                               position, define, &defines_);
+    if (code == ora::kSuccess) hasLongs_ |= define.externalType == 8 || define.externalType == 24;
+    return code;
 }
 
 OraCode ClientCursor::StepFailure(int rc) {

@@ -253,6 +253,23 @@ bool SupportedExternalType(int type) {
     return type == 3 || type == 4 || type == 5 || type == 8 || type == 24;
 }
 
+OraCode StoreDefine(const DefineTarget& target, int position, const Define& define,
+                    std::vector<Define>* defines) {
+    if (!target.parsed) return ora::kNoStatementParsed;
+    if (position < 1) return ora::kVariableNotInList;
+    if (target.prepared && (!target.query || position > target.columns)) {
+        return ora::kVariableNotInList;
+    }
+    if (!SupportedExternalType(define.externalType) || define.length < 0) {
+        return ora::kUnreasonableConversion;
+    }
+    size_t index = static_cast<size_t>(position - 1);
+    if (defines->size() <= index) defines->resize(index + 1);
+    (*defines)[index] = define;
+    (*defines)[index].present = true;
+    return ora::kSuccess;
+}
+
 OraCode WriteColumn(sqlite3_value* value, const ColumnConversion& conversion, const Define& define,
                     std::uint32_t row, const DateFormat& dateFormat) {
     Slot slot = SlotOf(define, row);

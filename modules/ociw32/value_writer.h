@@ -46,6 +46,21 @@ struct ColumnConversion {
 // Whether an external type is one the client converts to.
 bool SupportedExternalType(int type);
 
+// What the cursor knows when a define comes: whether a statement is parsed and prepared, and
+// for a prepared one whether it is a query and how many items it selects.
+struct DefineTarget {
+    bool parsed = false;
+    bool prepared = false;
+    bool query = false;
+    int columns = 0;
+};
+
+// Keeps define as the define of select item `position` (1-based) in *defines, as odefin does:
+// 1002 before a parse, 1007 for a position not in the select list, 1460 for a type the
+// client does not convert to or a negative length. 0 when kept.
+OraCode StoreDefine(const DefineTarget& target, int position, const Define& define,
+                    std::vector<Define>* defines);
+
 // Writes a column value of the current row (sqlite3_column_value: the caller's connection is
 // used by one thread only, which is what reading such a value needs) into row `row` of define.
 // Returns 0, 1405 (null) and 1406 (cut), which the indicators and column codes also carry, or a

@@ -2,7 +2,8 @@
 // seven operations on the textbook schema. Each case's expected rows come either from the same
 // question asked in plain SQLite over the stored values (run directly with SQLite's C API on
 // the client's database file, dates being stored 'YYYY-MM-DD HH:MM:SS' texts), or, where
-// plain SQLite cannot say it simply, from rows worked out by hand.
+// plain SQLite cannot say it simply, from rows worked out by hand. The same cases run on each
+// back end (corpus_back_end.h) against the expected rows of that file.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <random>
 
 #include "client_fixture.h"
+#include "corpus_back_end.h"
 #include "textbook_schema.h"
 
 namespace ociw32_test {
@@ -54,9 +56,22 @@ protected:
         LogOn(path_.c_str());
         for (int i = 0; i < kSharedStatements; ++i) MustRun(kSampleSchema[i]);
         for (const char* sql : kTextbookSchema) MustRun(sql);
+        ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &plain_, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        backEnd_ = MakeCorpusBackEnd();
+        std::string why;
+        bool fatal = false;
+        std::string connect = backEnd_->Open(path_, &why, &fatal);
+        if (connect.empty()) {
+            if (fatal) FAIL() << why;
+            GTEST_SKIP() << why;
+        }
+        if (connect != path_) {
+            OciCloseCursor(&cursor_);
+            OciLogOff(&login_);
+            LogOn(connect.c_str());
+        }
         // The format report users set: two-digit years in the nearest century.
         MustRun("ALTER SESSION SET NLS_DATE_FORMAT = 'DD-MON-RR'");
-        ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &plain_, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     }
 
     void TearDown() override {
@@ -82,16 +97,36 @@ protected:
         return rows;
     }
 
+    // Reports a failure unless the back end lists it for the case with that code.
+    void ExpectListedFailure(std::string_view what, int code) {
+        const CorpusOutcome* listed = backEnd_->Listed(what);
+        if (listed != nullptr && listed->code == code) return;
+        if (listed != nullptr) {
+            ADD_FAILURE() << "ORA-" << code << " where the back end lists ORA-" << listed->code
+                          << " (" << listed->reason << "): " << Detail();
+        } else {
+            ADD_FAILURE() << "ORA-" << code << ", not listed for this back end: " << Detail();
+        }
+    }
+
     void RunCases(const std::vector<CorpusCase>& cases) {
         for (const CorpusCase& c : cases) {
             SCOPED_TRACE(std::string(c.what) + "\n" + c.oracle);
-            std::vector<std::string> got = Flatten(Query(c.oracle));
+            int code = 0;
+            std::vector<std::string> got = Flatten(Query(c.oracle, &code));
+            if (code != 0) {
+                ExpectListedFailure(c.what, code);
+                continue;
+            }
             std::vector<std::string> expected = c.sqlite != nullptr ? Plain(c.sqlite) : c.rows;
             if (std::string_view(c.oracle).find("ORDER BY") == std::string_view::npos) {
                 std::sort(got.begin(), got.end());
                 std::sort(expected.begin(), expected.end());
             }
             EXPECT_EQ(got, expected);
+            if (got == expected && backEnd_->Listed(c.what) != nullptr) {
+                std::printf("[  NOTE    ] listed as failing, but gives its rows now: %s\n", c.what);
+            }
         }
     }
 
@@ -104,6 +139,7 @@ protected:
 
     std::string path_;
     sqlite3* plain_ = nullptr;
+    std::unique_ptr<CorpusBackEnd> backEnd_;
 };
 
 TEST_F(QueryCorpusTest, SelectionAndOrdering) {
@@ -576,8 +612,12 @@ TEST_F(QueryCorpusTest, ChangesConvertValuesAndConditionsAsOracleDoes) {
     };
     for (const Change& c : cases) {
         SCOPED_TRACE(std::string(c.what) + "\n" + c.statement);
-        MustRun(c.statement);
-        EXPECT_EQ(Flatten(Query(c.check)), c.rows);
+        int code = Run(c.statement);
+        if (code == 0) {
+            EXPECT_EQ(Flatten(Query(c.check)), c.rows);
+        } else {
+            ExpectListedFailure(c.what, code);
+        }
         MustRun("ROLLBACK");
     }
 }
@@ -611,7 +651,10 @@ TEST_F(QueryCorpusTest, FailuresCarryOraclesCodes) {
         {"SELECT DEPTNO, MAX(AVG(SAL)) FROM EMP GROUP BY DEPTNO", 937},
     };
     for (const Failing& c : cases) {
-        EXPECT_EQ(Failure(c.statement), c.code) << c.statement << "\n" << Detail();
+        SCOPED_TRACE(c.statement);
+        int code = Failure(c.statement);
+        if (code == c.code) continue;
+        ExpectListedFailure(c.statement, code);
     }
 }
 

@@ -114,8 +114,10 @@ TEST_F(ServerTest, DescribeGivesTheOracleTypeOfEveryMappedServerType) {
         std::int32_t size;
         std::int16_t precision, scale;
         const char* name;
+        std::int16_t nullOk = 1;  // a table column as declared, an expression always
     } cases[] = {
-        {"id", OCI7_TYPE_NUMBER, 22, 10, 0, "ID"},
+        {"id", OCI7_TYPE_NUMBER, 22, 10, 0, "ID", 0},
+        {"id + 0", OCI7_TYPE_NUMBER, 22, 0, 0, "ID+0"},
         {"code", OCI7_TYPE_CHAR, 4, 0, 0, "CODE"},
         {"name", OCI7_TYPE_VARCHAR2, 20, 0, 0, "NAME"},
         {"price", OCI7_TYPE_NUMBER, 22, 8, 2, "PRICE"},
@@ -135,10 +137,10 @@ TEST_F(ServerTest, DescribeGivesTheOracleTypeOfEveryMappedServerType) {
         std::string sql = std::string("SELECT ") + c.item + " FROM items";
         ASSERT_EQ(oparse(cursor(), sql.c_str(), -1, 1, 2), 0) << sql;
         std::int32_t size = -1, nameLength = 30;
-        std::int16_t type = -1, precision = -1, scale = -1;
+        std::int16_t type = -1, precision = -1, scale = -1, nullOk = -1;
         char name[32] = {};
         ASSERT_EQ(odescr(cursor(), 1, &size, &type, name, &nameLength, nullptr, &precision, &scale,
-                         nullptr),
+                         &nullOk),
                   0)
             << sql << "\n"
             << Detail();
@@ -146,6 +148,7 @@ TEST_F(ServerTest, DescribeGivesTheOracleTypeOfEveryMappedServerType) {
         EXPECT_EQ(size, c.size) << sql;
         EXPECT_EQ(precision, c.precision) << sql;
         EXPECT_EQ(scale, c.scale) << sql;
+        EXPECT_EQ(nullOk, c.nullOk) << sql;
         EXPECT_EQ(std::string(name, static_cast<size_t>(nameLength)), c.name) << sql;
     }
 }

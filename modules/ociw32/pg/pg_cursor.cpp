@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "pg/pg_nullability.h"
 #include "pg/statement_check.h"
 #include "sql/schema_lookup.h"
 #include "sql/select_describer.h"
@@ -166,6 +167,12 @@ OraCode PgCursor::PrepareQuery() {
                                   : 0;
         select += (i ? ", ?" : "?") + std::to_string(i + 1);
     }
+    code = ReadNullability(connection, shape, &columns_, &detail);
+    if (code != ora::kSuccess) {
+        session_->SetDetail(std::move(detail));
+        server_->RecoverFromFailure();
+        return code;
+    }
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(server_->values(), select.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
         sqlite3_finalize(raw);
@@ -215,20 +222,8 @@ OraCode PgCursor::Describe(int position, ColumnShape* out) {
 }
 
 OraCode PgCursor::Define(int position, const ociw32::Define& define) {
-    if (!parsed_) return ora::kNoStatementParsed;
-    if (position < 1) return ora::kVariableNotInList;
-    if (prepared_ && (kind_ != StatementKind::kQuery || position > ColumnCount())) {
-        return ora::kVariableNotInList;
-    }
-    if (!SupportedExternalType(define.externalType) || define.length < 0) {
-        return ora::kUnreasonableConversion;
-    }
-    if (defines_.size() < static_cast<size_t>(position)) {
-        defines_.resize(static_cast<size_t>(position));
-    }
-    defines_[static_cast<size_t>(position - 1)] = define;
-    defines_[static_cast<size_t>(position - 1)].present = true;
-    return ora::kSuccess;
+    return StoreDefine({parsed_, prepared_, kind_ == StatementKind::kQuery, ColumnCount()},
+                       position, define, &defines_);
 }
 
 OraCode PgCursor::Run() {
