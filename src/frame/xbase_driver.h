@@ -23,33 +23,49 @@ std::int32_t InitXbase(std::intptr_t startArgument);
 std::int32_t TermXbase(char* message);
 std::int32_t GetMsgFromResource(std::int32_t code, char* message);
 std::int32_t CreateTableNIndex(const char* dataPath, std::int32_t fieldCount,
-                               XbaseFieldDef** fields, std::int32_t reserved,
-                               std::int32_t tagCount, XbaseTagDef** tags,
-                               std::int16_t memoFlag);
-std::int32_t OpenForWriteAndRead(const char* dataPath, const char* memoPath,
-                                 const char* indexPath, const char* tagName, std::int32_t* data,
-                                 std::int32_t* memo, std::int32_t* index, std::int32_t* tag,
-                                 std::int32_t mode, char* message);
+                               XbaseFieldDef** fields, std::int32_t reserved, std::int32_t tagCount,
+                               XbaseTagDef** tags, std::int16_t memoFlag);
+std::int32_t OpenForWriteAndRead(const char* dataPath, const char* memoPath, const char* indexPath,
+                                 const char* tagName, std::int32_t* data, std::int32_t* memo,
+                                 std::int32_t* index, std::int32_t* tag, std::int32_t mode,
+                                 char* message);
 std::int32_t CloseDataFile(std::int32_t* data, std::int32_t* index, std::int32_t* memo,
                            std::int32_t* tag, char* message);
 std::int32_t DropTable(std::int32_t* data, char* message);
 std::int32_t PutFieldData(std::int32_t data, std::int32_t memo, const void* value,
                           std::int32_t kind, std::uint16_t fieldIndex, std::int32_t reserved,
                           char* message);
-std::int32_t InsertRecordAndTag(std::int32_t data, std::int32_t reserved,
-                                std::int32_t* recordOut, std::int16_t reserved2,
-                                std::int32_t tag, char* message);
-std::int32_t FetchDataFileInfo(std::int32_t* data, std::int32_t* fieldCount,
-                               std::int32_t* reserved, XbaseFieldDef*** descriptors,
-                               char* message);
-std::int32_t FreeDataFileInfo(std::int32_t fieldCount, XbaseFieldDef** descriptors,
-                              char* message);
+
+// The puts of one record into one open table: XDBPutFieldData is found when the putter is
+// made, in the module held then, and every put calls that address with the table's data and
+// memo handles and 0 as the reserved argument. Only the library loads and releases the
+// module, never between the puts of a record, so each put reaches the function that a
+// look-up at the call would find; a missing function gives kFunctionMissing at every put.
+class FieldPutter {
+public:
+    FieldPutter(std::int32_t data, std::int32_t memo);
+
+    std::int32_t Put(const void* value, std::int32_t kind, std::uint16_t fieldIndex,
+                     char* message) const {
+        if (function_ == nullptr) return kFunctionMissing;
+        return function_(data_, memo_, value, kind, fieldIndex, 0, message);
+    }
+
+private:
+    XdbPutFieldDataFn function_;
+    std::int32_t data_;
+    std::int32_t memo_;
+};
+std::int32_t InsertRecordAndTag(std::int32_t data, std::int32_t reserved, std::int32_t* recordOut,
+                                std::int16_t reserved2, std::int32_t tag, char* message);
+std::int32_t FetchDataFileInfo(std::int32_t* data, std::int32_t* fieldCount, std::int32_t* reserved,
+                               XbaseFieldDef*** descriptors, char* message);
+std::int32_t FreeDataFileInfo(std::int32_t fieldCount, XbaseFieldDef** descriptors, char* message);
 std::int32_t NRecurringRecordsToRead(std::int32_t data, std::int32_t* count, char* message);
-std::int32_t ReadRecordByRecnoOrKey(std::int32_t* data, std::int32_t* tag, void* key1,
-                                    void* key2, void* key3, std::int16_t* reserved,
-                                    void* recordArea, FieldMapEntry** entries,
-                                    std::int32_t areaSize, std::int32_t* recordNumber,
-                                    std::int16_t* flag);
+std::int32_t ReadRecordByRecnoOrKey(std::int32_t* data, std::int32_t* tag, void* key1, void* key2,
+                                    void* key3, std::int16_t* reserved, void* recordArea,
+                                    FieldMapEntry** entries, std::int32_t areaSize,
+                                    std::int32_t* recordNumber, std::int16_t* flag);
 std::int32_t FetchPersistentMemoField(std::int32_t memo, std::int32_t reference, void** data,
                                       char* message);
 std::int32_t FreePersistentMemoField(void** data, char* message, std::int32_t binary);

@@ -382,36 +382,6 @@ OracleCode Cursor::NextRow() {
     return Report(0);
 }
 
-bool Cursor::HasCurrentRow() const {
-    // A client that reports more rows than were asked for cannot make a read leave the arrays.
-    return currentRow_ >= 0 && currentRow_ < static_cast<std::int64_t>(rowsInBatch_) &&
-           currentRow_ < bufferRows_;
-}
-
-const ColumnBuffer* Cursor::CurrentValue(std::uint16_t position) const {
-    if (static_cast<std::uint16_t>(position - 1) >= std::min(columnCount_, bufferCount_))
-        return nullptr;
-    if (!HasCurrentRow()) return nullptr;
-    const ColumnBuffer& buffer = buffers_[position - 1];
-    return buffer.returnCodes[currentRow_] == 0 ? &buffer : nullptr;
-}
-
-const char* Cursor::ReadText(std::uint16_t position) const {
-    const ColumnBuffer* buffer = CurrentValue(position);
-    if (buffer == nullptr || buffer->valueType != QUEX_VALUE_TEXT) return nullptr;
-    return reinterpret_cast<const char*>(buffer->data) +
-           static_cast<std::size_t>(currentRow_) * buffer->size;
-}
-
-std::optional<double> Cursor::ReadDouble(std::uint16_t position) const {
-    const ColumnBuffer* buffer = CurrentValue(position);
-    if (buffer == nullptr || buffer->valueType != QUEX_VALUE_DOUBLE) return std::nullopt;
-    double value;
-    std::memcpy(&value, buffer->data + static_cast<std::size_t>(currentRow_) * sizeof value,
-                sizeof value);
-    return value;
-}
-
 OracleCode Cursor::ReadLongColumn(std::uint16_t position, void** memory, std::uint32_t* length) {
     *memory = nullptr;
     *length = 0;

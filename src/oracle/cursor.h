@@ -24,8 +24,10 @@
 #ifndef QUEX_ORACLE_CURSOR_H
 #define QUEX_ORACLE_CURSOR_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "oracle/column_buffer.h"
@@ -161,29 +163,62 @@ private:
     void ClaimClientCursor();
 
     OciCursorArea area_{};
-    const void* hostCursor_ = nullptr;    // compared, never followed
-    bool parsedOver_ = false;             // another Cursor parsed on the host cursor since
-    Cursor* previousLive_ = nullptr;      // every attached Cursor of the process, in a list
+    const void* hostCursor_ = nullptr;  // compared, never followed
+    bool parsedOver_ = false;           // another Cursor parsed on the host cursor since
+    Cursor* previousLive_ = nullptr;    // every attached Cursor of the process, in a list
     Cursor* nextLive_ = nullptr;
     OciLoginArea* loginArea_ = nullptr;
     PendingSpec* pendingSpecs_ = nullptr;  // owned nodes, newest first
     std::uint16_t pendingCount_ = 0;
     std::uint16_t columnCount_ = 0;
-    ColumnBuffer* buffers_ = nullptr;     // bufferCount_ elements, new[]
+    ColumnBuffer* buffers_ = nullptr;  // bufferCount_ elements, new[]
     std::uint16_t bufferCount_ = 0;
-    std::uint16_t bufferRows_ = 0;        // the rows per fetch the buffers were built for
+    std::uint16_t bufferRows_ = 0;  // the rows per fetch the buffers were built for
     std::uint16_t rowsPerFetch_ = kArrayRows;
     std::uint32_t rowsFetched_ = 0;
     std::uint32_t rowsInBatch_ = 0;
     std::int16_t currentRow_ = -1;
     Rows rows_ = Rows::kEnded;
-    OracleCode fetchError_ = 0;           // a fetch's failure, held back until its rows are used
-    char* statementText_ = nullptr;       // new[]; the text of the last successful parse
+    OracleCode fetchError_ = 0;      // a fetch's failure, held back until its rows are used
+    char* statementText_ = nullptr;  // new[]; the text of the last successful parse
     std::uint16_t connected_ = 0;
     Columns columns_ = Columns::kReady;
-    OracleCode blockedCode_ = 0;          // not 0 exactly while columns_ is not kReady
-    std::uint16_t clientDefines_ = 0;     // the highest position defined since the last parse
+    OracleCode blockedCode_ = 0;       // not 0 exactly while columns_ is not kReady
+    std::uint16_t clientDefines_ = 0;  // the highest position defined since the last parse
 };
+
+// The readers of the current row are called once per column of every row transferred: they
+// are defined here so that the row conversion reads the arrays without a call per value.
+
+inline bool Cursor::HasCurrentRow() const {
+    // A client that reports more rows than were asked for cannot make a read leave the arrays.
+    return currentRow_ >= 0 && currentRow_ < static_cast<std::int64_t>(rowsInBatch_) &&
+           currentRow_ < bufferRows_;
+}
+
+inline const ColumnBuffer* Cursor::CurrentValue(std::uint16_t position) const {
+    if (static_cast<std::uint16_t>(position - 1) >= std::min(columnCount_, bufferCount_))
+        return nullptr;
+    if (!HasCurrentRow()) return nullptr;
+    const ColumnBuffer& buffer = buffers_[position - 1];
+    return buffer.returnCodes[currentRow_] == 0 ? &buffer : nullptr;
+}
+
+inline const char* Cursor::ReadText(std::uint16_t position) const {
+    const ColumnBuffer* buffer = CurrentValue(position);
+    if (buffer == nullptr || buffer->valueType != QUEX_VALUE_TEXT) return nullptr;
+    return reinterpret_cast<const char*>(buffer->data) +
+           static_cast<std::size_t>(currentRow_) * buffer->size;
+}
+
+inline std::optional<double> Cursor::ReadDouble(std::uint16_t position) const {
+    const ColumnBuffer* buffer = CurrentValue(position);
+    if (buffer == nullptr || buffer->valueType != QUEX_VALUE_DOUBLE) return std::nullopt;
+    double value;
+    std::memcpy(&value, buffer->data + static_cast<std::size_t>(currentRow_) * sizeof value,
+                sizeof value);
+    return value;
+}
 
 }  // namespace quex
 

@@ -23,8 +23,8 @@ QuexStatus TransferNextRow(QueryHandle* query, SavedDataHandle* handle,
     // pending number that is never appended.
     double& number = Library().runningRecordNumber;
     number += 1;
-    std::int32_t result = xdb::PutFieldData(handle->DataFile(), handle->MemoFile(), &number, 'N',
-                                            0, 0, message);
+    const xdb::FieldPutter put(handle->DataFile(), handle->MemoFile());
+    std::int32_t result = put.Put(&number, 'N', 0, message);
     if (result < 0) return XbaseMessagePath(result, message);
 
     Cursor& cursor = query->cursor;
@@ -37,7 +37,7 @@ QuexStatus TransferNextRow(QueryHandle* query, SavedDataHandle* handle,
         return OracleMessagePath(cursor, message);
     }
 
-    QuexStatus status = ConvertRow(handle, record, cursor, message);
+    QuexStatus status = ConvertRow(handle, put, record, cursor, message);
     if (status != QUEX_OK) return status;
     std::int32_t appended = 0;  // the driver's, not read
     result = xdb::InsertRecordAndTag(handle->DataFile(), 0, &appended, 0, handle->Tag(), message);

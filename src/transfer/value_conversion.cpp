@@ -31,16 +31,21 @@ public:
     std::uint32_t length = 0;
 };
 
-std::int32_t Put(SavedDataHandle* handle, const void* value, char kind, std::uint16_t field,
-                 char* message) {
-    return xdb::PutFieldData(handle->DataFile(), handle->MemoFile(), value, kind, field, 0,
-                             message);
+// The text to put for a column whose slot has slotSize bytes: the client's own terminated
+// text where it ends within them (the driver reads no further than its terminator), else its
+// first slotSize - 1 characters, cut into the slot.
+const char* TextToPut(const char* text, unsigned char* slot, std::uint16_t slotSize) {
+    if (text == nullptr) return kEmptyText;
+    if (std::memchr(text, 0, slotSize) != nullptr) return text;
+    std::memcpy(slot, text, slotSize - 1u);
+    slot[slotSize - 1u] = '\0';
+    return reinterpret_cast<const char*>(slot);
 }
 
 }  // namespace
 
-QuexStatus ConvertRow(SavedDataHandle* handle, unsigned char* record, Cursor& cursor,
-                      char* message) {
+QuexStatus ConvertRow(SavedDataHandle* handle, const xdb::FieldPutter& put, unsigned char* record,
+                      Cursor& cursor, char* message) {
     const FieldMap* map = handle->fieldMap;
     for (std::uint16_t i = 1; i < map->count; ++i) {
         const FieldMapEntry* entry = map->entries[i];
@@ -51,53 +56,47 @@ QuexStatus ConvertRow(SavedDataHandle* handle, unsigned char* record, Cursor& cu
         unsigned char* slot = offset + slotSize <= map->recordSize ? record + offset : nullptr;
         std::int32_t result = 0;
         switch (entry->valueType) {
-        case QUEX_VALUE_DOUBLE: {
-            double value = cursor.ReadDouble(position).value_or(0);
-            const void* put = &value;
-            if (slot != nullptr && slotSize >= sizeof value) {
-                std::memcpy(slot, &value, sizeof value);
-                put = slot;
-            }
-            result = Put(handle, put, 'N', position, message);
-            break;
-        }
-        case QUEX_VALUE_TEXT: {
-            const char* text = cursor.ReadText(position);
-            if (slot == nullptr || slotSize == 0) {
-                result = Put(handle, kEmptyText, 'C', position, message);
+            case QUEX_VALUE_DOUBLE: {
+                double value = cursor.ReadDouble(position).value_or(0);
+                const void* number = &value;
+                if (slot != nullptr && slotSize >= sizeof value) {
+                    std::memcpy(slot, &value, sizeof value);
+                    number = slot;
+                }
+                result = put.Put(number, 'N', position, message);
                 break;
             }
-            // The client's text never fills the row's buffer, which is the slot's size.
-            std::size_t length = text != nullptr ? strnlen(text, slotSize - 1u) : 0;
-            std::memcpy(slot, text != nullptr ? text : kEmptyText, length);
-            slot[length] = '\0';
-            result = Put(handle, slot, 'C', position, message);
-            break;
-        }
-        case QUEX_VALUE_MEMO:
-        case QUEX_VALUE_BINARY: {
-            LongValue value;
-            OracleCode code = cursor.ReadLongColumn(position, &value.memory, &value.length);
-            // Without memory for the value the row is not saved at all, rather than with a
-            // blank in its place.
-            if (code == oci::kCannotBuildBuffers) return QUEX_STATUS_NO_MEMORY;
-            if (code != 0) return OracleMessagePath(cursor, message);
-            if (value.length == 0 || value.memory == nullptr) {
-                result = Put(handle, kBlankMemo, 'M', position, message);
-            } else if (entry->valueType == QUEX_VALUE_MEMO) {
-                result = Put(handle, value.memory, 'M', position, message);
-            } else {
-                // The byte length travels as text in the message buffer's place.
-                char length[16];
-                std::snprintf(length, sizeof length, "%lu",
-                              static_cast<unsigned long>(value.length));
-                result = xdb::PutFieldData(handle->DataFile(), handle->MemoFile(), value.memory,
-                                           'B', position, 0, length);
+            case QUEX_VALUE_TEXT: {
+                // The row's buffer of a text column is its slot's size.
+                const char* text = slot == nullptr || slotSize == 0
+                                       ? kEmptyText
+                                       : TextToPut(cursor.ReadText(position), slot, slotSize);
+                result = put.Put(text, 'C', position, message);
+                break;
             }
-            break;
-        }
-        default:
-            break;  // a map built from a query holds no other type
+            case QUEX_VALUE_MEMO:
+            case QUEX_VALUE_BINARY: {
+                LongValue value;
+                OracleCode code = cursor.ReadLongColumn(position, &value.memory, &value.length);
+                // Without memory for the value the row is not saved at all, rather than with a
+                // blank in its place.
+                if (code == oci::kCannotBuildBuffers) return QUEX_STATUS_NO_MEMORY;
+                if (code != 0) return OracleMessagePath(cursor, message);
+                if (value.length == 0 || value.memory == nullptr) {
+                    result = put.Put(kBlankMemo, 'M', position, message);
+                } else if (entry->valueType == QUEX_VALUE_MEMO) {
+                    result = put.Put(value.memory, 'M', position, message);
+                } else {
+                    // The byte length travels as text in the message buffer's place.
+                    char length[16];
+                    std::snprintf(length, sizeof length, "%lu",
+                                  static_cast<unsigned long>(value.length));
+                    result = put.Put(value.memory, 'B', position, length);
+                }
+                break;
+            }
+            default:
+                break;  // a map built from a query holds no other type
         }
         if (result < 0) return XbaseMessagePath(result, message);
     }

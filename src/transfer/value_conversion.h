@@ -2,6 +2,7 @@
 #ifndef QUEX_TRANSFER_VALUE_CONVERSION_H
 #define QUEX_TRANSFER_VALUE_CONVERSION_H
 
+#include "frame/xbase_driver.h"
 #include "oracle/cursor.h"
 #include "quex/quex.h"
 #include "saved/saved_data_handle.h"
@@ -12,12 +13,15 @@ namespace quex {
 // into the record under construction in the open table of handle: numbers as 8-byte floating
 // point (absent: 0), texts as terminated texts (absent: the empty text), long texts as memo
 // texts, long raw values as binary data with their length, and empty or absent long values as
-// a memo of one blank. record is a scratch area of the field map's record size in which text
-// and number values are laid out on the way. Stops at the first failure, leaving the later
-// fields unset: QUEX_OK, the Oracle message path's status when a long value cannot be read,
-// or the Xbase message path's when the driver refuses a value.
-QuexStatus ConvertRow(SavedDataHandle* handle, unsigned char* record, Cursor& cursor,
-                      char* message);
+// a memo of one blank, each through put (made for the handle's data and memo files). record is
+// a scratch area of the field map's record size that holds each number on the way; a text
+// goes to the driver straight from the cursor's array when it ends within its slot's size,
+// and is cut into its slot only when the client left it without a terminator there. Stops at
+// the first failure, leaving the later fields unset: QUEX_OK, the Oracle message path's
+// status when a long value cannot be read, or the Xbase message path's when the driver
+// refuses a value.
+QuexStatus ConvertRow(SavedDataHandle* handle, const xdb::FieldPutter& put, unsigned char* record,
+                      Cursor& cursor, char* message);
 
 }  // namespace quex
 

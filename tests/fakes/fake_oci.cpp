@@ -83,6 +83,7 @@ struct State {
     std::size_t nextRow = 0;      // index of the next row to deliver
     long currentRow = -1;         // the last row delivered, for oflng
     std::uint32_t rowsProcessed = 0;
+    bool unterminatedTexts = false;  // FakeOciSetUnterminatedTexts
 };
 
 State& S() {
@@ -164,6 +165,11 @@ void Fill(const Define& define, std::size_t slot, const Value& value) {
         // 5 keeps room for the terminator; 8 and 24 fill the whole buffer.
         bool terminated = define.externalType == OCI7_EXT_STRING;
         std::string text = value.Text();
+        if (terminated && S().unterminatedTexts &&
+            text.size() >= static_cast<std::size_t>(define.length)) {
+            text.resize(static_cast<std::size_t>(std::max(define.length, 0)));
+            terminated = false;
+        }
         std::size_t room = std::max(define.length - (terminated ? 1 : 0), 0);
         std::size_t copied = std::min(text.size(), room);
         std::memcpy(out, text.data(), copied);
@@ -390,6 +396,7 @@ void FakeOciReset(void) {
     s.nextRow = 0;
     s.currentRow = -1;
     s.rowsProcessed = 0;
+    s.unterminatedTexts = false;
 }
 
 void FakeOciAddColumn(const char* name, int oracleType, int32_t maxSize, int precision,
@@ -413,6 +420,8 @@ void FakeOciAddBytes(const void* data, int32_t length) {
 void FakeOciAddDouble(double value) { AddValue(Value{Value::kDouble, {}, value}); }
 
 void FakeOciAddNull(void) { AddValue(Value{}); }
+
+void FakeOciSetUnterminatedTexts(int on) { S().unterminatedTexts = on != 0; }
 
 void FakeOciSetMessage(int code, const char* text) {
     S().messages[code] = text != nullptr ? text : "";

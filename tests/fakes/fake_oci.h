@@ -81,6 +81,11 @@ FAKE_EXPORT void FakeOciAddBytes(const void *data, int32_t length);
 FAKE_EXPORT void FakeOciAddDouble(double value);
 FAKE_EXPORT void FakeOciAddNull(void);
 
+/* On (non-zero): a terminated-text define (type 5) receives a value of its length or longer
+ * as its first length bytes, with no terminator, column code 0 and indicator 0, as a client
+ * that broke the terminator promise would leave it. Off again after FakeOciReset. */
+FAKE_EXPORT void FakeOciSetUnterminatedTexts(int on);
+
 /* The text oerhms gives for code. */
 FAKE_EXPORT void FakeOciSetMessage(int code, const char *text);
 

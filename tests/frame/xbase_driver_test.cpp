@@ -43,5 +43,37 @@ TEST(XbaseDriver, FunctionsComeFromTheModuleHeldAtTheCall) {
     Library().xbaseModule = scripted;
 }
 
+TEST(XbaseDriver, APutterCallsThePutOfTheModuleHeldWhenItWasMade) {
+    FakeXdbReset();
+    test::DriverScope driver;
+    platform::Module scripted = Library().xbaseModule;
+    char message[QUEX_MESSAGE_BUFFER_SIZE];
+    const double number = 2.5;
+    {
+        const xdb::FieldPutter put(5, 6);
+        EXPECT_EQ(put.Put(&number, 'N', 3, message), 0);
+        EXPECT_EQ(put.Put("a", 'C', 4, message), 0);
+    }
+    ASSERT_EQ(FakeXdbCallCount("XDBPutFieldData"), 2);
+    EXPECT_STREQ(FakeXdbCall("XDBPutFieldData", 0), "XDBPutFieldData(5, 6, N 2.5, 3, 0)");
+    EXPECT_STREQ(FakeXdbCall("XDBPutFieldData", 1), "XDBPutFieldData(5, 6, C \"a\", 4, 0)");
+
+    // Made while no module, or one without the driver's functions, is held: every put fails
+    // as missing and nothing is called.
+    platform::Module other = platform::LoadModuleFile(test::OwnTextsModule().string().c_str());
+    ASSERT_TRUE(platform::ModuleLoaded(other));
+    for (platform::Module held : {platform::Module{}, other}) {
+        Library().xbaseModule = held;
+        const xdb::FieldPutter put(5, 6);
+        EXPECT_EQ(put.Put(&number, 'N', 3, message), xdb::kFunctionMissing);
+        EXPECT_EQ(put.Put("a", 'C', 4, message), xdb::kFunctionMissing);
+    }
+    Library().xbaseModule = scripted;
+    platform::ReleaseModule(other);
+    EXPECT_EQ(FakeXdbCallCount("XDBPutFieldData"), 2);
+    EXPECT_EQ(xdb::FieldPutter(5, 6).Put(&number, 'N', 3, message), 0);
+    EXPECT_EQ(FakeXdbCallCount("XDBPutFieldData"), 3);
+}
+
 }  // namespace
 }  // namespace quex

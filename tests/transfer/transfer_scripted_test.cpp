@@ -198,6 +198,30 @@ TEST_F(Transfer, EveryValueKindAndAbsentValues) {
     EXPECT_EQ(FakeOciCallCount("oflng"), 2);
 }
 
+TEST_F(Transfer, ATextTheClientLeftUnterminatedIsCutToItsSlot) {
+    // A VARCHAR2(10) slot holds 11 bytes. Values that fill the client's buffer arrive here
+    // without a terminator, the next row's bytes right behind them in the array: the driver
+    // must get the first 10 characters, never the bytes that follow.
+    FakeOciAddColumn("NAME", 1, 10, 0, 0);
+    FakeOciAddColumn("AMOUNT", 2, 22, 0, 0);
+    const char* const names[] = {"abcdefghijk", "ABCDEFGHIJKLMNOP", "short", "0123456789"};
+    for (const char* name : names) {
+        FakeOciAddRow();
+        FakeOciAddText(name);
+        FakeOciAddDouble(1);
+    }
+    FakeOciSetUnterminatedTexts(1);
+    ExecuteAndCreate();
+    EXPECT_EQ(TransferAll(), 4);
+    const std::vector<std::string> expected = {
+        Put("N 1", 0), Put("C \"abcdefghij\"", 1), Put("N 1", 2),
+        Put("N 2", 0), Put("C \"ABCDEFGHIJ\"", 1), Put("N 1", 2),
+        Put("N 3", 0), Put("C \"short\"", 1),      Put("N 1", 2),
+        Put("N 4", 0), Put("C \"0123456789\"", 1), Put("N 1", 2),
+        Put("N 5", 0)};
+    EXPECT_EQ(Calls("XDBPutFieldData"), expected);
+}
+
 // ---- Records ---------------------------------------------------------------------------------
 
 TEST_F(Transfer, RecordsAreNumberedFromOneAndCounted) {

@@ -31,6 +31,30 @@ size_t WriteCased(std::string_view text, size_t pad, Case letterCase, char* out)
     return text.size() > pad ? text.size() : pad;
 }
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The two-digit elements of the common models (DD-MON-YY, YYYY-MM-DD HH24:MI:SS): every
+// DATE fetched as text passes here, so their value is taken without the general switch.
+long long TwoDigitValue(Kind kind, const DateTime& v) {
+    switch (kind) {
+        case Kind::kDay:
+            return v.day;
+        case Kind::kMonth:
+            return v.month;
+        case Kind::kYear2:
+            return v.year % 100;
+        case Kind::kHour24:
+            return v.hour;
+        case Kind::kMinute:
+            return v.minute;
+        default:
+            return v.second;
+    }
+}
+
 size_t WriteDigits(long long value, int width, bool fill, char* out) {
     // The common case: a value that fits its zero-padded width.
     if (!fill && value >= 0 && width <= 4 &&
@@ -198,7 +222,28 @@ size_t DateFormat::Format(const DateTime& v, char* out) const {
                 length +=
                     WriteCased(dates::kMonthNames[v.month - 1], fill ? 0 : 9, e.letterCase, at);
                 break;
+            case Kind::kDay:
+            case Kind::kMonth:
+            case Kind::kYear2:
+            case Kind::kHour24:
+            case Kind::kMinute:
+            case Kind::kSecond: {
+                long long value = TwoDigitValue(e.kind, v);
+                if (!fill && !e.spelled && !e.ordinal && value >= 0 && value < 100) {
+                    std::memcpy(at, kDigitPairs + 2 * value, 2);
+                    length += 2;
+                } else {
+                    length += WriteNumber(value, 2, fill, e, at);
+                }
+                break;
+            }
             case Kind::kMonthAbbrev:
+                if (e.letterCase == Case::kUpper) {
+                    // The names are kept in capitals.
+                    std::memcpy(at, dates::kMonthNames[v.month - 1], 3);
+                    length += 3;
+                    break;
+                }
                 length += WriteCased(std::string_view(dates::kMonthNames[v.month - 1]).substr(0, 3),
                                      0, e.letterCase, at);
                 break;
