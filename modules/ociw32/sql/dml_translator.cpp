@@ -7,6 +7,7 @@
 #include "sql/expression_typer.h"
 #include "sql/lexical_rewriter.h"
 #include "sql/select_block.h"
+#include "sql/select_describer.h"
 
 namespace ociw32 {
 namespace {
@@ -29,6 +30,9 @@ private:
     OraCode Delete(size_t at, Nodes* out, bool* handled);
     OraCode Update(size_t at, Nodes* out, bool* handled);
     OraCode Insert(size_t at, Nodes* out, bool* handled);
+    // INSERT INTO t [(columns)] query, from the query at nodes_[query].
+    OraCode InsertQuery(size_t after, size_t query, const std::vector<std::string>& columns,
+                        Nodes* out, bool* handled);
     // Writes nodes_[begin, end) as one typed expression, stored into a column of type target
     // when `store` is set; the text the tree cannot read keeps its tokens.
     OraCode Expression(size_t begin, size_t end, bool store, const Target& target, Nodes* out);
@@ -175,6 +179,10 @@ OraCode DmlTranslator::Insert(size_t at, Nodes* out, bool* handled) {
     } else if (const auto* all = context_.schema->Columns(table_)) {
         for (const ColumnInfo& info : *all) columns.push_back(info.name);
     }
+    if (values < nodes_.size() &&
+        (nodes_[values].IsWord("SELECT") || nodes_[values].IsSubquery())) {
+        return InsertQuery(after, values, columns, out, handled);
+    }
     if (values >= nodes_.size() || !nodes_[values].IsWord("VALUES")) return ora::kSuccess;
     size_t group = NextSignificant(nodes_, values + 1);
     if (group >= nodes_.size() || !nodes_[group].IsGroup()) return ora::kSuccess;
@@ -195,6 +203,57 @@ OraCode DmlTranslator::Insert(size_t at, Nodes* out, bool* handled) {
     Copy(after, group, out);
     out->push_back(MakeGroup(std::move(inner)));
     Copy(group + 1, nodes_.size(), out);
+    return ora::kSuccess;
+}
+
+// The query's rows are stored as VALUES are: each item converted to its column's type. The
+// translated query becomes a common table expression whose columns the conversions read.
+OraCode DmlTranslator::InsertQuery(size_t after, size_t query,
+                                   const std::vector<std::string>& columns, Nodes* out,
+                                   bool* handled) {
+    Nodes rows(nodes_.begin() + static_cast<std::ptrdiff_t>(query), nodes_.end());
+    while (!rows.empty() && (!rows.back().Significant() || rows.back().IsSymbol(";"))) {
+        rows.pop_back();
+    }
+    // INSERT ... (query): the query in the parentheses is the one described.
+    size_t only = NextSignificant(rows, 0);
+    bool wrapped = only < rows.size() && rows[only].IsSubquery() &&
+                   NextSignificant(rows, only + 1) >= rows.size();
+    if (wrapped) rows = Nodes(rows[only].inner);
+    std::vector<ValueType> types =
+        SelectItemTypes(rows, context_.schema, static_cast<int>(columns.size()));
+    // A query whose items cannot be matched with the columns is left to SQLite, which then
+    // refuses the count.
+    if (types.empty()) return ora::kSuccess;
+    *handled = true;
+    OraCode code = (*context_.subqueries)(&rows);
+    if (code != ora::kSuccess) return code;
+    std::string names, list;
+    for (size_t k = 0; k < columns.size(); ++k) {
+        Expr item;
+        item.kind = Expr::Kind::kColumn;
+        item.text = item.column = "OCIW32_C" + std::to_string(k + 1);
+        item.type = types[k];
+        Target target = ColumnType(columns[k]);
+        std::string text;
+        code = context_.emitter->EmitAs(item, target.type, target.charSize, &text);
+        if (code != ora::kSuccess) return code;
+        names += (k ? ", " : "") + item.text;
+        list += (k ? ", " : "") + text;
+    }
+    Nodes with;
+    if (Tokenize(" WITH OCIW32_ROWS (" + names + ") AS ", &with) != ora::kSuccess) {
+        return ora::kInternalError;
+    }
+    Nodes select;
+    if (Tokenize(" SELECT " + list + " FROM OCIW32_ROWS", &select) != ora::kSuccess) {
+        return ora::kInternalError;
+    }
+    out->insert(out->end(), head_.begin(), head_.end());
+    Copy(after, query, out);
+    out->insert(out->end(), with.begin(), with.end());
+    out->push_back(MakeGroup(std::move(rows)));
+    out->insert(out->end(), select.begin(), select.end());
     return ora::kSuccess;
 }
 
