@@ -225,8 +225,8 @@ TEST_F(TextbookDescribeTest, ReportStatementsAreDescribedAsWorkedOutByHand) {
         {"SELECT SYSDATE - HIREDATE FROM EMP", 1, 2, 22, "SYSDATE-HIREDATE"},
         {"SELECT ROUND(MONTHS_BETWEEN(SYSDATE, HIREDATE)) FROM EMP", 1, 2, 22, nullptr},
         {"SELECT TRUNC(HIREDATE, 'MM') AS MONTH_START FROM EMP", 1, 12, 7, "MONTH_START"},
-        {"SELECT USER FROM DUAL", 1, 1, 30, "USER"},
         {"SELECT COUNT(*) \"Count\" FROM EMP", 1, 2, 22, "Count"},
+        {"SELECT 'r' || ROWID FROM EMP", 1, 1, 21, nullptr},  // a 64-bit rowid: 20 characters
         // Inline views: their items give the columns' shapes.
         {"SELECT V.N, V.TOTAL FROM (SELECT DNAME N, SUM(SAL) TOTAL FROM EMP, DEPT "
          "WHERE EMP.DEPTNO = DEPT.DEPTNO GROUP BY DNAME) V",
@@ -245,6 +245,11 @@ TEST_F(TextbookDescribeTest, ReportStatementsAreDescribedAsWorkedOutByHand) {
          22, nullptr},
         {"SELECT (SELECT MAX(ENAME) FROM EMP) || '!' FROM DUAL", 1, 1, 11, nullptr},
     };
+    // The account's name, whatever its length, fits the described size.
+    Described user = Describe("SELECT USER FROM DUAL", 1);
+    EXPECT_EQ(user.type, 1);
+    EXPECT_EQ(user.name, "USER");
+    EXPECT_EQ(static_cast<size_t>(user.size), Value("SELECT USER FROM DUAL").size());
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.statement) + " #" + std::to_string(c.position));
         Described d = Describe(c.statement, c.position);
