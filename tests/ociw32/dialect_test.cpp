@@ -166,10 +166,10 @@ TEST_F(DialectTest, OracleFunctionsComputeAsOracles) {
     EXPECT_EQ(code, 1722);
 }
 
-// The rows of INSERT ... SELECT are stored as VALUES are: each item converted to the type of
-// its column (a text into a DATE through the session's format, a DATE into a text in it, a
-// text into a NUMBER, a value into a CHAR padded).
-TEST_F(DialectTest, InsertedQueryRowsAreConvertedToTheirColumnsTypes) {
+// The rows of INSERT ... SELECT and of UPDATE ... SET (columns) = (query) are stored as VALUES
+// are: each item converted to the type of its column (a text into a DATE through the session's
+// format, a DATE into a text in it, a text into a NUMBER, a value into a CHAR padded).
+TEST_F(DialectTest, StoredQueryRowsAreConvertedToTheirColumnsTypes) {
     MustRun("ALTER SESSION SET NLS_DATE_FORMAT = 'DD-MON-RR'");
     MustRun("CREATE TABLE HIST (D DATE, N NUMBER, C CHAR(4), V VARCHAR2(20))");
     struct Insert {
@@ -195,6 +195,17 @@ TEST_F(DialectTest, InsertedQueryRowsAreConvertedToTheirColumnsTypes) {
         MustRun(c.statement);
         EXPECT_EQ(Flatten(Query(c.check)), c.rows);
     }
+    // SET (columns) = (query) stores its row the same way, correlated or not.
+    MustRun("DELETE FROM HIST");
+    MustRun("INSERT INTO HIST (V) VALUES ('SMITH')");
+    MustRun("UPDATE HIST SET (D, V) = (SELECT '05-MAY-85', HIREDATE FROM EMP WHERE EMPNO = 7369)");
+    EXPECT_EQ(Flatten(Query("SELECT TO_CHAR(D, 'YYYY-MM-DD'), V FROM HIST")),
+              std::vector<std::string>{"1985-05-05|17-DEC-80"});
+    MustRun("UPDATE HIST SET V = 'SMITH'");
+    MustRun("UPDATE HIST H SET (N, C) = (SELECT TO_CHAR(SAL), SUBSTR(ENAME, 1, 2) FROM EMP "
+            "WHERE ENAME = H.V)");
+    EXPECT_EQ(Flatten(Query("SELECT N + 1, C || '|' FROM HIST")),
+              std::vector<std::string>{"801|SM  |"});
     // CHAR(4) holds no 'PRESIDENT', and a text that is no date in the session format is no
     // DATE: neither is stored.
     MustRun("DELETE FROM HIST");

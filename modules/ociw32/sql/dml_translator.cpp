@@ -33,6 +33,11 @@ private:
     // INSERT INTO t [(columns)] query, from the query at nodes_[query].
     OraCode InsertQuery(size_t after, size_t query, const std::vector<std::string>& columns,
                         Nodes* out, bool* handled);
+    OraCode SetFromQuery(size_t begin, size_t end, Nodes* out, bool* converted);
+    // Appends the query in rows, its items stored into columns; *converted is false (and
+    // nothing appended) when its items cannot be matched with them.
+    OraCode StoredRows(Nodes rows, const std::vector<std::string>& columns, Nodes* out,
+                       bool* converted);
     // Writes nodes_[begin, end) as one typed expression, stored into a column of type target
     // when `store` is set; the text the tree cannot read keeps its tokens.
     OraCode Expression(size_t begin, size_t end, bool store, const Target& target, Nodes* out);
@@ -146,8 +151,12 @@ OraCode DmlTranslator::Update(size_t at, Nodes* out, bool* handled) {
         std::string column = LastPart(DottedName(nodes_, NextSignificant(nodes_, b), e, &nameEnd));
         size_t equals = nameEnd == kNone ? kNone : NextSignificant(nodes_, nameEnd);
         if (column.empty() || equals >= e || !nodes_[equals].IsSymbol("=")) {
-            // SET (a, b) = (subquery): the tokens stay.
-            OraCode code = AppendRewrittenOperators(nodes_, b, e, context_.subqueries, out);
+            bool converted = false;
+            OraCode code = SetFromQuery(b, e, out, &converted);
+            // Another form the tree does not read: its tokens stay.
+            if (code == ora::kSuccess && !converted) {
+                code = AppendRewrittenOperators(nodes_, b, e, context_.subqueries, out);
+            }
             if (code != ora::kSuccess) return code;
             continue;
         }
@@ -208,24 +217,21 @@ OraCode DmlTranslator::Insert(size_t at, Nodes* out, bool* handled) {
 
 // The query's rows are stored as VALUES are: each item converted to its column's type. The
 // translated query becomes a common table expression whose columns the conversions read.
-OraCode DmlTranslator::InsertQuery(size_t after, size_t query,
-                                   const std::vector<std::string>& columns, Nodes* out,
-                                   bool* handled) {
-    Nodes rows(nodes_.begin() + static_cast<std::ptrdiff_t>(query), nodes_.end());
-    while (!rows.empty() && (!rows.back().Significant() || rows.back().IsSymbol(";"))) {
-        rows.pop_back();
-    }
-    // INSERT ... (query): the query in the parentheses is the one described.
+OraCode DmlTranslator::StoredRows(Nodes rows, const std::vector<std::string>& columns, Nodes* out,
+                                  bool* converted) {
+    *converted = false;
+    // A query in parentheses is the one described.
     size_t only = NextSignificant(rows, 0);
-    bool wrapped = only < rows.size() && rows[only].IsSubquery() &&
-                   NextSignificant(rows, only + 1) >= rows.size();
-    if (wrapped) rows = Nodes(rows[only].inner);
+    if (only < rows.size() && rows[only].IsSubquery() &&
+        NextSignificant(rows, only + 1) >= rows.size()) {
+        rows = Nodes(rows[only].inner);
+    }
     std::vector<ValueType> types =
         SelectItemTypes(rows, context_.schema, static_cast<int>(columns.size()));
     // A query whose items cannot be matched with the columns is left to SQLite, which then
     // refuses the count.
     if (types.empty()) return ora::kSuccess;
-    *handled = true;
+    *converted = true;
     OraCode code = (*context_.subqueries)(&rows);
     if (code != ora::kSuccess) return code;
     std::string names, list;
@@ -241,19 +247,58 @@ OraCode DmlTranslator::InsertQuery(size_t after, size_t query,
         names += (k ? ", " : "") + item.text;
         list += (k ? ", " : "") + text;
     }
-    Nodes with;
-    if (Tokenize(" WITH OCIW32_ROWS (" + names + ") AS ", &with) != ora::kSuccess) {
+    Nodes with, select;
+    if (Tokenize(" WITH OCIW32_ROWS (" + names + ") AS ", &with) != ora::kSuccess ||
+        Tokenize(" SELECT " + list + " FROM OCIW32_ROWS", &select) != ora::kSuccess) {
         return ora::kInternalError;
     }
-    Nodes select;
-    if (Tokenize(" SELECT " + list + " FROM OCIW32_ROWS", &select) != ora::kSuccess) {
-        return ora::kInternalError;
-    }
-    out->insert(out->end(), head_.begin(), head_.end());
-    Copy(after, query, out);
     out->insert(out->end(), with.begin(), with.end());
     out->push_back(MakeGroup(std::move(rows)));
     out->insert(out->end(), select.begin(), select.end());
+    return ora::kSuccess;
+}
+
+OraCode DmlTranslator::InsertQuery(size_t after, size_t query,
+                                   const std::vector<std::string>& columns, Nodes* out,
+                                   bool* handled) {
+    Nodes rows(nodes_.begin() + static_cast<std::ptrdiff_t>(query), nodes_.end());
+    while (!rows.empty() && (!rows.back().Significant() || rows.back().IsSymbol(";"))) {
+        rows.pop_back();
+    }
+    Nodes stored;
+    OraCode code = StoredRows(std::move(rows), columns, &stored, handled);
+    if (code != ora::kSuccess || !*handled) return code;
+    out->insert(out->end(), head_.begin(), head_.end());
+    Copy(after, query, out);
+    out->insert(out->end(), stored.begin(), stored.end());
+    return ora::kSuccess;
+}
+
+// SET (a, b) = (query): the query's row converted to the columns' types; false in *converted
+// when the item has another form or the query cannot be matched with the columns.
+OraCode DmlTranslator::SetFromQuery(size_t begin, size_t end, Nodes* out, bool* converted) {
+    *converted = false;
+    size_t names = NextSignificant(nodes_, begin);
+    size_t equals = names < end ? NextSignificant(nodes_, names + 1) : end;
+    size_t query = equals < end ? NextSignificant(nodes_, equals + 1) : end;
+    if (query >= end || !nodes_[names].IsGroup() || nodes_[names].IsSubquery() ||
+        !nodes_[equals].IsSymbol("=") || !nodes_[query].IsSubquery() ||
+        NextSignificant(nodes_, query + 1) < end) {
+        return ora::kSuccess;
+    }
+    std::vector<std::string> columns;
+    const Nodes& list = nodes_[names].inner;
+    for (auto [b, e] : SplitList(list, 0, list.size(), ",")) {
+        auto [first, last] = Trim(list, b, e);
+        if (last != first + 1 || !list[first].IsName()) return ora::kSuccess;
+        columns.push_back(list[first].Identifier());
+    }
+    Nodes stored;
+    OraCode code = StoredRows(nodes_[query].inner, columns, &stored, converted);
+    if (code != ora::kSuccess || !*converted) return code;
+    Copy(begin, equals + 1, out);
+    out->push_back(MakeSpace());
+    out->push_back(MakeGroup(std::move(stored)));
     return ora::kSuccess;
 }
 
