@@ -9,7 +9,7 @@
 // gets; the file grows in steps of kFileGrowth, and the caller cuts it to its true length
 // when it closes the table. Where the system allows, the window's pages are made ready for
 // writing a stretch at a time (kReadyStep) ahead of the records, instead of a page fault on
-// each page's first store.
+// each page's first store; on POSIX that stretch is first filled with zeros through the file.
 //
 // The File given to Start must stay open until Stop; the pointers returned stay valid until
 // the next Span or Stop.
@@ -33,6 +33,8 @@ public:
     // Maps the first headerBytes of file for writing; the file holds at least that many.
     bool Start(File* file, std::size_t headerBytes, SystemError* error);
     // A writable view of the file's bytes [offset, offset + n), growing the file when needed.
+    // Appending is what it is for: the bytes of the file past offset + n hold nothing to
+    // keep, and readying the window may write over them.
     std::uint8_t* Span(std::uint64_t offset, std::size_t n, SystemError* error);
     std::uint8_t* Header() const { return header_; }
     bool Active() const { return header_ != nullptr; }

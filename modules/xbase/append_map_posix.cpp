@@ -1,11 +1,16 @@
 // append_map_posix.cpp: AppendMap on POSIX, with shared mappings of the file.
 //
-// Where MADV_POPULATE_WRITE exists, the system readies a stretch of pages in one call; the
-// pages of a shared file mapping hold the file's cache, so the stores land where a process
-// that dies cannot lose them, as with faults.
+// A stretch of the window is readied in two steps. Zeros are first written through the file
+// where no record is yet: that puts the pages into the file's cache by the write path, which
+// costs the system far less than having the mapping read them in (the reserved space is read
+// page by page, as zeros). Then, where MADV_POPULATE_WRITE exists, the system maps the stretch
+// in one call. The pages of a shared file mapping hold the file's cache, so the stores land
+// where a process that dies cannot lose them, as with faults.
 #include "append_map.h"
 
 #include <sys/mman.h>
+
+#include <algorithm>
 
 namespace quex::xbase {
 
@@ -47,6 +52,14 @@ void AppendMap::Prepare(std::uint64_t end) {
     if (end <= readyEnd_) return;
     std::uint64_t to = end + (kReadyStep - (end - windowStart_) % kReadyStep) % kReadyStep;
     if (to > windowEnd) to = windowEnd;
+    // From end on the file holds no record (the caller writes up to end), and the stretch is
+    // shorter than kReadyStep. A write that fails leaves the pages to the mapping.
+    static std::uint8_t zeros[kReadyStep];
+    const std::uint64_t zeroFrom = std::max(readyEnd_, end);
+    if (zeroFrom < to) {
+        SystemError ignored;
+        file_->WriteAt(zeroFrom, zeros, static_cast<std::size_t>(to - zeroFrom), &ignored);
+    }
 #ifdef MADV_POPULATE_WRITE
     // A failure (an older system) leaves the pages to their faults.
     ::madvise(window_ + (readyEnd_ - windowStart_), static_cast<std::size_t>(to - readyEnd_),

@@ -118,6 +118,7 @@ std::int32_t BlockCache::Trim() {
 }
 
 void BlockCache::ForgetRecent() {
+    ++epoch_;
     for (Recent& r : recent_) r = Recent{};
 }
 

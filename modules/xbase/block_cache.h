@@ -41,6 +41,9 @@ public:
     void Discard(std::uint32_t pageCount);
 
     std::uint32_t PageCount() const { return pageCount_; }
+    // Changes whenever blocks are forgotten: a pointer from Get stays valid while this
+    // stays the same.
+    std::uint64_t Epoch() const { return epoch_; }
     std::uint32_t BlockSize() const { return pagesPerBlock_ * 512; }
 
     static constexpr std::size_t kMaxCachedBlocks = 2048;
@@ -56,6 +59,7 @@ private:
     std::uint32_t pagesPerBlock_ = 2;
     std::uint32_t pageCount_ = 0;
     std::uint64_t fileSize_ = 0;
+    std::uint64_t epoch_ = 0;
     std::unordered_map<std::uint32_t, Block> blocks_;
     // Blocks found lately, by page: appends in order use the same few blocks (the path from
     // the root to the last leaf) again and again.

@@ -14,13 +14,6 @@ void PutBlank(const Field& field, std::uint8_t* record) {
     std::memset(record + field.offset, ' ', static_cast<std::size_t>(field.width));
 }
 
-void PutText(const Field& field, const char* text, std::size_t n, std::uint8_t* record) {
-    const auto width = static_cast<std::size_t>(field.width);
-    if (n > width) n = width;
-    std::memcpy(record + field.offset, text, n);
-    std::memset(record + field.offset + n, ' ', width - n);
-}
-
 bool PutNumber(const Field& field, double value, std::uint8_t* record) {
     char* out = reinterpret_cast<char*>(record + field.offset);
     if (field.type == 'F') return FormatFloatField(value, field.width, field.decimals, out);

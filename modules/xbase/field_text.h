@@ -11,7 +11,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
+#include "blank_fill.h"
 #include "data_file.h"
 
 namespace quex::xbase {
@@ -25,7 +27,12 @@ inline bool IsMemoType(char type) {
 
 void PutBlank(const Field& field, std::uint8_t* record);
 // Left-aligned, cut to the width.
-void PutText(const Field& field, const char* text, std::size_t n, std::uint8_t* record);
+inline void PutText(const Field& field, const char* text, std::size_t n, std::uint8_t* record) {
+    const auto width = static_cast<std::size_t>(field.width);
+    if (n > width) n = width;
+    std::memcpy(record + field.offset, text, n);
+    FillBlanks(reinterpret_cast<char*>(record + field.offset + n), width - n);
+}
 // An N field holds the number with exactly its decimals, an F field in the most precise form
 // that fits (see number_text.h). False, the field untouched, when the number does not fit.
 bool PutNumber(const Field& field, double value, std::uint8_t* record);

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "blank_fill.h"
+
 namespace quex::xbase {
 namespace {
 
@@ -81,7 +83,7 @@ bool FormatScaledInto(double value, int width, int decimals, char* out) {
     if (length > width) return false;
     char* p = FixedDigits(units, digits, decimals, out + width);
     if (rounded < 0) *--p = '-';
-    Fill(out, static_cast<int>(p - out), ' ');
+    FillBlanks(out, static_cast<std::size_t>(p - out));
     return true;
 }
 

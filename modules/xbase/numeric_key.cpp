@@ -1,6 +1,7 @@
 // numeric_key.cpp: encoding and ordering of numeric index keys.
 #include "numeric_key.h"
 
+#include <array>
 #include <cstring>
 
 namespace quex::xbase {
@@ -91,20 +92,31 @@ NumericKey KeyFromWholeNumber(std::uint64_t value) {
         } while (value != 0);
         return KeyFromText(p, static_cast<std::size_t>(end - p));
     }
-    // The decimal digits as nibbles, lowest first, then moved up so that the first digit is
-    // the high nibble of the first digit byte. Every digit of a whole number is significant,
-    // the zeros at its end too.
+    // The decimal digits as nibbles, lowest first, two a step, then moved up so that the
+    // first digit is the high nibble of the first digit byte. Every digit of a whole number
+    // is significant, the zeros at its end too.
+    static constexpr auto kPackedPairs = [] {
+        std::array<std::uint8_t, 100> pairs{};
+        for (unsigned i = 0; i < 100; ++i)
+            pairs[i] = static_cast<std::uint8_t>(i / 10 << 4 | i % 10);
+        return pairs;
+    }();
     std::uint64_t packed = 0;
-    int count = 0;
-    for (std::uint64_t v = value; v != 0; v /= 100, count += 2) {
-        const auto pair = static_cast<unsigned>(v % 100);
-        packed |= static_cast<std::uint64_t>((pair / 10) << 4 | pair % 10) << (4 * count);
+    int shift = 0;
+    std::uint64_t v = value;
+    for (; v > UINT32_MAX; v /= 100, shift += 8) {
+        packed |= static_cast<std::uint64_t>(kPackedPairs[v % 100]) << shift;
     }
-    if ((packed >> (4 * (count - 1))) == 0) --count;  // an odd count: no leading zero
+    // The rest in 32 bits, where dividing is cheaper.
+    for (auto narrow = static_cast<std::uint32_t>(v); narrow != 0; narrow /= 100, shift += 8) {
+        packed |= static_cast<std::uint64_t>(kPackedPairs[narrow % 100]) << shift;
+    }
+    const int count = shift / 4 - ((packed >> (shift - 4)) == 0 ? 1 : 0);  // no leading zero
     packed <<= 4 * (16 - count);
     NumericKey key;
     key.bytes[0] = static_cast<std::uint8_t>(kExponentBase + count);
     key.bytes[1] = static_cast<std::uint8_t>((count << 2) | 0x01);
+    // The digit bytes, highest first.
     for (int i = 0; i < 8; ++i)
         key.bytes[2 + i] = static_cast<std::uint8_t>(packed >> (56 - 8 * i));
     return key;

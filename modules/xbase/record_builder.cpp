@@ -49,8 +49,10 @@ void RecordBuilder::Clear() {
 bool RecordBuilder::WholeNumber(std::uint32_t index, std::uint64_t* value) const {
     if (index >= numberIn_.size() || numberIn_[index] != records_) return false;
     const double v = number_[index];
-    if (!(v >= 0 && v <= 9007199254740992.0) || v != std::floor(v)) return false;
+    if (!(v >= 0 && v <= 9007199254740992.0)) return false;
+    // In that range a whole number converts both ways exactly, and only a whole number does.
     const auto whole = static_cast<std::uint64_t>(v);
+    if (static_cast<double>(whole) != v) return false;
     // Every digit, and the point with the decimals after it, must fit the field.
     const Field& field = (*fields_)[index];
     const int room = field.width - (field.decimals > 0 ? field.decimals + 1 : 0);
@@ -61,6 +63,29 @@ bool RecordBuilder::WholeNumber(std::uint32_t index, std::uint64_t* value) const
 
 std::int32_t RecordBuilder::Put(std::uint32_t index, std::int32_t kind, const void* value,
                                 const char* length) {
+    // The two puts of nearly every value, a number into a numeric field and a text into a
+    // character field, are decided here with the fewest questions; PutAny answers the rest.
+    if (index < fields_->size() && value) {
+        const Field& f = (*fields_)[index];
+        if (kind == 'N' && IsNumericType(f.type) && f.offset >= 0) {
+            double v = 0;
+            std::memcpy(&v, value, sizeof v);
+            if (!PutNumber(f, v, record_.data())) return NumberDoesNotFit(f, v);
+            numberIn_[index] = records_;
+            number_[index] = v;
+            return kOk;
+        }
+        if (kind == 'C' && f.type == 'C' && f.offset >= 0) {
+            const char* text = static_cast<const char*>(value);
+            PutText(f, text, std::strlen(text), record_.data());
+            return kOk;
+        }
+    }
+    return PutAny(index, kind, value, length);
+}
+
+std::int32_t RecordBuilder::PutAny(std::uint32_t index, std::int32_t kind, const void* value,
+                                   const char* length) {
     if (index >= fields_->size()) {
         return FailFormat(kBadFieldIndex, path_.c_str(), "no field %u in data file (it has %u)",
                           index, static_cast<unsigned>(fields_->size()));

@@ -36,6 +36,8 @@ public:
     void Clear();
 
 private:
+    std::int32_t PutAny(std::uint32_t index, std::int32_t kind, const void* value,
+                        const char* length);
     std::int32_t PutMemo(const Field& field, const void* data, std::size_t n);
     std::int32_t NumberDoesNotFit(const Field& field, double value) const;
 

@@ -120,6 +120,7 @@ std::int32_t Table::Open(const char* dataPath, const char* memoPath, const char*
                          const char* tagName, bool writable) {
     dataPath_ = dataPath;
     inUse_ = false;
+    putRefused_ = appendRefused_ = true;
     std::int32_t rc = data_.Open(dataPath, writable);
     if ((rc == kCannotOpen || rc == kInUse) && writable) {
         // A file that may not be written (read-only, on a read-only volume), or that another
@@ -135,7 +136,14 @@ std::int32_t Table::Open(const char* dataPath, const char* memoPath, const char*
     if ((rc = OpenMemo(memoPath)) != kOk) return rc;
     if (tagName && (rc = OpenIndex(indexPath, tagName)) != kOk) return rc;
     builder_.Reset(&shown_, hasMemo_ ? &memo_ : nullptr, data_.RecordLength(), dataPath_);
+    DecideWrites();
     return kOk;
+}
+
+void Table::DecideWrites() {
+    putRefused_ = !data_.writable() || data_.FoxPro();
+    appendRefused_ =
+        putRefused_ || missingIndex_ || foreignIndex_ || (hasIndex_ && !index_.CanMaintain());
 }
 
 // The memo file beside the data file is used when it exists (the caller's path may be
@@ -263,29 +271,23 @@ std::int32_t Table::RefuseWrite() const {
     return Fail(kReadOnly, "table is open for reading only", dataPath_.c_str());
 }
 
-std::int32_t Table::Put(std::uint32_t field, std::int32_t kind, const void* value,
-                        const char* length) {
+std::int32_t Table::RefusePut() const {
     if (!data_.writable()) return RefuseWrite();
-    if (data_.FoxPro()) {
-        return Fail(kReadOnly, "FoxPro tables are read, not written", dataPath_.c_str());
-    }
-    return builder_.Put(field, kind, value, length);
+    return Fail(kReadOnly, "FoxPro tables are read, not written", dataPath_.c_str());
 }
 
-std::int32_t Table::Insert(std::uint32_t* record) {
-    if (!data_.writable()) return RefuseWrite();
-    if (data_.FoxPro()) {
-        return Fail(kReadOnly, "FoxPro tables are read, not written", dataPath_.c_str());
-    }
+std::int32_t Table::RefuseAppend() const {
+    if (!data_.writable() || data_.FoxPro()) return RefusePut();
     if (missingIndex_) {
         return Fail(kCannotOpen, "production index of the table is missing", indexPath_.c_str());
     }
-    if (foreignIndex_ || (hasIndex_ && !index_.CanMaintain())) {
-        return Fail(
-            kIndexMismatch,
-            "records cannot be appended: the table's index has tags this driver does not keep",
-            indexPath_.c_str());
-    }
+    return Fail(kIndexMismatch,
+                "records cannot be appended: the table's index has tags this driver does not keep",
+                indexPath_.c_str());
+}
+
+std::int32_t Table::Insert(std::uint32_t* record) {
+    if (appendRefused_) return RefuseAppend();
     NumericKey key;
     std::uint64_t whole = 0;
     // The builder numbers the fields as the host does: shown_ may start with one more.
@@ -345,6 +347,7 @@ std::int32_t Table::CloseFiles() {
         }
         if ((rc = index_.Close()) != kOk) return rc;
         hasIndex_ = false;
+        DecideWrites();
     }
     memo_.Close();
     hasMemo_ = false;

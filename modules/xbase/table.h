@@ -54,7 +54,11 @@ public:
     // Closes the table and removes its data, memo and index files.
     std::int32_t Drop();
 
-    std::int32_t Put(std::uint32_t field, std::int32_t kind, const void* value, const char* length);
+    std::int32_t Put(std::uint32_t field, std::int32_t kind, const void* value,
+                     const char* length) {
+        if (putRefused_) return RefusePut();
+        return builder_.Put(field, kind, value, length);
+    }
     std::int32_t Insert(std::uint32_t* record);
     // Reads live record k. found is false (and nothing written) past the last live record.
     std::int32_t ReadInto(std::uint32_t record, std::uint8_t* area, std::int32_t areaSize,
@@ -76,6 +80,10 @@ private:
     std::int32_t KeyOf(std::uint32_t record, NumericKey* key) override;
     std::int32_t CloseFiles();
     std::int32_t RefuseWrite() const;
+    std::int32_t RefusePut() const;
+    std::int32_t RefuseAppend() const;
+    // Sets putRefused_ and appendRefused_ from the state of the files.
+    void DecideWrites();
 
     std::string dataPath_;
     std::string memoPath_;
@@ -89,7 +97,11 @@ private:
     bool foreignIndex_ = false;  // an index the driver does not keep up to date
     bool missingIndex_ = false;  // the header names a production index that is not there
     bool inUse_ = false;         // opened for writing, but another writer holds the table
-    int keyField_ = -1;          // the data file's field the tag keys on
+    // Whether Put and Insert fail, decided when the state of the files changes rather than
+    // on every call.
+    bool putRefused_ = true;
+    bool appendRefused_ = true;
+    int keyField_ = -1;  // the data file's field the tag keys on
     std::vector<Field> shown_;
     RecordBuilder builder_;
     RecordReader reader_;

@@ -39,9 +39,13 @@ TableRegistry::Slot* TableRegistry::SlotOf(std::int32_t handle, HandleKind kind)
     return &s;
 }
 
-Table* TableRegistry::Find(std::int32_t handle, HandleKind kind) {
+Table* TableRegistry::FindSlot(std::int32_t handle, HandleKind kind) {
     Slot* s = SlotOf(handle, kind);
     if (!s) return nullptr;
+    if (kind == HandleKind::kData) {
+        lastData_ = handle;
+        lastTable_ = s->table.get();
+    }
     if (kind == HandleKind::kMemo && !s->table->HasMemo()) return nullptr;
     if ((kind == HandleKind::kIndex || kind == HandleKind::kTag) && !s->table->HasIndex()) {
         return nullptr;
@@ -106,7 +110,10 @@ std::int32_t TableRegistry::Close(std::int32_t data) {
         return kOk;
     }
     std::int32_t rc = s->table->Close();
-    if (rc == kOk) s->table.reset();
+    if (rc == kOk) {
+        ForgetLast();
+        s->table.reset();
+    }
     return rc;
 }
 
@@ -115,7 +122,10 @@ std::int32_t TableRegistry::Drop(std::int32_t data) {
     if (!s) return kOk;
     std::int32_t rc = s->table->Drop();
     // A drop that closed the table but could not remove a file still ends the table.
-    if (rc == kOk || rc == kCannotRemove) s->table.reset();
+    if (rc == kOk || rc == kCannotRemove) {
+        ForgetLast();
+        s->table.reset();
+    }
     return rc;
 }
 
@@ -125,6 +135,7 @@ std::int32_t TableRegistry::CloseAll() {
         if (!s.table) continue;
         std::int32_t rc = s.table->Close();
         if (rc == kOk) {
+            ForgetLast();
             s.table.reset();
         } else if (first == kOk) {
             first = rc;

@@ -35,7 +35,12 @@ public:
     static TableRegistry& Instance();
     ~TableRegistry();
 
-    Table* Find(std::int32_t handle, HandleKind kind);
+    // Every put and insert names its table by its data file handle: the last one found is
+    // kept, so that a run of calls on one table skips the slot look-up.
+    Table* Find(std::int32_t handle, HandleKind kind) {
+        if (handle == lastData_ && kind == HandleKind::kData) return lastTable_;
+        return FindSlot(handle, kind);
+    }
     bool IsOpen(const FileIdentity& identity) const;
     // The open table of this data file, counted as opened once more.
     bool Join(const FileIdentity& identity, bool writable, Handles* handles);
@@ -57,8 +62,16 @@ private:
     };
     Handles HandlesOf(std::size_t slot) const;
     Slot* SlotOf(std::int32_t handle, HandleKind kind);
+    Table* FindSlot(std::int32_t handle, HandleKind kind);
+    // Called before a table leaves its slot.
+    void ForgetLast() {
+        lastData_ = -1;
+        lastTable_ = nullptr;
+    }
 
     std::vector<Slot> slots_;
+    std::int32_t lastData_ = -1;  // a data file handle that names lastTable_; -1: none
+    Table* lastTable_ = nullptr;
 };
 
 }  // namespace quex::xbase

@@ -155,6 +155,8 @@ bool TagTree::FollowRightmost(const NumericKey& key, std::uint32_t root, Path* p
     if (cache_->Get(rightLeaf_, &node) != kOk) return false;
     const std::uint32_t count = KeyCount(node);
     if (count > keysPerBlock_ || !IsLeaf(node, count)) return false;
+    rightBytes_ = node;
+    rightEpoch_ = cache_->Epoch();
     if (count > 0 && CompareKeys(KeyAt(node, count - 1), key.bytes) > 0) return false;
     *path = rightPath_;
     *leafPage = rightLeaf_;
@@ -162,7 +164,25 @@ bool TagTree::FollowRightmost(const NumericKey& key, std::uint32_t root, Path* p
     return true;
 }
 
+bool TagTree::AppendToRightmost(const NumericKey& key, std::uint32_t record, std::uint32_t root) {
+    if (rightRoot_ != root || !rightBytes_ || rightEpoch_ != cache_->Epoch()) return false;
+    std::uint8_t* leaf = rightBytes_;
+    const std::uint32_t count = KeyCount(leaf);
+    if (count >= keysPerBlock_ ||
+        (count > 0 && CompareKeys(KeyAt(leaf, count - 1), key.bytes) > 0)) {
+        return false;
+    }
+    Store32(ItemAt(leaf, count), record);
+    std::memcpy(KeyAt(leaf, count), key.bytes, mdx::kNumericKeyLength);
+    Store32(leaf + mdx::kNodeKeyCountAt, count + 1);
+    Store32(ItemAt(leaf, count + 1), 0);  // keeps it a leaf
+    cache_->MarkDirty(rightLeaf_);
+    // No block was added, so the cache has not grown past its limit.
+    return true;
+}
+
 std::int32_t TagTree::Insert(const NumericKey& key, std::uint32_t record, std::uint32_t* root) {
+    if (AppendToRightmost(key, record, *root)) return kOk;
     Path path;
     std::uint32_t leafPage = 0;
     std::uint8_t* leaf = nullptr;

@@ -82,6 +82,9 @@ private:
     // take the searching way down.
     bool FollowRightmost(const NumericKey& key, std::uint32_t root, Path* path,
                          std::uint32_t* leafPage, std::uint8_t** leaf);
+    // Puts the item after the last one of the rightmost leaf when the leaf is at hand, has
+    // room and its highest key is not above key; false otherwise, having changed nothing.
+    bool AppendToRightmost(const NumericKey& key, std::uint32_t record, std::uint32_t root);
     // Puts the item (record, key) at pos of the leaf, splitting it when it is full.
     std::int32_t InsertIntoLeaf(const Path& path, std::uint32_t leafPage, std::uint8_t* leaf,
                                 std::uint32_t pos, const NumericKey& key, std::uint32_t record,
@@ -105,6 +108,9 @@ private:
     std::uint32_t rightRoot_ = 0;
     Path rightPath_;
     std::uint32_t rightLeaf_ = 0;
+    // The rightmost leaf's bytes in the cache, valid while the cache's epoch is rightEpoch_.
+    std::uint8_t* rightBytes_ = nullptr;
+    std::uint64_t rightEpoch_ = 0;
 };
 
 }  // namespace quex::xbase

@@ -1,5 +1,6 @@
 // The client on a real PostgreSQL server: logon, describe of every mapped type, the same rows
-// as over SQLite, batches, long pieces, raw bytes, a failure mid-way and the refused forms.
+// as over SQLite (Oracle's forms translated for the server), batches, long pieces, raw bytes,
+// a failure mid-way and the refused forms.
 //
 // The server comes from the environment pg_virtualenv sets (PGHOST, PGPORT, PGUSER,
 // PGPASSWORD, PGDATABASE). Without one the tests are skipped, or fail when
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -165,6 +167,30 @@ TEST_F(ServerTest, QueriesGiveTheRowsTheyGiveOverSqlite) {
         "ORDER BY 1, 2",
         "SELECT id, CASE WHEN price > 100 THEN 'dear' ELSE 'cheap' END FROM items ORDER BY id",
         "SELECT id FROM items WHERE EXISTS (SELECT * FROM items x WHERE x.qty = items.qty + 4)",
+        // Translated for the server: Oracle's operators, joins, row numbers and conversions.
+        "SELECT id, name || code, code || NULL, name || qty FROM items ORDER BY id",
+        "SELECT id, price / qty, total / 8, qty / 4 FROM items ORDER BY id",
+        "SELECT a.id, b.id FROM items a, items b WHERE a.qty = b.id (+) ORDER BY 1, 2",
+        "SELECT a.id, b.name FROM items a, items b WHERE b.qty (+) = a.id AND b.qty (+) > 2 "
+        "ORDER BY 1",
+        "SELECT ROWNUM, id FROM items ORDER BY id DESC",
+        "SELECT id FROM items WHERE ROWNUM <= 2 ORDER BY id DESC",
+        "SELECT id, NVL(name, 'none'), NVL(qty, 0), DECODE(qty, 3, 'three', NULL, 'none', 'other') "
+        "FROM items ORDER BY id",
+        "SELECT id FROM items WHERE added > '01-JAN-96' OR seen < '02-JAN-99' ORDER BY id",
+        "SELECT id FROM items WHERE added BETWEEN TO_DATE('1995/1/1', 'YYYY/MM/DD') AND "
+        "TO_DATE('2000/1/1', 'YYYY/MM/DD') ORDER BY id",
+        "SELECT id FROM items WHERE seen > {ts '1999-01-01 00:00:00'} ORDER BY id",
+        "SELECT id, added + 1.5, added - 0.25, seen - added FROM items ORDER BY id",
+        "SELECT id FROM items WHERE code = 'AB  ' OR code = 'Z'",
+        "SELECT id FROM items WHERE code = 'A' || 'B' OR code || '' = 'Z   '",
+        "SELECT id FROM items WHERE name LIKE 'b%' OR code LIKE 'Z' OR id LIKE '4%' ORDER BY id",
+        "SELECT id FROM items WHERE qty > ALL (SELECT qty FROM items WHERE id IN (1, 4))",
+        "SELECT id FROM items WHERE qty < ANY (SELECT qty FROM items) ORDER BY id",
+        "SELECT id FROM items MINUS SELECT qty FROM items ORDER BY 1",
+        "SELECT MAX(COUNT(*)), MIN(SUM(qty)) FROM items GROUP BY code",
+        "SELECT count(*) FROM items WHERE name = '' OR name = 'nut'",
+        "SELECT 7 / 2, 1 / 4, -3 / 8, SYSDATE - SYSDATE FROM DUAL",
     };
     std::vector<std::vector<std::string>> onServer;
     for (const char* sql : queries) onServer.push_back(Flatten(Query(sql)));
@@ -175,6 +201,62 @@ TEST_F(ServerTest, QueriesGiveTheRowsTheyGiveOverSqlite) {
     for (size_t i = 0; i < std::size(queries); ++i) {
         EXPECT_EQ(onServer[i], Flatten(Query(queries[i]))) << queries[i];
     }
+}
+
+// Results worked out by hand, over a table that another program wrote: a timestamp(0) column,
+// a CHAR padded by the server, and a VARCHAR2 holding '' (NULL to Oracle) beside a NULL.
+TEST_F(ServerTest, TranslatedFormsGiveOraclesResults) {
+    Server("DROP TABLE IF EXISTS stamps");
+    Server(
+        "CREATE TABLE stamps (k integer, at timestamp(0), amount numeric(6,2), flag char(3), "
+        "label varchar(8))");
+    Server(
+        "INSERT INTO stamps VALUES (1, '2024-02-28 18:00:00', 7.00, 'A', 'x'), "
+        "(2, '2024-03-01 00:00:00', 0.50, 'BB', NULL), (3, NULL, -2.25, NULL, '')");
+    struct Case {
+        const char* sql;
+        std::vector<std::string> rows;
+    } cases[] = {
+        // Fractions of days over a leap day, and DATE - DATE in days.
+        {"SELECT k FROM stamps WHERE at + 0.25 = TO_DATE('2024-02-29', 'YYYY-MM-DD')", {"1"}},
+        {"SELECT k, at - TO_DATE('2024-02-28', 'YYYY-MM-DD') FROM stamps ORDER BY k",
+         {"1|.75", "2|2", "3|~"}},
+        {"SELECT k FROM stamps WHERE at - 1 / 24 < {ts '2024-02-28 17:00:01'}", {"1"}},
+        // Decimals, never integer division.
+        {"SELECT k, amount / 4, k / 2 FROM stamps ORDER BY k",
+         {"1|1.75|.5", "2|.125|1", "3|-.5625|1.5"}},
+        // CHAR compares blank-padded with CHAR, not with VARCHAR2, and keeps its blanks.
+        {"SELECT k FROM stamps WHERE flag = 'BB '", {"2"}},
+        {"SELECT k FROM stamps WHERE flag = 'A' || ''", {}},
+        {"SELECT k FROM stamps WHERE flag || '' = 'A  '", {"1"}},
+        {"SELECT k, label || flag, flag || k FROM stamps ORDER BY k",
+         {"1|xA  |A  1", "2|BB |BB 2", "3|~|3"}},
+        // '' is NULL everywhere in an expression.
+        {"SELECT k FROM stamps WHERE label IS NULL ORDER BY k", {"2", "3"}},
+        {"SELECT count(label), count(*) FROM stamps", {"1|3"}},
+        {"SELECT k, NVL(label, '-'), DECODE(label, NULL, 'none', 'x', 'ex', 'other') FROM stamps "
+         "ORDER BY k",
+         {"1|x|ex", "2|-|none", "3|-|none"}},
+        // ROWNUM numbers the rows before ORDER BY sorts them.
+        {"SELECT ROWNUM, k FROM stamps ORDER BY k DESC", {"3|3", "2|2", "1|1"}},
+        {"SELECT k FROM stamps WHERE ROWNUM < 3 ORDER BY k DESC", {"2", "1"}},
+        {"SELECT k FROM stamps WHERE amount > ALL (SELECT amount FROM stamps WHERE k > 1)", {"1"}},
+        {"SELECT k FROM stamps WHERE amount < ANY (SELECT amount FROM stamps WHERE k = 2)", {"3"}},
+        {"SELECT k FROM stamps WHERE k LIKE '2%' OR amount LIKE '-2.2%'", {"2", "3"}},
+        {"SELECT USER FROM DUAL", {[] {
+             std::string user = Env("PGUSER");
+             for (char& c : user)
+                 c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+             return user;
+         }()}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Flatten(Query(c.sql)), c.rows) << c.sql << "\n" << Detail();
+    }
+    int code = 0;
+    EXPECT_TRUE(Query("SELECT amount / (k - 1) FROM stamps", &code).empty());
+    EXPECT_EQ(code, 1476) << Detail();
+    Server("DROP TABLE stamps");
 }
 
 TEST_F(ServerTest, LargeResultsComeInBatchesOfAnySize) {
@@ -251,22 +333,17 @@ TEST_F(ServerTest, AFailureMidwayEndsTheFetchAfterTheRowsBeforeIt) {
     EXPECT_EQ(Query("SELECT count(*) FROM numbers").size(), 1u);
 }
 
-TEST_F(ServerTest, FormsThatWouldMeanSomethingElseOnTheServerAreRefused) {
+TEST_F(ServerTest, FormsNotTranslatedAndServerErrorsAreRefusedWithTheirReason) {
     struct Case {
         const char* sql;
         int code;
         const char* says;
     } cases[] = {
-        {"SELECT name || code FROM items", 3001, "||"},
-        {"SELECT price / qty FROM items", 3001, "/"},
-        {"SELECT a.id FROM items a, items b WHERE a.id = b.qty(+)", 3001, "(+)"},
-        {"SELECT id FROM items WHERE ROWNUM < 3", 3001, "ROWNUM"},
-        {"SELECT NVL(name, 'none') FROM items", 3001, "NVL"},
-        {"SELECT DECODE(qty, 3, 'three') FROM items", 3001, "DECODE"},
-        {"SELECT SYSDATE FROM DUAL", 3001, "SYSDATE"},
-        {"SELECT id FROM items WHERE name LIKE 'b%'", 3001, "LIKE"},
-        {"SELECT id FROM items WHERE added > '01-JAN-95'", 3001, "digits"},
-        {"SELECT id FROM items WHERE name = ''", 3001, "empty"},
+        {"SELECT SUBSTR(name, 1, 2) FROM items", 3001, "SUBSTR"},
+        {"SELECT id FROM items CONNECT BY PRIOR id = qty", 3001, "CONNECT"},
+        {"SELECT id FROM items WHERE added || 'x' = 'x'", 3001, "date format"},
+        {"SELECT ROWID FROM items", 3001, "ROWID"},
+        {"SELECT 1 / 0 FROM DUAL", 1476, "zero"},
         {"SELECT id FROM items WHERE id = :1", 1008, "placeholders"},
         {"SELECT id::text FROM items", 911, "::"},
         {"INSERT INTO items (id) VALUES (9)", 3001, "queries only"},

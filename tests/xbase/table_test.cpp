@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <limits>
 #include <fstream>
@@ -367,6 +368,80 @@ TEST_F(TableTest, CountIsTrueAfterCloseAndReopenedTablesGoOn) {
         EXPECT_EQ(walk.entries[i].record, i + 1);
         EXPECT_EQ(DecodeNumericKey(walk.entries[i].key), std::to_string(i + 1));
     }
+}
+
+TEST_F(TableTest, RecordsWrittenBeforeAReopenStayAsTheyWereWhileTheTableGoesOn) {
+    // Each opening appends where the last one stopped: in the middle of a page and of the
+    // first stretch the append window makes ready, and (after the large round) far into the
+    // file. Readying room for new records must leave every record before them as it was, and
+    // each record must hold what was put. Records are 19 bytes (deletion byte, N 8, C 10).
+    TableSpec spec({{"NAME", 'C', 10}});
+    XDB_OK(spec.Create(path));
+    std::string expected;
+    int written = 0;
+    for (int round : {1, 4999, 7, 60000, 3}) {
+        SCOPED_TRACE("after a round of " + std::to_string(round));
+        OpenTable t;
+        XDB_OK(t.Open(path));
+        for (int i = 0; i < round; ++i) {
+            ++written;
+            XDB_OK(t.PutNumber(0, written));
+            XDB_OK(t.PutText(1, "n" + std::to_string(written)));
+            XDB_OK(t.Insert());
+            char record[32];
+            std::snprintf(record, sizeof record, " %8d%-10s", written,
+                          ("n" + std::to_string(written)).c_str());
+            expected += record;
+        }
+        XDB_OK(t.Close());
+        const std::string dbf = ReadFile(path);
+        const DbfHeader h = ReadDbfHeader(dbf);
+        ASSERT_EQ(h.count, static_cast<std::uint32_t>(written));
+        ASSERT_EQ(dbf.size(), h.headerLength + expected.size() + 1);
+        EXPECT_TRUE(dbf.compare(h.headerLength, expected.size(), expected) == 0);
+        EXPECT_EQ(dbf.back(), '\x1A');
+    }
+}
+
+TEST_F(TableTest, PutsAlternatingBetweenTablesReachTheTableTheirHandleNames) {
+    // Puts name their table by handle, and the driver keeps the last table it found: puts
+    // that alternate between two tables, and a put after one of them closed, must still
+    // reach the table named (or fail) and never the one found before.
+    TableSpec spec({{"NAME", 'C', 10}});
+    const std::string other = dir / "other.dbf";
+    XDB_OK(spec.Create(path));
+    XDB_OK(spec.Create(other));
+    OpenTable a, b;
+    XDB_OK(a.Open(path));
+    XDB_OK(b.Open(other));
+    for (int i = 1; i <= 3; ++i) {
+        XDB_OK(a.PutNumber(0, i));
+        XDB_OK(b.PutNumber(0, i));
+        XDB_OK(a.PutText(1, "a" + std::to_string(i)));
+        XDB_OK(b.PutText(1, "b" + std::to_string(i)));
+        XDB_OK(b.Insert());
+        XDB_OK(a.Insert());
+    }
+    const std::int32_t closed = a.data;
+    XDB_OK(a.PutText(1, "a4"));  // the last table found is a's
+    XDB_OK(a.Close());
+    const std::string text = "late";
+    EXPECT_LT(Driver::Get().Put(closed, -1, text.c_str(), 'C', 1, 0, b.message), 0);
+    XDB_OK(b.PutNumber(0, 4));
+    XDB_OK(b.PutText(1, "b4"));
+    XDB_OK(b.Insert());
+    XDB_OK(b.Close());
+    const std::string aBytes = ReadFile(path), bBytes = ReadFile(other);
+    const DbfHeader ha = ReadDbfHeader(aBytes), hb = ReadDbfHeader(bBytes);
+    EXPECT_EQ(aBytes.substr(ha.headerLength, 3 * 19),
+              "        1a1        "
+              "        2a2        "
+              "        3a3        ");
+    EXPECT_EQ(bBytes.substr(hb.headerLength, 4 * 19),
+              "        1b1        "
+              "        2b2        "
+              "        3b3        "
+              "        4b4        ");
 }
 
 TEST_F(TableTest, ClosingAClosedOrDroppedTableSucceedsAndDropRemovesTheFiles) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "pg/pg_nullability.h"
+#include "pg/pg_translation.h"
 #include "pg/statement_check.h"
 #include "sql/schema_lookup.h"
 #include "sql/select_describer.h"
@@ -24,21 +25,6 @@ std::string OracleName(const char* name) {
         for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     return out;
-}
-
-// Oracle folds unquoted names to upper case and the server to lower case, so a quoted name
-// in Oracle's folded form ("CUSTOMERS") is the server's folded form ("customers").
-void FoldQuotedNames(Nodes* nodes) {
-    for (Node& node : *nodes) {
-        if (node.IsGroup()) FoldQuotedNames(&node.inner);
-        if (node.kind != NodeKind::kQuoted) continue;
-        bool lower = std::any_of(node.text.begin(), node.text.end(), [](char c) {
-            return std::islower(static_cast<unsigned char>(c));
-        });
-        if (lower) continue;
-        for (char& c : node.text)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
 }
 
 }  // namespace
@@ -128,11 +114,12 @@ OraCode PgCursor::PrepareQuery() {
         session_->SetDetail(std::move(detail));
         return code;
     }
-    Nodes folded = nodes_;
-    FoldQuotedNames(&folded);
-    sql_ = Render(folded);
-    while (!sql_.empty() && std::isspace(static_cast<unsigned char>(sql_.back()))) sql_.pop_back();
     PGconn* connection = server_->connection();
+    code = TranslateQueryForServer(nodes_, connection, session_->dateFormat(), &sql_, &detail);
+    if (code != ora::kSuccess) {
+        session_->SetDetail(std::move(detail));
+        return code;
+    }
     PgResult prepared(PQprepare(connection, "", sql_.c_str(), 0, nullptr));
     if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK) return Failure(prepared.get());
     PgResult described(PQdescribePrepared(connection, ""));

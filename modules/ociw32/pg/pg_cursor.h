@@ -1,7 +1,8 @@
 // pg_cursor.h: the client's state of one cursor on a PostgreSQL server.
 //
-// Parse keeps the text (deferred) or checks and prepares it at once (statement_check.h); the
-// describe comes from the prepared statement's result columns (pg_column_types.h). A query is
+// Parse keeps the text (deferred) or checks (statement_check.h), translates (pg_translation.h)
+// and prepares it at once; the describe comes from the prepared statement's result columns
+// (pg_column_types.h). A query is
 // read through a server-side cursor, FETCH by FETCH in batches of kBatchRows, so the client
 // holds one batch at most however large the result. Each row's values are bound to a
 // "SELECT ?1, ?2, ..." statement of the session's in-memory SQLite connection and written to

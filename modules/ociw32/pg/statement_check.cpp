@@ -1,15 +1,12 @@
 // statement_check.cpp: the forms a query may not carry to the server as written.
 #include "pg/statement_check.h"
 
-#include <cctype>
 #include <string_view>
 
 namespace ociw32 {
 namespace {
 
-constexpr std::string_view kAllowedFunctions[] = {"COUNT", "SUM", "MIN", "MAX", "AVG"};
-constexpr std::string_view kRefusedWords[] = {"ROWNUM", "ROWID",   "CONNECT", "PRIOR", "LEVEL",
-                                              "DUAL",   "SYSDATE", "USER",    "UID",   "LIKE"};
+constexpr std::string_view kRefusedWords[] = {"ROWID", "CONNECT", "PRIOR", "LEVEL", "UID"};
 constexpr std::string_view kOrderingWords[] = {"ORDER", "MIN", "MAX", "BETWEEN"};
 constexpr std::string_view kOrderingSymbols[] = {"<", ">", "<=", ">="};
 
@@ -37,9 +34,6 @@ void Check(const Nodes& nodes, bool bytewise, Refusal* refusal) {
         const Node& node = nodes[i];
         switch (node.kind) {
             case NodeKind::kGroup:
-                if (node.IsOuterJoinMark()) {
-                    Refuse(refusal, ora::kUnimplementedFeature, "the (+) outer join" + notYet);
-                }
                 Check(node.inner, bytewise, refusal);
                 break;
             case NodeKind::kWord: {
@@ -51,39 +45,11 @@ void Check(const Nodes& nodes, bool bytewise, Refusal* refusal) {
                     Refuse(refusal, ora::kUnimplementedFeature,
                            node.Identifier() +
                                " needs a database whose collation sorts text byte-wise (C)");
-                    break;
-                }
-                size_t next = NextSignificant(nodes, i + 1);
-                if (next < nodes.size() && nodes[next].IsGroup() &&
-                    !nodes[next].IsOuterJoinMark() &&
-                    !AnyOf(node, kAllowedFunctions, std::size(kAllowedFunctions)) &&
-                    !IsReservedWord(node)) {
-                    Refuse(refusal, ora::kUnimplementedFeature,
-                           "the function " + node.Identifier() + notYet);
                 }
                 break;
             }
-            case NodeKind::kString: {
-                std::string_view text = node.text;
-                bool digit = false;
-                for (char c : text) digit |= std::isdigit(static_cast<unsigned char>(c)) != 0;
-                if (text.size() <= 2) {
-                    Refuse(refusal, ora::kUnimplementedFeature,
-                           "an empty text literal (NULL in Oracle)" + notYet);
-                } else if (digit) {
-                    Refuse(refusal, ora::kUnimplementedFeature,
-                           "a text literal with digits, " + node.text + "," + notYet);
-                }
-                break;
-            }
-            case NodeKind::kEscape:
-                Refuse(refusal, ora::kUnimplementedFeature, "an ODBC escape" + notYet);
-                break;
             case NodeKind::kSymbol:
-                if (node.text == "||" || node.text == "/") {
-                    Refuse(refusal, ora::kUnimplementedFeature,
-                           "the operator " + node.text + notYet);
-                } else if (node.text == ":" && i + 1 < nodes.size() && nodes[i + 1].IsSymbol(":")) {
+                if (node.text == ":" && i + 1 < nodes.size() && nodes[i + 1].IsSymbol(":")) {
                     Refuse(refusal, ora::kInvalidCharacter,
                            "the character :: is not Oracle SQL here");
                 } else if (node.text == ":" || node.text == "?") {

@@ -140,7 +140,9 @@ OraCode BlockTranslator::Translate(Nodes* out) {
                 code = Expression(clause.begin, clause.end, false, out);
                 break;
             case ClauseForm::kFromList:
-                code = Tokens(clause.begin, clause.end, out);
+                // Table names, aliases and subqueries (translated as queries of their own).
+                code = AppendRewrittenOperators(block_, clause.begin, clause.end,
+                                                context_.subqueries, out);
                 break;
         }
         if (code != ora::kSuccess) return code;
@@ -162,6 +164,9 @@ OraCode BlockTranslator::Items(size_t begin, size_t end, bool tail, Nodes* out) 
 }
 
 OraCode BlockTranslator::Tokens(size_t begin, size_t end, Nodes* out) {
+    // An empty clause part is left for the server to report as the syntax error it is.
+    auto [first, last] = Trim(block_, begin, end);
+    if (context_.treeOnly && first < last) return ora::kUnimplementedFeature;
     return AppendRewrittenOperators(block_, begin, end, context_.subqueries, out);
 }
 

@@ -25,6 +25,9 @@ struct TranslationContext {
     SchemaLookup* schema = nullptr;
     ExpressionEmitter* emitter = nullptr;
     const SubqueryTranslator* subqueries = nullptr;
+    // A clause part the tree cannot read is refused (ORA-03001) rather than kept as text:
+    // for a target whose functions and operators do not mean what Oracle's do.
+    bool treeOnly = false;
 };
 
 // What the statement must put around a translated block.

@@ -78,6 +78,8 @@ OraCode Wrap(const BlockWrapping& wrapping, Nodes* block) {
     std::string before, after;
     if (!wrapping.outerList.empty()) {
         before = "SELECT " + wrapping.outerList + " FROM ";
+        // A subquery in FROM needs a name on some servers.
+        after = " ociw32_groups ";
     } else if (wrapping.rowLimit != kNoRowLimit) {
         Nodes limit;
         // The OFFSET keeps SQLite from flattening the limited block into the query that sorts
@@ -89,7 +91,7 @@ OraCode Wrap(const BlockWrapping& wrapping, Nodes* block) {
         }
         block->insert(block->end(), limit.begin(), limit.end());
         before = "SELECT * FROM ";
-        after = wrapping.outerOrder.empty() ? "" : " " + wrapping.outerOrder;
+        after = " ociw32_limited " + wrapping.outerOrder + " ";
     } else {
         return ora::kSuccess;
     }
@@ -149,7 +151,40 @@ OraCode RewriteLevel(Nodes* level, const TranslationContext& context,
     return ora::kSuccess;
 }
 
+// The rewrite of a whole statement through context (its subquery translator is set here).
+OraCode RewriteStatement(Nodes* nodes, StatementKind kind, TranslationContext context,
+                         std::vector<ValueType>* itemTypes, std::string* sql) {
+    SubqueryTranslator subqueries = [&context](Nodes* inner) {
+        return RewriteLevel(inner, context);
+    };
+    context.subqueries = &subqueries;
+    bool handled = false;
+    OraCode code = ora::kSuccess;
+    if (kind == StatementKind::kDml) code = TranslateDml(nodes, context, &handled);
+    if (kind == StatementKind::kDdl) code = TranslateDdlExpressions(nodes, context);
+    if (code == ora::kSuccess && !handled) {
+        code = RewriteLevel(nodes, context, itemTypes, kind != StatementKind::kDdl);
+    }
+    if (code != ora::kSuccess) return code;
+    sql->clear();
+    RenderTo(*nodes, sql);
+    return ora::kSuccess;
+}
+
 }  // namespace
+
+OraCode RewriteQueryFor(Nodes* nodes, SchemaLookup* schema, ExpressionEmitter* emitter,
+                        std::string* sql, std::string* reason, std::vector<ValueType>* itemTypes) {
+    OraCode code = RewriteLexical(nodes);
+    if (code != ora::kSuccess) return code;
+    TranslationContext context;
+    context.schema = schema;
+    context.emitter = emitter;
+    context.treeOnly = true;
+    code = RewriteStatement(nodes, StatementKind::kQuery, context, itemTypes, sql);
+    *reason = emitter->Reason();
+    return code;
+}
 
 OraCode RewriteDialect(Nodes* nodes, StatementKind kind, SchemaLookup* schema,
                        const DateFormat& dateFormat, std::string* sql,
@@ -161,20 +196,7 @@ OraCode RewriteDialect(Nodes* nodes, StatementKind kind, SchemaLookup* schema,
     TranslationContext context;
     context.schema = schema;
     context.emitter = &emitter;
-    SubqueryTranslator subqueries = [&context](Nodes* inner) {
-        return RewriteLevel(inner, context);
-    };
-    context.subqueries = &subqueries;
-    bool handled = false;
-    if (kind == StatementKind::kDml) code = TranslateDml(nodes, context, &handled);
-    if (kind == StatementKind::kDdl) code = TranslateDdlExpressions(nodes, context);
-    if (code == ora::kSuccess && !handled) {
-        code = RewriteLevel(nodes, context, itemTypes, kind != StatementKind::kDdl);
-    }
-    if (code != ora::kSuccess) return code;
-    sql->clear();
-    RenderTo(*nodes, sql);
-    return ora::kSuccess;
+    return RewriteStatement(nodes, kind, context, itemTypes, sql);
 }
 
 }  // namespace ociw32

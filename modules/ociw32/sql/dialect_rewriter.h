@@ -26,6 +26,7 @@
 #include "format/date_format.h"
 #include "oracle_errors.h"
 #include "sql/expression.h"
+#include "sql/expression_emitter.h"
 #include "sql/schema_lookup.h"
 #include "sql/sql_tokens.h"
 #include "sql/statement_kind.h"
@@ -39,6 +40,13 @@ namespace ociw32 {
 OraCode RewriteDialect(Nodes* nodes, StatementKind kind, SchemaLookup* schema,
                        const DateFormat& dateFormat, std::string* sql,
                        std::vector<ValueType>* itemTypes = nullptr);
+
+// A query (kind kQuery) rewritten in the same steps for another target, whose emitter writes
+// the expressions: a clause part the typed tree cannot read is refused with ORA-03001 rather
+// than kept as text, and the refusal's reason, when there is one, is in *reason.
+OraCode RewriteQueryFor(Nodes* nodes, SchemaLookup* schema, ExpressionEmitter* emitter,
+                        std::string* sql, std::string* reason,
+                        std::vector<ValueType>* itemTypes = nullptr);
 
 }  // namespace ociw32
 

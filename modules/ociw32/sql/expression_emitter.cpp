@@ -80,6 +80,7 @@ std::string ExpressionEmitter::FunctionCall(const Expr& call,
 OraCode ExpressionEmitter::Emit(const Expr& expr, std::string* out) {
     error_ = ora::kSuccess;
     reason_.clear();
+    root_ = &expr;
     *out = Write(expr);
     return error_;
 }
@@ -88,6 +89,7 @@ OraCode ExpressionEmitter::EmitAs(const Expr& expr, ValueType target, std::int32
                                   std::string* out) {
     error_ = ora::kSuccess;
     reason_.clear();
+    root_ = &expr;
     *out = As(expr, target);
     if (target == ValueType::kChar && charSize > 0 && expr.type != ValueType::kNull) {
         *out = PadToLength(*out, charSize);
@@ -136,10 +138,18 @@ std::string ExpressionEmitter::AsText(const Expr& e) {
 std::string ExpressionEmitter::Write(const Expr& e) {
     switch (e.kind) {
         case Expr::Kind::kColumn:
-            return e.outerMark ? e.text + " (+)" : e.text;
+            return ColumnValue(e, e.outerMark ? e.text + " (+)" : e.text, &e == root_);
+        case Expr::Kind::kDate: {
+            // An escape's date, in the stored form.
+            DateTime date;
+            if (e.text.size() > 2 &&
+                ParseStoredDate(std::string_view(e.text).substr(1, e.text.size() - 2), &date)) {
+                return DateLiteral(date);
+            }
+            return e.text;
+        }
         case Expr::Kind::kString:
         case Expr::Kind::kNumber:
-        case Expr::Kind::kDate:
         case Expr::Kind::kStar:
         case Expr::Kind::kExists:
         case Expr::Kind::kSubquery:
@@ -156,8 +166,12 @@ std::string ExpressionEmitter::Write(const Expr& e) {
             return WriteArithmetic(e);
         case Expr::Kind::kConcat: {
             std::vector<std::string> operands;
-            for (const Expr& operand : e.args) operands.push_back(AsText(operand));
-            return Concatenate(operands);
+            std::vector<ValueType> types;
+            for (const Expr& operand : e.args) {
+                operands.push_back(AsText(operand));
+                types.push_back(operand.type);
+            }
+            return Concatenate(operands, types);
         }
         case Expr::Kind::kCompare:
             return WriteComparison(e);
@@ -269,6 +283,10 @@ std::string ExpressionEmitter::WriteComparison(const Expr& e) {
     } else {
         left = Write(a);
         right = Write(b);
+        if (a.type == ValueType::kChar && b.type == ValueType::kVarchar2) left = KeepBlanks(left);
+        if (b.type == ValueType::kChar && a.type == ValueType::kVarchar2) {
+            right = KeepBlanks(right);
+        }
     }
     return left + " " + e.text + " " + right;
 }

@@ -54,7 +54,10 @@ protected:
     virtual std::string DateLiteral(const DateTime& value) = 0;
     virtual std::string AddDays(const std::string& date, const std::string& days) = 0;
     virtual std::string DaysBetween(const std::string& later, const std::string& earlier) = 0;
-    virtual std::string Concatenate(const std::vector<std::string>& operands) = 0;
+    // types: the operands' types (a NUMBER is written as Oracle writes it, a CHAR with its
+    // blanks).
+    virtual std::string Concatenate(const std::vector<std::string>& operands,
+                                    const std::vector<ValueType>& types) = 0;
     // divisorNonzero: the divisor is a literal other than zero, so no check is needed.
     virtual std::string Divide(const std::string& dividend, const std::string& divisor,
                                bool divisorNonzero) = 0;
@@ -70,6 +73,17 @@ protected:
     virtual std::string RowNumber() = 0;
     // The left operand of a comparison that compares blank-padded.
     virtual std::string BlankPadded(const std::string& operand, bool plainColumn) = 0;
+    // A column's value, written as `written` (with its "(+)" when it has one). whole: the
+    // column is the whole expression being emitted (a select item, a sort or group key). The
+    // default writes it as it is.
+    virtual std::string ColumnValue(const Expr& column, std::string written, bool whole) {
+        (void)column;
+        (void)whole;
+        return written;
+    }
+    // A CHAR value where Oracle keeps its trailing blanks: compared with a VARCHAR2 (which
+    // is not blank-padded). The default writes it as it is, for a target that keeps them.
+    virtual std::string KeepBlanks(const std::string& operand) { return operand; }
     // A call of the Oracle function call.text (DISTINCT when call.distinct); args are its
     // operands, written and converted as the function reads them, typed in call.args. The
     // default writes the call as it stands, for a target that defines the function itself.
@@ -96,6 +110,7 @@ private:
     const DateFormat& sessionFormat_;
     OraCode error_ = ora::kSuccess;
     std::string reason_;
+    const Expr* root_ = nullptr;  // the expression Emit or EmitAs writes
 };
 
 }  // namespace ociw32

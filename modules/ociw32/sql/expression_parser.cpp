@@ -15,7 +15,7 @@ bool IsComparison(const Node& node) {
 // Words that stand for a value or a construct the tree does not model.
 bool IsUnmodelledWord(const Node& node) {
     return node.IsWord("PRIOR") || node.IsWord("LEVEL") || node.IsWord("ANY") ||
-           node.IsWord("ALL") || node.IsWord("SOME") || node.IsWord("USER");
+           node.IsWord("ALL") || node.IsWord("SOME");
 }
 
 }  // namespace

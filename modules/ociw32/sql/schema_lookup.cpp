@@ -35,11 +35,24 @@ const std::vector<ColumnInfo>* SchemaLookup::Columns(std::string_view table,
     if (auto it = tables_.find(key); it != tables_.end()) return &it->second;
     if (missing_.count(key) != 0) return nullptr;
 
+    std::vector<ColumnInfo> columns = Read(table, database);
+    if (columns.empty()) {
+        missing_[key] = true;
+        return nullptr;
+    }
+    return &(tables_[key] = std::move(columns));
+}
+
+std::vector<ColumnInfo> SchemaLookup::Read(std::string_view table, std::string_view database) {
+    std::vector<ColumnInfo> columns;
+    if (db_ == nullptr) {
+        if (source_ && database.empty()) columns = source_(table);
+        return columns;
+    }
     const char* sql = database.empty()
                           ? "SELECT name, type, \"notnull\" FROM pragma_table_info(?1)"
                           : "SELECT name, type, \"notnull\" FROM pragma_table_info(?1, ?2)";
     sqlite3_stmt* stmt = nullptr;
-    std::vector<ColumnInfo> columns;
     if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) == SQLITE_OK) {
         sqlite3_bind_text(stmt, 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
         if (!database.empty()) {
@@ -57,11 +70,7 @@ const std::vector<ColumnInfo>* SchemaLookup::Columns(std::string_view table,
         }
     }
     sqlite3_finalize(stmt);
-    if (columns.empty()) {
-        missing_[key] = true;
-        return nullptr;
-    }
-    return &(tables_[key] = std::move(columns));
+    return columns;
 }
 
 const ColumnInfo* SchemaLookup::Column(std::string_view table, std::string_view column) {
@@ -74,6 +83,7 @@ const ColumnInfo* SchemaLookup::Column(std::string_view table, std::string_view 
 }
 
 bool SchemaLookup::IsDatabaseName(std::string_view name) {
+    if (db_ == nullptr) return false;
     if (!databasesRead_) {
         databasesRead_ = true;
         sqlite3_stmt* stmt = nullptr;

@@ -1,13 +1,16 @@
 // schema_lookup.h: the columns of tables and views, as the rewrite and the describe need them.
 //
-// Answers come from SQLite's table_info pragma and are cached until Forget, which the client
-// calls before each statement is prepared (DDL in between may change them).
+// Answers come from SQLite's table_info pragma, or from a column source a back end gives (a
+// server's catalog), and are cached until Forget, which the client calls before each
+// statement is prepared (DDL in between may change them).
 #ifndef OCIW32_SCHEMA_LOOKUP_H
 #define OCIW32_SCHEMA_LOOKUP_H
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -20,10 +23,16 @@ struct ColumnInfo {
     bool notNull = false;
 };
 
+// The columns of a table (empty when there is none), as a back end other than SQLite reads
+// them; declared holds an Oracle type text (declared_type.h).
+using ColumnSource = std::function<std::vector<ColumnInfo>(std::string_view table)>;
+
 class SchemaLookup {
 public:
     // db must outlive the lookup.
     explicit SchemaLookup(sqlite3* db) : db_(db) {}
+    // Tables of one schema read through source; no other database is known.
+    explicit SchemaLookup(ColumnSource source) : db_(nullptr), source_(std::move(source)) {}
 
     // The columns of table (a table or view; names compared without regard to case), in
     // schema `database` when given. Null when there is no such table.
@@ -36,7 +45,10 @@ public:
     void Forget();
 
 private:
+    std::vector<ColumnInfo> Read(std::string_view table, std::string_view database);
+
     sqlite3* db_;
+    ColumnSource source_;
     std::map<std::string, std::vector<ColumnInfo>> tables_;  // key: DATABASE.TABLE upper-cased
     std::map<std::string, bool> missing_;
     std::vector<std::string> databases_;

@@ -29,7 +29,9 @@ std::string SqliteEmitter::DaysBetween(const std::string& later, const std::stri
     return "((strftime('%s', " + later + ") - strftime('%s', " + earlier + ")) / 86400.0)";
 }
 
-std::string SqliteEmitter::Concatenate(const std::vector<std::string>& operands) {
+// OCIW32_CONCAT writes numbers as Oracle does itself.
+std::string SqliteEmitter::Concatenate(const std::vector<std::string>& operands,
+                                       const std::vector<ValueType>&) {
     std::string out = "OCIW32_CONCAT(";
     for (size_t i = 0; i < operands.size(); ++i) out += (i ? ", " : "") + operands[i];
     return out + ")";

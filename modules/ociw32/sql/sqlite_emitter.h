@@ -24,7 +24,8 @@ protected:
     std::string DateLiteral(const DateTime& value) override;
     std::string AddDays(const std::string& date, const std::string& days) override;
     std::string DaysBetween(const std::string& later, const std::string& earlier) override;
-    std::string Concatenate(const std::vector<std::string>& operands) override;
+    std::string Concatenate(const std::vector<std::string>& operands,
+                            const std::vector<ValueType>& types) override;
     std::string Divide(const std::string& dividend, const std::string& divisor,
                        bool divisorNonzero) override;
     std::string Quantified(const std::string& left, const std::string& op, bool all,

@@ -5,8 +5,7 @@ usage: compare_back_ends.py QUEX SALES_DB_PY EXAMPLES_DIR WORK_DIR
 
 The server is the one PGHOST, PGPORT, PGUSER, PGPASSWORD and PGDATABASE name (pg_virtualenv
 sets them). The sample loads into a fresh database of the C collation; each report the client
-can run there must give saved data that shows exactly as over SQLite, the others must fail
-with ORA-03001, eight runs at once must all complete alike, and the password must appear in
+must give saved data that shows exactly as over SQLite there, eight runs at once must all complete alike, and the password must appear in
 no output. Without a server the test is skipped (exit 77), unless QUEX_REQUIRE_POSTGRESQL is
 set.
 """
@@ -18,8 +17,8 @@ import shutil
 import subprocess
 import sys
 
-ON_SERVER = ["customer_notes", "order_lines", "product_catalogue", "sales_by_region"]
-REFUSED = ["customer_orders", "spring_shipments", "urgent_or_large"]
+ON_SERVER = ["customer_notes", "customer_orders", "order_lines", "product_catalogue",
+             "sales_by_region", "spring_shipments", "urgent_or_large"]
 
 
 def main():
@@ -63,17 +62,13 @@ def main():
         return table.stdout + csv.stdout
 
     expected = {}
-    for report in ON_SERVER + REFUSED:
+    for report in ON_SERVER:
         local = run(report, work / (report + "-file.dbf"))
         if local.returncode != 0:
             failures.append("%s over SQLite: %s" % (report, local.stderr))
             continue
         expected[report] = shown(work / (report + "-file.dbf"))
         remote = run(report, work / (report + "-server.dbf"), uri)
-        if report in REFUSED:
-            if remote.returncode != 1 or "ORA-03001" not in remote.stderr:
-                failures.append("%s on the server: not refused: %s" % (report, remote.stderr))
-            continue
         if remote.returncode != 0:
             failures.append("%s on the server: %s" % (report, remote.stderr))
         elif shown(work / (report + "-server.dbf")) != expected[report]:

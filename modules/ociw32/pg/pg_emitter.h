@@ -1,0 +1,68 @@
+// pg_emitter.h: typed expressions in a PostgreSQL server's SQL, meaning what Oracle's mean.
+//
+// Dates are timestamps: day arithmetic adds whole seconds (rounded, as a DATE keeps no
+// fractions) and DATE - DATE is the epoch difference in days. Division is in numeric, so
+// integers never divide as integers and a zero divisor fails on the server (ORA-01476).
+// Concatenation skips NULLs and gives NULL for an all-empty result. Blank-padded comparison
+// casts to bpchar, which the server compares without trailing blanks; a CHAR compared with a
+// VARCHAR2 keeps its blanks (concat writes them). SYSDATE is the statement's start in the
+// client's local time to the second, USER the server's session user as Oracle shows names.
+//
+// Oracle has no empty text: a VARCHAR2 or LONG column that holds '' on the server (written by
+// another program) is NULL to the client. Rows are fetched so, and inside an expression or
+// condition such a column is read as NULLIF(column, ''), so that IS NULL, NVL, COUNT, ||
+// and comparisons see NULL. A column that is a whole select item, sort key or group key is
+// left as it is (the fetch makes '' NULL, and the describe keeps the table's type); a sort or
+// group key and DISTINCT over such data still tell '' from NULL there.
+//
+// Function calls: COUNT, SUM, MIN, MAX and AVG are the server's; NVL and DECODE are written
+// structurally (DECODE's NULL matches NULL); TO_DATE of literals is read by the client at
+// translation time, with the client's own date reader. Any other function, and the
+// conversions Oracle makes silently between dates or numbers and text where the value is
+// not a literal, are refused with ORA-03001 and a reason until they have an exact form.
+#ifndef OCIW32_PG_PG_EMITTER_H
+#define OCIW32_PG_PG_EMITTER_H
+
+#include "sql/expression_emitter.h"
+
+namespace ociw32 {
+
+class PgEmitter : public ExpressionEmitter {
+public:
+    // sessionFormat must outlive the emitter.
+    explicit PgEmitter(const DateFormat& sessionFormat)
+        : ExpressionEmitter(sessionFormat), session_(sessionFormat) {}
+
+protected:
+    std::string DateAsText(const std::string& date) override;
+    std::string NumberAsText(const std::string& number) override;
+    std::string TextAsDate(const std::string& text) override;
+    std::string TextAsNumber(const std::string& text) override;
+    std::string DateLiteral(const DateTime& value) override;
+    std::string AddDays(const std::string& date, const std::string& days) override;
+    std::string DaysBetween(const std::string& later, const std::string& earlier) override;
+    std::string Concatenate(const std::vector<std::string>& operands,
+                            const std::vector<ValueType>& types) override;
+    std::string Divide(const std::string& dividend, const std::string& divisor,
+                       bool divisorNonzero) override;
+    std::string Quantified(const std::string& left, const std::string& op, bool all,
+                           const std::string& subquery) override;
+    std::string PadToLength(const std::string& text, std::int32_t length) override;
+    std::string RowNumber() override;
+    std::string BlankPadded(const std::string& operand, bool plainColumn) override;
+    std::string KeepBlanks(const std::string& operand) override;
+    std::string ColumnValue(const Expr& column, std::string written, bool whole) override;
+    std::string FunctionCall(const Expr& call, const std::vector<std::string>& args) override;
+
+private:
+    std::string Decode(const std::vector<std::string>& args);
+    std::string LiteralToDate(const Expr& call);
+    std::string Sysdate();
+    std::string NotYet(const std::string& what);
+
+    const DateFormat& session_;
+};
+
+}  // namespace ociw32
+
+#endif  // OCIW32_PG_PG_EMITTER_H
