@@ -247,6 +247,49 @@ OraCode WriteRaw(sqlite3_value* value, const ColumnConversion& conversion, const
     return StoreCut(slot, bytes, static_cast<size_t>(define.length), false);
 }
 
+// The two forms of nearly every fetched value, each written in a few steps: a stored number
+// into an 8-byte float, and a stored text (no DATE, no CHAR to pad) that fits a terminated
+// text. True when the value was written, with the codes of a whole value; false leaves the
+// value untouched for WriteAnyForm, which writes these forms the same way.
+inline bool WriteCommonForm(sqlite3_value* value, const ColumnConversion& conversion,
+                            const Define& define, std::uint32_t row) {
+    if (define.buffer == nullptr) return false;
+    std::uint8_t* data =
+        define.buffer + static_cast<size_t>(row) * static_cast<size_t>(define.length);
+    std::uint16_t length;
+    if (define.externalType == 4 && define.length == 8) {
+        double real;
+        switch (sqlite3_value_type(value)) {
+            case SQLITE_FLOAT:
+                real = sqlite3_value_double(value);
+                break;
+            case SQLITE_INTEGER:
+                real = static_cast<double>(sqlite3_value_int64(value));
+                break;
+            default:
+                return false;
+        }
+        std::memcpy(data, &real, sizeof real);
+        length = sizeof real;
+    } else if (define.externalType == 5 && conversion.charSize == 0 &&
+               conversion.oracleType != oratype::kDate) {
+        if (sqlite3_value_type(value) != SQLITE_TEXT) return false;
+        const auto* text = sqlite3_value_text(value);
+        auto bytes = static_cast<size_t>(sqlite3_value_bytes(value));
+        // An empty text is a null, and one without room for its terminator is cut.
+        if (bytes == 0 || bytes >= static_cast<size_t>(define.length)) return false;
+        std::memcpy(data, text, bytes);
+        data[bytes] = 0;
+        length = static_cast<std::uint16_t>(bytes > 65535 ? 65535 : bytes);
+    } else {
+        return false;
+    }
+    if (define.indicators != nullptr) define.indicators[row] = 0;
+    if (define.returnedLengths != nullptr) define.returnedLengths[row] = length;
+    if (define.returnCodes != nullptr) define.returnCodes[row] = ora::kSuccess;
+    return true;
+}
+
 }  // namespace
 
 bool SupportedExternalType(int type) {
@@ -270,8 +313,11 @@ OraCode StoreDefine(const DefineTarget& target, int position, const Define& defi
     return ora::kSuccess;
 }
 
-OraCode WriteColumn(sqlite3_value* value, const ColumnConversion& conversion, const Define& define,
-                    std::uint32_t row, const DateFormat& dateFormat) {
+namespace {
+
+// Every form WriteCommonForm leaves, with the codes of each outcome.
+OraCode WriteAnyForm(sqlite3_value* value, const ColumnConversion& conversion, const Define& define,
+                     std::uint32_t row, const DateFormat& dateFormat) {
     Slot slot = SlotOf(define, row);
     switch (define.externalType) {
         case 3:
@@ -325,6 +371,14 @@ OraCode WriteColumn(sqlite3_value* value, const ColumnConversion& conversion, co
         default:
             return ora::kUnreasonableConversion;
     }
+}
+
+}  // namespace
+
+OraCode WriteColumn(sqlite3_value* value, const ColumnConversion& conversion, const Define& define,
+                    std::uint32_t row, const DateFormat& dateFormat) {
+    if (WriteCommonForm(value, conversion, define, row)) return ora::kSuccess;
+    return WriteAnyForm(value, conversion, define, row, dateFormat);
 }
 
 bool ValueForPieces(sqlite3_value* value, const ColumnConversion& conversion, bool raw,

@@ -14,12 +14,6 @@ void PutBlank(const Field& field, std::uint8_t* record) {
     std::memset(record + field.offset, ' ', static_cast<std::size_t>(field.width));
 }
 
-bool PutNumber(const Field& field, double value, std::uint8_t* record) {
-    char* out = reinterpret_cast<char*>(record + field.offset);
-    if (field.type == 'F') return FormatFloatField(value, field.width, field.decimals, out);
-    return FormatNumericField(value, field.width, field.decimals, out);
-}
-
 void PutBlockNumber(const Field& field, std::uint32_t block, std::uint8_t* record) {
     char* out = reinterpret_cast<char*>(record + field.offset);
     std::memset(out, ' ', static_cast<std::size_t>(field.width));

@@ -15,6 +15,7 @@
 
 #include "blank_fill.h"
 #include "data_file.h"
+#include "number_text.h"
 
 namespace quex::xbase {
 
@@ -35,7 +36,11 @@ inline void PutText(const Field& field, const char* text, std::size_t n, std::ui
 }
 // An N field holds the number with exactly its decimals, an F field in the most precise form
 // that fits (see number_text.h). False, the field untouched, when the number does not fit.
-bool PutNumber(const Field& field, double value, std::uint8_t* record);
+inline bool PutNumber(const Field& field, double value, std::uint8_t* record) {
+    char* out = reinterpret_cast<char*>(record + field.offset);
+    if (field.type == 'F') return FormatFloatField(value, field.width, field.decimals, out);
+    return FormatNumericField(value, field.width, field.decimals, out);
+}
 void PutBlockNumber(const Field& field, std::uint32_t block, std::uint8_t* record);
 
 // The field's text without the blanks (and NUL bytes) around it; character fields keep the

@@ -55,6 +55,16 @@ char* FixedDigits(std::uint64_t units, int digits, int decimals, char* end) {
         if (decimals > 0) *--p = '.';
         return LowDigitsOf(&narrow, digits - decimals, p);
     }
+    if (decimals <= 8) {
+        // Above 32 bits there are more than 8 digits: the lowest 8 (the decimals among them)
+        // and the rest, each part in 32-bit steps.
+        auto low = static_cast<std::uint32_t>(units % 100000000);
+        auto high = static_cast<std::uint32_t>(units / 100000000);
+        char* p = LowDigitsOf(&low, decimals, end);
+        if (decimals > 0) *--p = '.';
+        p = LowDigitsOf(&low, 8 - decimals, p);
+        return LowDigitsOf(&high, digits - 8, p);
+    }
     char* p = LowDigitsOf(&units, decimals, end);
     if (decimals > 0) *--p = '.';
     return LowDigitsOf(&units, digits - decimals, p);
@@ -65,7 +75,36 @@ char* FixedDigits(std::uint64_t units, int digits, int decimals, char* end) {
 // arithmetic (the scaled value below 10^15, so its error is at most 1/16, and not within that
 // error of a half) and the text fits. Returns false otherwise, having written nothing; the
 // caller then takes the exact general path.
+// The whole number value (below 2^32 in magnitude) right-aligned into out[0, width), as
+// FormatScaledInto writes it with no decimals; false, nothing written, for any other value
+// or when it does not fit. Record numbers, counts and codes take this way.
+bool FormatWholeInto(double value, int width, char* out) {
+    bool negative = value < 0;
+    const double magnitude = negative ? -value : value;
+    if (!(magnitude < 4294967296.0)) return false;
+    auto units = static_cast<std::uint32_t>(magnitude);
+    if (static_cast<double>(units) != magnitude) return false;
+    if (units == 0) negative = false;
+    if (DigitCount(units) + (negative ? 1 : 0) > width) return false;
+    // Every digit, by value rather than by count: no leading zeros to write.
+    char* p = out + width;
+    for (; units >= 100; units /= 100) {
+        p -= 2;
+        std::memcpy(p, &kDigitPairs[static_cast<std::size_t>(units % 100) * 2], 2);
+    }
+    if (units >= 10) {
+        p -= 2;
+        std::memcpy(p, &kDigitPairs[static_cast<std::size_t>(units) * 2], 2);
+    } else {
+        *--p = static_cast<char>('0' + units);
+    }
+    if (negative) *--p = '-';
+    FillBlanks(out, static_cast<std::size_t>(p - out));
+    return true;
+}
+
 bool FormatScaledInto(double value, int width, int decimals, char* out) {
+    if (decimals == 0 && FormatWholeInto(value, width, out)) return true;
     static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (decimals < 0 || decimals > 15) return false;
@@ -161,6 +200,8 @@ bool FormatNumericField(double value, int width, int decimals, char* out) {
 }
 
 bool FormatFloatField(double value, int width, int decimals, char* out) {
+    // The common case first, without the call; FormatNumericField below tries it again.
+    if (std::isfinite(value) && FormatScaledInto(value, width, decimals, out)) return true;
     if (FormatNumericField(value, width, decimals, out)) return true;
     if (!std::isfinite(value)) return false;
     // With its integer digits whole, the fixed form holds more digits than any exponent form

@@ -2,6 +2,7 @@
 #include "numeric_key.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace quex::xbase {
@@ -16,6 +17,13 @@ NumericKey ZeroKey() {
     key.bytes[0] = kExponentBase;
     key.bytes[1] = 0x01;
     return key;
+}
+
+std::uint64_t BigEndian64(const std::uint8_t* p) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, sizeof v);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    return v;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -122,6 +130,31 @@ NumericKey KeyFromWholeNumber(std::uint64_t value) {
     return key;
 }
 
+bool NextWholeKey(NumericKey* key) {
+    const int count = key->bytes[1] >> 2;
+    if ((key->bytes[1] & 0x83) != 0x01 || count == 0 || count > 16 ||
+        key->bytes[0] != kExponentBase + count) {
+        return false;
+    }
+    auto digit = [key](int d) {
+        const std::uint8_t b = key->bytes[2 + d / 2];
+        return d % 2 == 0 ? b >> 4 : b & 0x0F;
+    };
+    auto set = [key](int d, int value) {
+        std::uint8_t& b = key->bytes[2 + d / 2];
+        b = d % 2 == 0 ? static_cast<std::uint8_t>((b & 0x0F) | value << 4)
+                       : static_cast<std::uint8_t>((b & 0xF0) | value);
+    };
+    // The last digit below 9 goes up by one and the nines after it become zeros; all nines
+    // would need one digit more.
+    int d = count - 1;
+    while (d >= 0 && digit(d) == 9) --d;
+    if (d < 0) return false;
+    set(d, digit(d) + 1);
+    for (int z = d + 1; z < count; ++z) set(z, 0);
+    return true;
+}
+
 int CompareKeys(const std::uint8_t* a, const std::uint8_t* b) {
     const int signA = SignOf(a);
     const int signB = SignOf(b);
@@ -132,8 +165,12 @@ int CompareKeys(const std::uint8_t* a, const std::uint8_t* b) {
     if (a[0] != b[0]) {
         magnitude = a[0] < b[0] ? -1 : 1;
     } else {
-        magnitude = std::memcmp(a + 2, b + 2, mdx::kNumericKeyLength - 2);
-        magnitude = magnitude < 0 ? -1 : magnitude > 0 ? 1 : 0;
+        // The ten digit bytes compared as a big-endian 64-bit and 16-bit number.
+        const std::uint64_t headA = BigEndian64(a + 2), headB = BigEndian64(b + 2);
+        const unsigned tailA = a[10] << 8 | a[11], tailB = b[10] << 8 | b[11];
+        magnitude = headA != headB   ? (headA < headB ? -1 : 1)
+                    : tailA != tailB ? (tailA < tailB ? -1 : 1)
+                                     : 0;
     }
     return signA > 0 ? magnitude : -magnitude;
 }

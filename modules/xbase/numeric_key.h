@@ -28,6 +28,11 @@ NumericKey KeyFromText(const char* text, std::size_t n);
 // The key of a whole number, the same as KeyFromText gives for its text.
 NumericKey KeyFromWholeNumber(std::uint64_t value);
 
+// Makes key, the key of a whole number v as KeyFromWholeNumber gives it, the key of v + 1.
+// False, key unchanged, when that key is no such key (0, negative, more than 16 digits) or
+// v + 1 has one digit more than v.
+bool NextWholeKey(NumericKey* key);
+
 // Orders two keys by the numbers they hold: negative, zero or positive as a is less than,
 // equal to or greater than b. Keys that hold the same number compare equal even when one of
 // them counts its digits differently.

@@ -39,6 +39,16 @@ void RecordBuilder::Reset(const std::vector<Field>* fields, MemoFile* memo,
     path_ = std::move(path);
     numberIn_.assign(fields->size(), 0);
     number_.assign(fields->size(), 0);
+    // Every digit, and the point with the decimals after it, must fit the field: whole
+    // numbers below 10^room do (a whole number up to 2^53 has at most 16 digits).
+    fitsBelow_.assign(fields->size(), 0);
+    for (std::size_t i = 0; i < fields->size(); ++i) {
+        const Field& field = (*fields)[i];
+        const int room = field.width - (field.decimals > 0 ? field.decimals + 1 : 0);
+        std::uint64_t limit = room > 0 ? 1 : 0;
+        for (int d = 0; d < room && d < 17; ++d) limit *= 10;
+        fitsBelow_[i] = room >= 17 ? UINT64_MAX : limit;
+    }
 }
 
 void RecordBuilder::Clear() {
@@ -53,10 +63,7 @@ bool RecordBuilder::WholeNumber(std::uint32_t index, std::uint64_t* value) const
     // In that range a whole number converts both ways exactly, and only a whole number does.
     const auto whole = static_cast<std::uint64_t>(v);
     if (static_cast<double>(whole) != v) return false;
-    // Every digit, and the point with the decimals after it, must fit the field.
-    const Field& field = (*fields_)[index];
-    const int room = field.width - (field.decimals > 0 ? field.decimals + 1 : 0);
-    if (DigitCount(whole) > room) return false;
+    if (whole >= fitsBelow_[index]) return false;
     *value = whole;
     return true;
 }

@@ -50,6 +50,8 @@ private:
     std::uint64_t records_ = 1;
     std::vector<std::uint64_t> numberIn_;
     std::vector<double> number_;
+    // Per field: the whole numbers below this fit it with all their digits.
+    std::vector<std::uint64_t> fitsBelow_;
 };
 
 }  // namespace quex::xbase

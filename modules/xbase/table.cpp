@@ -294,7 +294,13 @@ std::int32_t Table::Insert(std::uint32_t* record) {
     const auto shownKey = static_cast<std::uint32_t>(static_cast<std::size_t>(keyField_) +
                                                      shown_.size() - data_.fields().size());
     if (hasIndex_ && builder_.WholeNumber(shownKey, &whole)) {
-        key = KeyFromWholeNumber(whole);  // the record number, as the library puts it
+        // The record number, as the library puts it: most often one more than the last.
+        if (!(lastWholeKnown_ && whole == lastWhole_ + 1 && NextWholeKey(&lastKey_))) {
+            lastKey_ = KeyFromWholeNumber(whole);
+        }
+        lastWhole_ = whole;
+        lastWholeKnown_ = true;
+        key = lastKey_;
     } else if (hasIndex_) {
         const Field& f = data_.fields()[static_cast<std::size_t>(keyField_)];
         key = KeyFromText(reinterpret_cast<const char*>(builder_.bytes() + f.offset),

@@ -102,6 +102,10 @@ private:
     bool putRefused_ = true;
     bool appendRefused_ = true;
     int keyField_ = -1;  // the data file's field the tag keys on
+    // The last whole number keyed and its key.
+    bool lastWholeKnown_ = false;
+    std::uint64_t lastWhole_ = 0;
+    NumericKey lastKey_;
     std::vector<Field> shown_;
     RecordBuilder builder_;
     RecordReader reader_;

@@ -107,6 +107,47 @@ TEST_F(FetchTest, NullsAndCutValuesShowInIndicatorsAndColumnCodes) {
     EXPECT_EQ(indicators[0], -1);
 }
 
+TEST_F(FetchTest, TextsAtTheTerminatorsEdgeAndStoredIntegersAsFloats) {
+    // "hello" is 5 characters: a terminated text of 6 bytes holds it whole, one of 5 cuts it.
+    struct Case {
+        int length;
+        const char* text;
+        std::int16_t indicator;
+        std::uint16_t returned;
+        std::uint16_t code;
+    };
+    const Case cases[] = {{6, "hello", 0, 5, 0}, {7, "hello", 0, 5, 0}, {5, "hell", 5, 4, 1406},
+                          {2, "h", 5, 1, 1406}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        char text[8];
+        std::memset(text, '#', sizeof text);
+        std::int16_t indicator = 9;
+        std::uint16_t returned = 9, code = 9;
+        FetchFirst(3, text, c.length, 5, &indicator, &returned, &code);
+        EXPECT_STREQ(text, c.text);
+        EXPECT_EQ(text[c.length], '#');  // nothing written past the buffer
+        EXPECT_EQ(indicator, c.indicator);
+        EXPECT_EQ(returned, c.returned);
+        EXPECT_EQ(code, c.code);
+    }
+
+    // An INTEGER column's stored integer, and a NULL after it, into 8-byte floats.
+    double reals[2] = {-1, -1};
+    std::int16_t indicators[2] = {9, 9};
+    std::uint16_t codes[2] = {9, 9}, returned[2] = {9, 9};
+    ASSERT_EQ(oparse(cursor(), "SELECT I FROM T ORDER BY I DESC", -1, 1, 2), 0);
+    ASSERT_EQ(odefin(cursor(), 1, reals, 8, 4, -1, indicators, nullptr, -1, -1, returned, codes), 0);
+    ASSERT_EQ(oexfet(cursor(), 2, 0, 0), 0);
+    // NULLs sort first when descending.
+    EXPECT_EQ(indicators[0], -1);
+    EXPECT_EQ(codes[0], 1405);
+    EXPECT_EQ(reals[1], 300.0);
+    EXPECT_EQ(indicators[1], 0);
+    EXPECT_EQ(returned[1], 8);
+    EXPECT_EQ(codes[1], 0);
+}
+
 TEST_F(FetchTest, ArrayFetchCrossesBatchBoundariesAndEndsWith1403) {
     MustRun("CREATE TABLE S (K INTEGER, W VARCHAR2(10))");
     MustRun("INSERT INTO S WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 1000) "

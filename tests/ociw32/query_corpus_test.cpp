@@ -371,6 +371,55 @@ TEST_F(QueryCorpusTest, RowNumbers) {
     });
 }
 
+TEST_F(QueryCorpusTest, RowNumbersBeforeGrouping) {
+    // ROWNUM limits the rows that pass WHERE, in the order found, before GROUP BY, HAVING,
+    // DISTINCT, aggregates and ORDER BY see them (the first rows: SMITH 20 CLERK 800, ALLEN
+    // 30 SALESMAN 1600, WARD 30 SALESMAN 1250, JONES 20 MANAGER 2975, MARTIN 30 SALESMAN 1250).
+    RunCases({
+        {"groups of the first rows", "SELECT DEPTNO, COUNT(*) FROM EMP WHERE ROWNUM <= 5 GROUP BY DEPTNO ORDER BY DEPTNO",
+         nullptr, {"20|2", "30|3"}},
+        {"aggregates of the first rows", "SELECT COUNT(*), SUM(SAL), MAX(ENAME) FROM EMP WHERE ROWNUM <= 4", nullptr,
+         {"4|6625|WARD"}},
+        {"DISTINCT of the first rows", "SELECT DISTINCT JOB FROM EMP WHERE ROWNUM <= 3", nullptr, {"CLERK", "SALESMAN"}},
+        {"a limit after another condition, with HAVING",
+         "SELECT JOB, COUNT(*) FROM EMP WHERE DEPTNO = 30 AND ROWNUM <= 4 GROUP BY JOB HAVING COUNT(*) > 1", nullptr,
+         {"SALESMAN|3"}},
+        {"an alias, qualified columns, ORDER BY a position",
+         "SELECT E.DEPTNO, AVG(E.SAL) FROM EMP E WHERE ROWNUM <= 2 GROUP BY E.DEPTNO ORDER BY 1", nullptr,
+         {"20|800", "30|1600"}},
+        {"COUNT(DISTINCT) over an owner's table", "SELECT COUNT(DISTINCT DEPTNO) FROM SCOTT.EMP WHERE ROWNUM <= 6",
+         nullptr, {"2"}},
+        {"an aggregate over a limited inline view",
+         "SELECT COUNT(*), MIN(ENAME) FROM (SELECT * FROM EMP WHERE DEPTNO = 20) WHERE ROWNUM <= 3", nullptr,
+         {"3|JONES"}},
+        {"sorted by a key outside the select list", "SELECT ENAME FROM EMP WHERE ROWNUM <= 3 ORDER BY SAL DESC",
+         nullptr, {"ALLEN", "WARD", "SMITH"}},
+        {"sorted by an expression outside the select list",
+         "SELECT ENAME FROM EMP WHERE ROWNUM <= 5 ORDER BY SAL + NVL(COMM, 0) DESC", nullptr,
+         {"JONES", "MARTIN", "ALLEN", "WARD", "SMITH"}},
+        {"ROWNUM selected, sorted by a key outside the list",
+         "SELECT ROWNUM, ENAME FROM EMP WHERE ROWNUM <= 3 ORDER BY SAL", nullptr, {"1|SMITH", "3|WARD", "2|ALLEN"}},
+        {"ROWNUM selected with DISTINCT is numbered before it",
+         "SELECT DISTINCT ROWNUM, JOB FROM EMP WHERE ROWNUM <= 3", nullptr, {"1|CLERK", "2|SALESMAN", "3|SALESMAN"}},
+    });
+}
+
+TEST_F(QueryCorpusTest, RowNumbersInOr) {
+    // P AND (ROWNUM <= n OR Q): the first n rows that pass P, then those where Q holds too.
+    RunCases({
+        {"the first rows, or any that meet a condition", "SELECT ENAME FROM EMP WHERE ROWNUM <= 3 OR SAL > 2900",
+         nullptr, {"ALLEN", "FORD", "JONES", "KING", "SCOTT", "SMITH", "WARD"}},
+        {"a condition, then the first rows or another",
+         "SELECT ENAME FROM EMP WHERE DEPTNO = 20 AND (ROWNUM < 3 OR JOB = 'ANALYST')", nullptr,
+         {"FORD", "JONES", "SCOTT", "SMITH"}},
+        {"every column, ROWNUM = 1 or another", "SELECT * FROM DEPT WHERE ROWNUM = 1 OR LOC = 'BOSTON'", nullptr,
+         {"10|ACCOUNTING|NEW YORK", "40|OPERATIONS|BOSTON"}},
+        {"ROWNUM selected numbers the rows let through",
+         "SELECT ROWNUM, ENAME FROM EMP WHERE SAL > 2900 OR 2 >= ROWNUM ORDER BY ENAME", nullptr,
+         {"2|ALLEN", "6|FORD", "3|JONES", "5|KING", "4|SCOTT", "1|SMITH"}},
+    });
+}
+
 TEST_F(QueryCorpusTest, SetOperations) {
     RunCases({
         {"UNION removes duplicates", "SELECT JOB FROM EMP WHERE DEPTNO = 10 UNION SELECT JOB FROM EMP WHERE DEPTNO = 20",
@@ -642,12 +691,18 @@ TEST_F(QueryCorpusTest, FailuresCarryOraclesCodes) {
         {"INSERT INTO EMP (EMPNO, SAL) VALUES (9000, 'lots')", 1722},
         {"INSERT INTO ORDERS (ORDNO, STATUS) VALUES (700, 'LONG')", 1401},
         {"UPDATE EMP SET HIREDATE = 'soon' WHERE EMPNO = 7369", 1858},
+        // A row's number is no value of its group.
+        {"SELECT ROWNUM, DEPTNO, COUNT(*) FROM EMP GROUP BY DEPTNO", 979},
+        {"SELECT DEPTNO FROM EMP GROUP BY DEPTNO HAVING COUNT(*) > ROWNUM", 979},
+        {"SELECT ROWNUM, COUNT(*) FROM EMP", 937},
         // ROWNUM forms the client does not give: it says so rather than give other rows.
-        {"SELECT DEPTNO, COUNT(*) FROM EMP WHERE ROWNUM <= 5 GROUP BY DEPTNO", 3001},
-        {"SELECT ENAME FROM EMP WHERE ROWNUM <= 5 OR SAL > 0", 3001},
-        {"SELECT ENAME FROM EMP WHERE ROWNUM <= 3 ORDER BY HIREDATE", 3001},
-        {"SELECT DISTINCT JOB FROM EMP WHERE ROWNUM < 3", 3001},
-        {"SELECT ENAME, LEVEL FROM EMP CONNECT BY PRIOR EMPNO = MGR START WITH MGR IS NULL", 3001},
+        {"SELECT MAX(ROWNUM) FROM EMP", 3001},
+        {"SELECT D.DNAME, COUNT(*) FROM EMP E, DEPT D WHERE E.DEPTNO = D.DEPTNO AND ROWNUM <= 5 GROUP BY D.DNAME", 3001},
+        {"SELECT E.ENAME FROM EMP E, DEPT D WHERE E.DEPTNO = D.DEPTNO AND ROWNUM <= 3 ORDER BY D.LOC", 3001},
+        // In these the count depends on which rows came through before.
+        {"SELECT ENAME FROM EMP WHERE ROWNUM = 2 OR SAL > 2900", 3001},
+        {"SELECT ENAME FROM EMP WHERE ROWNUM > 1 OR SAL > 2900", 3001},
+        {"SELECT ENAME FROM EMP WHERE NOT (ROWNUM <= 2 AND SAL > 1000)", 3001},
         {"SELECT DEPTNO, MAX(AVG(SAL)) FROM EMP GROUP BY DEPTNO", 937},
     };
     for (const Failing& c : cases) {

@@ -5,8 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "number_text.h"
 #include "numeric_key.h"
@@ -82,6 +84,31 @@ TEST(NumberTextTest, FillsFieldsExactlyAsWideAsTheirText) {
     }
 }
 
+TEST(NumberTextTest, WholeNumbersAgreeWithPrintfAtEveryWidth) {
+    // Record numbers, counts and codes are written by a shorter way than other numbers. At
+    // every digit count, with either sign, on both sides of 2^32 and in fields from too narrow
+    // to wide, the text must be printf's, and a number that does not fit must leave the field
+    // untouched.
+    std::vector<double> values = {0.0,           -0.0,          4294967295.0, 4294967296.0,
+                                  -4294967295.0, -4294967296.0, 9007199254740992.0};
+    for (double p = 1; p < 1e10; p *= 10) {
+        for (double v : {p - 1, p, p + 1, 2 * p}) {
+            values.push_back(v);
+            values.push_back(-v);
+        }
+    }
+    std::mt19937_64 random(17);
+    for (int i = 0; i < 20000; ++i) {
+        values.push_back(static_cast<double>(static_cast<long long>(random() % 20000000000ull) -
+                                             10000000000ll));
+    }
+    for (double v : values) {
+        for (int width = 1; width <= 22; ++width) {
+            ASSERT_EQ(Formatted(v, width, 0), Expected(v, width, 0)) << v << " in " << width;
+        }
+    }
+}
+
 TEST(NumberTextTest, AgreesWithPrintfNearHalves) {
     // Values whose scaled fraction is a half or lies next to one, where a quick rounding
     // would go the wrong way.
@@ -114,6 +141,35 @@ TEST(NumberTextTest, WholeNumberKeysAreTheKeysOfTheirText) {
         EXPECT_EQ(std::string(whole.bytes, whole.bytes + 12),
                   std::string(fromText.bytes, fromText.bytes + 12))
             << v;
+    }
+}
+
+TEST(NumberTextTest, TheNextWholeKeyIsTheKeyOfTheNextNumber) {
+    // Rising record numbers are keyed one up from the last key. Through every carry the key
+    // must be the one the next number has; where that number has one digit more, or the key
+    // is no whole number's, the step must refuse and leave the key as it was.
+    auto bytes = [](const NumericKey& k) { return std::string(k.bytes, k.bytes + 12); };
+    std::vector<std::uint64_t> values = {4294967295ull,    4294967296ull,     999999999999998ull,
+                                         999999999999999ull, 9999999999999998ull,
+                                         9999999999999999ull};
+    for (std::uint64_t v = 1; v <= 200000; ++v) values.push_back(v);
+    for (std::uint64_t v : values) {
+        NumericKey key = KeyFromWholeNumber(v);
+        const std::string before = bytes(key);
+        const bool stepped = NextWholeKey(&key);
+        if (DigitCount(v + 1) > DigitCount(v)) {
+            ASSERT_FALSE(stepped) << v;
+            ASSERT_EQ(bytes(key), before) << v;
+        } else {
+            ASSERT_TRUE(stepped) << v;
+            ASSERT_EQ(bytes(key), bytes(KeyFromWholeNumber(v + 1))) << v;
+        }
+    }
+    for (const char* text : {"0", "-5", "1.5", "0.25", "12345678901234567890"}) {
+        NumericKey key = KeyFromText(text, std::strlen(text));
+        const std::string before = bytes(key);
+        EXPECT_FALSE(NextWholeKey(&key)) << text;
+        EXPECT_EQ(bytes(key), before) << text;
     }
 }
 

@@ -23,8 +23,9 @@ struct Clause {
 
 class BlockTranslator {
 public:
-    BlockTranslator(const Nodes& block, const TranslationContext& context)
-        : block_(block), context_(context) {}
+    BlockTranslator(const Nodes& block, const TranslationContext& context,
+                    const HierarchyClauses& hierarchy)
+        : block_(block), context_(context), hierarchy_(hierarchy) {}
 
     OraCode Translate(Nodes* out);
 
@@ -50,12 +51,51 @@ private:
     // tree cannot read it.
     bool Read(size_t begin, size_t end, bool allowTail, Expr* expr, std::string* tail,
               OraCode* error);
+    bool ReadNodes(Nodes work, bool allowTail, Expr* expr, std::string* tail, OraCode* error);
+    // The WHERE clause, read before the FROM list is written: a row limit may move it into
+    // the FROM list.
+    OraCode ReadWhereAhead();
+    // The FROM list of one table whose rows are a hierarchy's or limited by ROWNUM.
+    OraCode OneTableFrom(size_t begin, size_t end, Nodes* out);
+    // The rows of the FROM list's one table (with its alias): the table, or its tree.
+    OraCode TableRows(std::string* text);
+    // The one table of the FROM list, as the target reads it (owner dropped).
+    OraCode Source(const FromItem& item, std::string* text);
+    bool GroupedRows() const;
+    // One of the hierarchical conditions, resolved (connect: CONNECT BY) and written.
+    OraCode TreeCondition(const Nodes& condition, bool connect, std::string* text);
+    // What a select-list, WHERE, GROUP BY, HAVING or ORDER BY expression of a hierarchical
+    // query needs before it is written.
+    OraCode InTree(Expr* expr);
+    // The select items that * stands for, over the tree (which has columns of its own).
+    OraCode TreeColumns(const Expr& star, std::string* text);
+    bool Grouped() const;
+    // The name the block's clauses refer to its one table by, as written.
+    std::string TableAlias() const;
     OraCode Append(std::string text, size_t begin, size_t end, Nodes* out);
-    OraCode Expression(size_t begin, size_t end, bool tail, Nodes* out, SelectItem* item = nullptr);
+    // inGroups: a select item or HAVING condition of a grouped block.
+    OraCode Expression(size_t begin, size_t end, bool tail, Nodes* out, SelectItem* item = nullptr,
+                       bool inGroups = false);
     OraCode Tokens(size_t begin, size_t end, Nodes* out);
 
     const Nodes& block_;
     const TranslationContext& context_;
+    const HierarchyClauses& hierarchy_;
+    std::string treeAlias_;  // the name the block's clauses refer to the tree's rows by
+    // The WHERE clause as read ahead: its condition without the ROWNUM limit, written.
+    struct WhereClause {
+        bool read = false;
+        std::string text;
+        std::int64_t limit = kNoRowLimit;
+    };
+    WhereClause where_;
+    // The block reads one table and has a row limit: the table's rows are limited (after
+    // WHERE, before grouping, DISTINCT and ORDER BY) inside the FROM list.
+    bool limitInFrom_ = false;
+    // The block reads one table and its WHERE is P AND (ROWNUM <= n OR Q): the rows that pass
+    // P are numbered inside the FROM list (numberedBy: P written), WHERE reads the numbers.
+    bool numberInFrom_ = false;
+    std::string numberedBy_;
     SelectBlock positions_;
     std::vector<ScopeTable> scope_;
 
@@ -91,24 +131,12 @@ std::vector<Clause> BlockTranslator::Clauses() const {
     return clauses;
 }
 
-// CONNECT BY and START WITH of a hierarchical query.
-bool IsHierarchical(const Nodes& block) {
-    for (size_t i = 0; i < block.size(); ++i) {
-        if (!block[i].IsWord("CONNECT") && !block[i].IsWord("START")) continue;
-        size_t next = NextSignificant(block, i + 1);
-        if (next < block.size() && (block[next].IsWord("BY") || block[next].IsWord("WITH"))) {
-            return true;
-        }
-    }
-    return false;
-}
-
 OraCode BlockTranslator::Translate(Nodes* out) {
-    // Hierarchical queries are not given; SQLite would read CONNECT as a table alias and
-    // report a syntax error that says nothing of the reason.
-    if (IsHierarchical(block_)) return ora::kUnimplementedFeature;
     positions_ = FindSelectBlocks(block_).front();
     scope_ = ScopeOf(block_, positions_, context_.schema);
+    treeAlias_ = TableAlias();
+    OraCode ahead = ReadWhereAhead();
+    if (ahead != ora::kSuccess) return ahead;
     size_t at = 0;
     for (const Clause& clause : Clauses()) {
         if (clause.begin < at || clause.end < clause.begin) return ora::kInternalError;
@@ -137,18 +165,197 @@ OraCode BlockTranslator::Translate(Nodes* out) {
                 code = Where(clause.begin, clause.end, out);
                 break;
             case ClauseForm::kCondition:
-                code = Expression(clause.begin, clause.end, false, out);
+                code = Expression(clause.begin, clause.end, false, out, nullptr, true);
                 break;
             case ClauseForm::kFromList:
-                // Table names, aliases and subqueries (translated as queries of their own).
-                code = AppendRewrittenOperators(block_, clause.begin, clause.end,
-                                                context_.subqueries, out);
+                // Table names, aliases and subqueries (translated as queries of their own);
+                // one table whose rows are a hierarchy's, limited or numbered, as those.
+                code = hierarchy_.present || limitInFrom_ || numberInFrom_
+                           ? OneTableFrom(clause.begin, clause.end, out)
+                           : AppendRewrittenOperators(block_, clause.begin, clause.end,
+                                                      context_.subqueries, out);
                 break;
         }
         if (code != ora::kSuccess) return code;
         at = clause.end;
     }
     out->insert(out->end(), block_.begin() + static_cast<std::ptrdiff_t>(at), block_.end());
+    if (hierarchy_.present && !Grouped()) {
+        // Hierarchical order: alone, or after the block's own keys (as Oracle's sort leaves
+        // rows of equal keys).
+        std::string key = treeAlias_ + "." + std::string(kPathColumn);
+        wrapping.treeOrder = (positions_.orderBy != kNone ? ", " : " ORDER BY ") + key;
+    }
+    return ora::kSuccess;
+}
+
+std::string BlockTranslator::TableAlias() const {
+    std::vector<FromItem> items = ReadFromItems(block_, positions_);
+    if (items.empty()) return {};
+    const FromItem& item = items.front();
+    size_t last = PreviousSignificant(block_, item.end);
+    bool aliased = last != kNone && last > item.begin && last != item.name &&
+                   (item.linkEnd == kNone || last != item.linkEnd - 1) && block_[last].IsName() &&
+                   !item.alias.empty();
+    if (aliased) return block_[last].text;
+    if (!item.subquery && item.name != kNone) return block_[item.name].text;
+    return "ociw32_from";
+}
+
+bool BlockTranslator::GroupedRows() const {
+    return positions_.groupBy != kNone || positions_.having != kNone ||
+           HasAggregate(block_, positions_.listBegin, positions_.ListEnd());
+}
+
+OraCode BlockTranslator::ReadWhereAhead() {
+    if (positions_.where == kNone) return ora::kSuccess;
+    auto [first, last] = Trim(block_, positions_.where + 1, positions_.ClauseEnd(positions_.where));
+    Expr condition;
+    std::string rest;
+    OraCode code = ora::kSuccess;
+    // A condition the tree cannot read keeps its text (Where writes it by tokens).
+    if (first >= last || !Read(first, last, false, &condition, &rest, &code)) return code;
+    std::vector<FromItem> items = ReadFromItems(block_, positions_);
+    bool oneTable = items.size() == 1 && !items.front().join;
+    Expr written = condition;
+    code = TakeRowLimit(&condition, &where_.limit);
+    if (code == ora::kUnimplementedFeature && oneTable) {
+        Expr before;
+        if (!SplitFirstRowsOr(&written, treeAlias_ + ".ociw32_position", &before)) return code;
+        code = context_.emitter->Emit(before, &numberedBy_);
+        if (code != ora::kSuccess) return code;
+        numberInFrom_ = true;
+        condition = std::move(written);
+    }
+    if (code != ora::kSuccess) return code;
+    code = context_.emitter->Emit(condition, &where_.text);
+    if (code != ora::kSuccess) return code;
+    where_.read = true;
+    if (where_.limit == kNoRowLimit) return ora::kSuccess;
+    limitInFrom_ = oneTable;
+    if (limitInFrom_) return ora::kSuccess;
+    // Over a join the limit is applied to the block's result, which is only right when no
+    // grouping or DISTINCT comes between the rows and the result.
+    if (Grouped()) return ora::kUnimplementedFeature;
+    wrapping.rowLimit = where_.limit;
+    return ora::kSuccess;
+}
+
+bool BlockTranslator::Grouped() const {
+    bool quantified = positions_.listBegin != positions_.select + 1;
+    return positions_.groupBy != kNone || positions_.having != kNone || quantified ||
+           HasAggregate(block_, positions_.listBegin, positions_.ListEnd());
+}
+
+OraCode BlockTranslator::Source(const FromItem& item, std::string* text) {
+    if (item.subquery) {
+        Nodes inner = block_[item.begin].inner;
+        OraCode code = (*context_.subqueries)(&inner);
+        if (code != ora::kSuccess) return code;
+        *text = "(" + Render(inner) + ")";
+        return ora::kSuccess;
+    }
+    if (item.name == kNone) return ora::kUnimplementedFeature;
+    *text = block_[item.name].text;
+    if (item.link != kNone) {
+        // A database link names an attached database (CREATE DATABASE LINK attaches it).
+        if (item.linkEnd == kNone || !context_.schema->IsDatabaseName(item.linkName)) {
+            return ora::kRemoteDatabaseNotFound;
+        }
+        *text = MakeQuoted(item.linkName).text + "." + *text;
+    }
+    return ora::kSuccess;
+}
+
+OraCode BlockTranslator::TableRows(std::string* text) {
+    std::vector<FromItem> items = ReadFromItems(block_, positions_);
+    if (items.size() != 1 || items.front().join) {
+        return hierarchy_.present ? ora::kJoinWithConnectBy : ora::kInternalError;
+    }
+    TreeParts parts;
+    OraCode code = Source(items.front(), &parts.source);
+    if (code != ora::kSuccess) return code;
+    if (!hierarchy_.present) {
+        *text = parts.source + " " + treeAlias_;
+        return ora::kSuccess;
+    }
+    if (context_.tree == nullptr) return ora::kUnimplementedFeature;
+    parts.alias = treeAlias_;
+    code = TreeCondition(hierarchy_.startWith, false, &parts.startWith);
+    if (code != ora::kSuccess) return code;
+    code = TreeCondition(hierarchy_.connectBy, true, &parts.connectBy);
+    if (code != ora::kSuccess) return code;
+    *text = WriteTree(parts, context_.tree);
+    return ora::kSuccess;
+}
+
+OraCode BlockTranslator::OneTableFrom(size_t begin, size_t end, Nodes* out) {
+    std::string rows;
+    OraCode code = TableRows(&rows);
+    if (code != ora::kSuccess) return code;
+    if (limitInFrom_) {
+        // The first rows that pass WHERE, in the order they are found (a hierarchy's in its
+        // own order). The OFFSET keeps SQLite from flattening the limited query into the
+        // block, where the limit would apply to the block's result.
+        std::string order =
+            hierarchy_.present ? " ORDER BY " + treeAlias_ + "." + std::string(kPathColumn) : "";
+        rows = "(SELECT * FROM " + rows + " WHERE " + where_.text + order + " LIMIT " +
+               std::to_string(where_.limit) + " OFFSET 0) " + treeAlias_;
+    } else if (numberInFrom_) {
+        // Each row's place among those that pass P, in the order they are found.
+        std::string order =
+            hierarchy_.present ? "ORDER BY " + treeAlias_ + "." + std::string(kPathColumn) : "";
+        rows = "(SELECT ROW_NUMBER() OVER (" + order + ") AS ociw32_position, " + treeAlias_ +
+               ".* FROM " + rows + " WHERE " + numberedBy_ + ") " + treeAlias_;
+    }
+    return Append(std::move(rows), begin, end, out);
+}
+
+OraCode BlockTranslator::TreeCondition(const Nodes& condition, bool connect, std::string* text) {
+    text->clear();
+    if (condition.empty()) return ora::kSuccess;
+    Expr expr;
+    std::string rest;
+    OraCode code = ora::kSuccess;
+    if (!ReadNodes(condition, false, &expr, &rest, &code)) {
+        return code != ora::kSuccess ? code : ora::kUnimplementedFeature;
+    }
+    code = connect ? PrepareConnectBy(&expr, treeAlias_) : PrepareStartWith(&expr);
+    if (code != ora::kSuccess) return code;
+    return context_.emitter->Emit(expr, text);
+}
+
+OraCode BlockTranslator::InTree(Expr* expr) {
+    if (!hierarchy_.present) return ora::kSuccess;
+    // Oracle takes PRIOR in CONNECT BY only (and in the select list, which is not given).
+    if (expr->kind == Expr::Kind::kPrior) return ora::kUnimplementedFeature;
+    // ROWNUM numbers the rows as they come, in hierarchical order.
+    if (expr->kind == Expr::Kind::kRowNumber)
+        expr->text = treeAlias_ + "." + std::string(kPathColumn);
+    for (Expr& arg : expr->args) {
+        OraCode code = InTree(&arg);
+        if (code != ora::kSuccess) return code;
+    }
+    return ora::kSuccess;
+}
+
+OraCode BlockTranslator::TreeColumns(const Expr& star, std::string* text) {
+    std::vector<std::string> names;
+    const ScopeTable& table = scope_.front();
+    if (table.derived) {
+        for (const ScopeTable::Column& column : table.columns) names.push_back(column.name);
+    } else if (const std::vector<ColumnInfo>* columns =
+                   table.table.empty() ? nullptr
+                                       : context_.schema->Columns(table.table, table.database)) {
+        for (const ColumnInfo& column : *columns) names.push_back(column.name);
+    }
+    if (names.empty() || (star.text != "*" && star.text.back() != '*')) {
+        return ora::kUnimplementedFeature;
+    }
+    text->clear();
+    for (const std::string& name : names) {
+        *text += (text->empty() ? "" : ", ") + treeAlias_ + "." + MakeQuoted(name).text;
+    }
     return ora::kSuccess;
 }
 
@@ -172,9 +379,19 @@ OraCode BlockTranslator::Tokens(size_t begin, size_t end, Nodes* out) {
 
 bool BlockTranslator::Read(size_t begin, size_t end, bool allowTail, Expr* expr, std::string* tail,
                            OraCode* error) {
-    Nodes work(block_.begin() + static_cast<std::ptrdiff_t>(begin),
-               block_.begin() + static_cast<std::ptrdiff_t>(end));
+    if (!ReadNodes(Nodes(block_.begin() + static_cast<std::ptrdiff_t>(begin),
+                         block_.begin() + static_cast<std::ptrdiff_t>(end)),
+                   allowTail, expr, tail, error)) {
+        return false;
+    }
+    *error = InTree(expr);
+    return *error == ora::kSuccess;
+}
+
+bool BlockTranslator::ReadNodes(Nodes work, bool allowTail, Expr* expr, std::string* tail,
+                                OraCode* error) {
     ExpressionParser parser(&work, 0, work.size(), context_.subqueries);
+    if (hierarchy_.present) parser.ReadHierarchy();
     bool parsed = parser.Parse(expr);
     *error = parser.error();
     if (!parsed || *error != ora::kSuccess) return false;
@@ -206,7 +423,7 @@ OraCode BlockTranslator::Append(std::string text, size_t begin, size_t end, Node
 }
 
 OraCode BlockTranslator::Expression(size_t begin, size_t end, bool tail, Nodes* out,
-                                    SelectItem* item) {
+                                    SelectItem* item, bool inGroups) {
     auto [first, last] = Trim(block_, begin, end);
     if (first >= last) {
         out->insert(out->end(), block_.begin() + static_cast<std::ptrdiff_t>(begin),
@@ -219,8 +436,14 @@ OraCode BlockTranslator::Expression(size_t begin, size_t end, bool tail, Nodes* 
     if (!Read(first, last, tail, &expr, &rest, &code)) {
         return code != ora::kSuccess ? code : Tokens(begin, end, out);
     }
+    if (inGroups) {
+        code = CheckRowNumberInGroups(expr, positions_.groupBy != kNone);
+        if (code != ora::kSuccess) return code;
+    }
     std::string text;
-    code = context_.emitter->Emit(expr, &text);
+    code = (hierarchy_.present || numberInFrom_) && expr.kind == Expr::Kind::kStar
+               ? TreeColumns(expr, &text)
+               : context_.emitter->Emit(expr, &text);
     if (code != ora::kSuccess) return code;
     if (item != nullptr) {
         item->text = text;
@@ -232,6 +455,8 @@ OraCode BlockTranslator::Expression(size_t begin, size_t end, bool tail, Nodes* 
             if (last != kNone && alias[last].IsName()) item->name = alias[last].Identifier();
         }
     }
+    // Oracle names the column LEVEL; the tree's own name for it must not show.
+    if (item != nullptr && expr.kind == Expr::Kind::kLevel && rest.empty()) text += " AS LEVEL";
     if (!rest.empty()) text += " " + rest;
     return Append(std::move(text), begin, end, out);
 }
@@ -243,7 +468,7 @@ OraCode BlockTranslator::SelectList(size_t begin, size_t end, Nodes* out) {
         if (!first) out->push_back(block_[b - 1]);  // the comma
         first = false;
         SelectItem item;
-        OraCode code = Expression(b, e, true, out, &item);
+        OraCode code = Expression(b, e, true, out, &item, GroupedRows());
         if (code != ora::kSuccess) return code;
         wrapping.itemTypes.push_back(item.type);
         selectItems_.push_back(std::move(item));
@@ -252,28 +477,9 @@ OraCode BlockTranslator::SelectList(size_t begin, size_t end, Nodes* out) {
 }
 
 OraCode BlockTranslator::Where(size_t begin, size_t end, Nodes* out) {
-    auto [first, last] = Trim(block_, begin, end);
-    Expr condition;
-    std::string rest;
-    OraCode code = ora::kSuccess;
-    if (first >= last || !Read(first, last, false, &condition, &rest, &code)) {
-        return code != ora::kSuccess ? code : Tokens(begin, end, out);
-    }
-    code = TakeRowLimit(&condition, &wrapping.rowLimit);
-    if (code != ora::kSuccess) return code;
-    if (wrapping.rowLimit != kNoRowLimit) {
-        // ROWNUM counts the rows before they are grouped or made distinct; the limit is
-        // applied to the block's result, so those forms are not given.
-        bool quantified = positions_.listBegin != positions_.select + 1;
-        if (positions_.groupBy != kNone || positions_.having != kNone || quantified ||
-            HasAggregate(block_, positions_.listBegin, positions_.ListEnd())) {
-            return ora::kUnimplementedFeature;
-        }
-    }
-    std::string text;
-    code = context_.emitter->Emit(condition, &text);
-    if (code != ora::kSuccess) return code;
-    return Append(std::move(text), begin, end, out);
+    if (!where_.read) return Tokens(begin, end, out);
+    // A condition that went into the FROM list with the limit leaves every row through here.
+    return Append(limitInFrom_ ? "1 = 1" : where_.text, begin, end, out);
 }
 
 OraCode BlockTranslator::OuterOrder(size_t begin, size_t end) {
@@ -367,8 +573,12 @@ OraCode BlockTranslator::NestedSelectList(size_t begin, size_t end, Nodes* out) 
 
 OraCode TranslateBlockExpressions(Nodes* block, const TranslationContext& context,
                                   BlockWrapping* wrapping) {
+    Nodes plain = *block;
+    HierarchyClauses hierarchy;
+    OraCode cut = CutHierarchy(&plain, &hierarchy);
+    if (cut != ora::kSuccess) return cut;
     Nodes out;
-    BlockTranslator translator(*block, context);
+    BlockTranslator translator(plain, context, hierarchy);
     OraCode code = translator.Translate(&out);
     if (code != ora::kSuccess) return code;
     *block = std::move(out);

@@ -126,7 +126,8 @@ OraCode RewriteLevel(Nodes* level, const TranslationContext& context,
     }
     Nodes out;
     size_t at = 0;
-    for (const SelectBlock& positions : FindSelectBlocks(*level)) {
+    std::vector<SelectBlock> blocks = FindSelectBlocks(*level);
+    for (const SelectBlock& positions : blocks) {
         OraCode code = outside(at, positions.select, &out);
         if (code != ora::kSuccess) return code;
         Nodes block(level->begin() + static_cast<std::ptrdiff_t>(positions.select),
@@ -138,6 +139,11 @@ OraCode RewriteLevel(Nodes* level, const TranslationContext& context,
         if (code != ora::kSuccess) return code;
         if (itemTypes != nullptr && at == 0 && wrapping.outerList.empty()) {
             *itemTypes = wrapping.itemTypes;
+        }
+        if (blocks.size() == 1 && !wrapping.treeOrder.empty()) {
+            Nodes order;
+            if (Tokenize(wrapping.treeOrder, &order) != ora::kSuccess) return ora::kInternalError;
+            block.insert(block.end(), order.begin(), order.end());
         }
         code = Wrap(wrapping, &block);
         if (code != ora::kSuccess) return code;
@@ -196,6 +202,7 @@ OraCode RewriteDialect(Nodes* nodes, StatementKind kind, SchemaLookup* schema,
     TranslationContext context;
     context.schema = schema;
     context.emitter = &emitter;
+    context.tree = &emitter;
     return RewriteStatement(nodes, kind, context, itemTypes, sql);
 }
 

@@ -40,13 +40,20 @@ inline bool NameIn(std::string_view name, std::initializer_list<std::string_view
     return false;
 }
 
+// The columns a hierarchical query's rows carry besides the table's (hierarchical_query.h):
+// LEVEL, and the key that sorts them in hierarchical order.
+inline constexpr std::string_view kLevelColumn = "ociw32_level";
+inline constexpr std::string_view kPathColumn = "ociw32_path";
+
 struct Expr {
     enum class Kind : unsigned char {
         kColumn,  // text: the name as written (qualifiers included); outerMark for "(+)"
         kString,  // text: the literal with its quotes
         kNumber,  // text: the literal
         kNull,
-        kRowNumber,   // ROWNUM
+        kRowNumber,   // ROWNUM; text: a key giving the order rows are found in, or empty
+        kLevel,       // LEVEL of a hierarchical query
+        kPrior,       // PRIOR args[0]: args[0] on the parent row of a hierarchical query
         kDate,        // a date escape: text is the stored date literal with its quotes
         kStar,        // * or qualifier.*: text as written
         kCall,        // text: the function's name; args; distinct for COUNT(DISTINCT x)

@@ -157,7 +157,14 @@ std::string ExpressionEmitter::Write(const Expr& e) {
         case Expr::Kind::kNull:
             return "NULL";
         case Expr::Kind::kRowNumber:
-            return RowNumber();
+            return e.text.empty() ? RowNumber() : RowNumberInOrder(e.text);
+        case Expr::Kind::kLevel:
+            return std::string(kLevelColumn);
+        case Expr::Kind::kPrior:
+            // PRIOR is resolved against the parent row before the tree is written; one left
+            // here stands where Oracle 7 takes none.
+            error_ = ora::kUnimplementedFeature;
+            return {};
         case Expr::Kind::kCall:
             return WriteCall(e);
         case Expr::Kind::kNegate:

@@ -71,6 +71,11 @@ protected:
     // ROWNUM outside a WHERE clause: the row's number in the order rows are found, before
     // ORDER BY sorts them.
     virtual std::string RowNumber() = 0;
+    // ROWNUM where the rows are found in the order of `key` (the rows of a hierarchical
+    // query): standard SQL's numbering, which both targets share.
+    virtual std::string RowNumberInOrder(const std::string& key) {
+        return "ROW_NUMBER() OVER (ORDER BY " + key + ")";
+    }
     // The left operand of a comparison that compares blank-padded.
     virtual std::string BlankPadded(const std::string& operand, bool plainColumn) = 0;
     // A column's value, written as `written` (with its "(+)" when it has one). whole: the

@@ -117,7 +117,8 @@ bool ExpressionParser::Predicate(Expr* out) {
             ++at_;
             return Quantified(std::move(left), op, all, out);
         }
-        if (IsUnmodelledWord(*after)) return false;
+        bool hierarchyWord = after->IsWord("PRIOR") || after->IsWord("LEVEL");
+        if (IsUnmodelledWord(*after) && !(hierarchy_ && hierarchyWord)) return false;
         Expr right;
         if (!Sum(&right)) return false;
         out->kind = Expr::Kind::kCompare;
@@ -190,7 +191,7 @@ bool ExpressionParser::Quantified(Expr left, const std::string& op, bool all, Ex
         comparison.text = op;
         comparison.args.push_back(left);
         Expr item;
-        if (!ParseWhole(&inner, begin, end, subqueries_, &item, &error_)) return false;
+        if (!Whole(&inner, begin, end, &item)) return false;
         comparison.args.push_back(std::move(item));
         chain.args.push_back(std::move(comparison));
     }
@@ -210,7 +211,7 @@ bool ExpressionParser::InList(Expr* out) {
     Nodes& inner = group->inner;
     for (auto [begin, end] : SplitList(inner, 0, inner.size(), ",")) {
         Expr item;
-        if (!ParseWhole(&inner, begin, end, subqueries_, &item, &error_)) return false;
+        if (!Whole(&inner, begin, end, &item)) return false;
         out->args.push_back(std::move(item));
     }
     return out->args.size() > 1;
@@ -272,6 +273,13 @@ bool ExpressionParser::Product(Expr* out) {
 
 bool ExpressionParser::Factor(Expr* out) {
     if (TakeSymbol("+")) return Factor(out);
+    if (hierarchy_ && TakeWord("PRIOR")) {
+        Expr operand;
+        if (!Factor(&operand)) return false;
+        out->kind = Expr::Kind::kPrior;
+        out->args.push_back(std::move(operand));
+        return true;
+    }
     if (!TakeSymbol("-")) return Primary(out);
     Expr inner;
     if (!Factor(&inner)) return false;
@@ -311,6 +319,10 @@ bool ExpressionParser::Primary(Expr* out) {
             if (node->IsWord("CASE")) return CaseExpression(out);
             if (node->IsWord("ROWNUM")) {
                 out->kind = Expr::Kind::kRowNumber;
+                return true;
+            }
+            if (hierarchy_ && node->IsWord("LEVEL")) {
+                out->kind = Expr::Kind::kLevel;
                 return true;
             }
             [[fallthrough]];
@@ -385,7 +397,7 @@ bool ExpressionParser::Arguments(Node& group, Expr* call) {
     }
     for (auto [b, e] : SplitList(inner, begin, inner.size(), ",")) {
         Expr argument;
-        if (!ParseWhole(&inner, b, e, subqueries_, &argument, &error_)) return false;
+        if (!Whole(&inner, b, e, &argument)) return false;
         call->args.push_back(std::move(argument));
     }
     return true;
@@ -398,7 +410,7 @@ bool ExpressionParser::GroupPrimary(Node& group, Expr* out) {
         return Subquery(group, &out->text);
     }
     Expr inner;
-    if (!ParseWhole(&group.inner, 0, group.inner.size(), subqueries_, &inner, &error_)) {
+    if (!Whole(&group.inner, 0, group.inner.size(), &inner)) {
         return false;
     }
     out->kind = Expr::Kind::kGroup;
@@ -443,6 +455,14 @@ bool ExpressionParser::CaseExpression(Expr* out) {
         out->hasElse = true;
     }
     return TakeWord("END");
+}
+
+bool ExpressionParser::Whole(Nodes* nodes, size_t begin, size_t end, Expr* out) {
+    ExpressionParser parser(nodes, begin, end, subqueries_);
+    parser.hierarchy_ = hierarchy_;
+    bool parsed = parser.Parse(out);
+    if (parser.error() != ora::kSuccess) error_ = parser.error();
+    return parsed && parser.Stop() >= end;
 }
 
 bool ParseWhole(Nodes* nodes, size_t begin, size_t end, const SubqueryTranslator* subqueries,

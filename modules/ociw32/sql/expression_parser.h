@@ -3,8 +3,8 @@
 // Precedence, loosest first: OR; AND; NOT; the comparisons, LIKE, BETWEEN, IN and IS NULL;
 // + - and || (one level, left to right, as Oracle 7 binds them); * and /; the signs. The
 // parser stops at the first node that cannot continue the expression (an alias, ASC, a
-// clause word) and says where. Forms the tree does not model (
-// PRIOR, LEVEL, row-value lists) make Parse give false: the caller keeps the text.
+// clause word) and says where. Forms the tree does not model (row-value lists, and PRIOR and
+// LEVEL outside a hierarchical query) make Parse give false: the caller keeps the text.
 #ifndef OCIW32_EXPRESSION_PARSER_H
 #define OCIW32_EXPRESSION_PARSER_H
 
@@ -29,6 +29,9 @@ public:
     // Parses one expression or condition. False when the text holds a form the tree does not
     // model, or when a subquery failed (then error() is its code).
     bool Parse(Expr* out);
+    // Reads LEVEL and PRIOR as a hierarchical query's (PRIOR binds as a sign does). Outside
+    // one they are names the tree leaves alone.
+    void ReadHierarchy() { hierarchy_ = true; }
     // The first node not consumed (end when all were).
     size_t Stop();
     OraCode error() const { return error_; }
@@ -51,6 +54,8 @@ private:
     bool Subquery(Node& group, std::string* text);
     bool Arguments(Node& group, Expr* call);
     bool InList(Expr* out);
+    // nodes[begin, end) as one whole expression, read as this parser reads.
+    bool Whole(Nodes* nodes, size_t begin, size_t end, Expr* out);
     bool Quantified(Expr left, const std::string& op, bool all, Expr* out);
 
     const Node* Peek();
@@ -63,6 +68,7 @@ private:
     size_t end_;
     const SubqueryTranslator* subqueries_;
     OraCode error_ = ora::kSuccess;
+    bool hierarchy_ = false;
 };
 
 // Parses the whole of nodes[begin, end) as one expression; false when anything is left over

@@ -157,6 +157,7 @@ void Typer::Type(Expr* e) {
             break;
         case Expr::Kind::kNumber:
         case Expr::Kind::kRowNumber:
+        case Expr::Kind::kLevel:
             e->type = ValueType::kNumber;
             break;
         case Expr::Kind::kNull:
@@ -177,6 +178,7 @@ void Typer::Type(Expr* e) {
         case Expr::Kind::kConcat:
             e->type = ValueType::kVarchar2;
             break;
+        case Expr::Kind::kPrior:
         case Expr::Kind::kGroup:
             e->type = e->args[0].type;
             e->size = e->args[0].size;

@@ -2,11 +2,12 @@
 #include "sql/nested_aggregates.h"
 
 namespace ociw32 {
-namespace {
 
 bool IsAggregateName(std::string_view name) {
     return NameIn(name, {"COUNT", "SUM", "AVG", "MIN", "MAX", "STDDEV", "VARIANCE"});
 }
+
+namespace {
 
 // Whether nodes (a level, not looking into subqueries) call an aggregate.
 bool CallsAggregate(const Nodes& nodes, bool inside) {

@@ -15,6 +15,9 @@
 
 namespace ociw32 {
 
+// Whether name (upper-case) is one of Oracle 7's aggregate functions.
+bool IsAggregateName(std::string_view name);
+
 // The name of the inner query's item `index` (from 0).
 std::string GroupItemName(size_t index);
 

@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "sql/nested_aggregates.h"
 
 namespace ociw32 {
 namespace {
@@ -44,11 +48,98 @@ bool IsRowLimit(const Expr& e, std::int64_t* rows) {
     return true;
 }
 
+Expr Conjunction(std::vector<Expr> parts) {
+    if (parts.size() == 1) return std::move(parts.front());
+    Expr all;
+    if (parts.empty()) {
+        Expr one;
+        one.kind = Expr::Kind::kNumber;
+        one.text = "1";
+        one.type = ValueType::kNumber;
+        all.kind = Expr::Kind::kCompare;
+        all.text = "=";
+        all.args = {one, one};
+        return all;
+    }
+    all.kind = Expr::Kind::kAnd;
+    all.args = std::move(parts);
+    return all;
+}
+
 }  // namespace
 
 bool UsesRowNumber(const Expr& e) {
     if (e.kind == Expr::Kind::kRowNumber) return true;
     return std::any_of(e.args.begin(), e.args.end(), UsesRowNumber);
+}
+
+OraCode CheckRowNumberInGroups(const Expr& e, bool groupBy) {
+    if (e.kind == Expr::Kind::kRowNumber) {
+        return groupBy ? ora::kNotGroupByExpression : ora::kNotSingleGroupFunction;
+    }
+    if (e.kind == Expr::Kind::kCall && IsAggregateName(e.text)) {
+        return UsesRowNumber(e) ? ora::kUnimplementedFeature : ora::kSuccess;
+    }
+    for (const Expr& arg : e.args) {
+        OraCode code = CheckRowNumberInGroups(arg, groupBy);
+        if (code != ora::kSuccess) return code;
+    }
+    return ora::kSuccess;
+}
+
+bool SplitFirstRowsOr(Expr* condition, const std::string& position, Expr* before) {
+    std::vector<Expr> conjuncts;
+    if (condition->kind == Expr::Kind::kAnd) {
+        conjuncts = condition->args;
+    } else {
+        conjuncts.push_back(*condition);
+    }
+    std::vector<Expr> others;
+    Expr* alternatives = nullptr;
+    std::optional<Expr> found;
+    for (Expr& conjunct : conjuncts) {
+        if (!UsesRowNumber(conjunct)) {
+            others.push_back(std::move(conjunct));
+            continue;
+        }
+        if (found) return false;
+        found = std::move(conjunct);
+    }
+    if (!found) return false;
+    alternatives = &*found;
+    while (alternatives->kind == Expr::Kind::kGroup) alternatives = &alternatives->args[0];
+    if (alternatives->kind != Expr::Kind::kOr) return false;
+    bool replaced = false;
+    for (Expr& alternative : alternatives->args) {
+        if (!UsesRowNumber(alternative)) continue;
+        std::int64_t rows;
+        // Only a limit to the first rows found keeps the count independent of Q: after the
+        // first n rows the comparison is false for good.
+        if (replaced || !IsRowLimit(alternative, &rows) || rows == kNoRowLimit) return false;
+        if (alternative.text == "=" || alternative.text == "<>" ||
+            (alternative.args[0].kind == Expr::Kind::kRowNumber ? alternative.text[0] == '>'
+                                                                : alternative.text[0] == '<')) {
+            if (!(alternative.text == "=" && rows == 1)) return false;
+        }
+        Expr place;
+        place.kind = Expr::Kind::kColumn;
+        place.text = position;
+        place.type = ValueType::kNumber;
+        Expr count;
+        count.kind = Expr::Kind::kNumber;
+        count.text = std::to_string(rows);
+        count.type = ValueType::kNumber;
+        alternative = Expr{};
+        alternative.kind = Expr::Kind::kCompare;
+        alternative.text = "<=";
+        alternative.type = ValueType::kNumber;
+        alternative.args = {std::move(place), std::move(count)};
+        replaced = true;
+    }
+    if (!replaced) return false;
+    *before = Conjunction(std::move(others));
+    *condition = std::move(*found);
+    return true;
 }
 
 OraCode TakeRowLimit(Expr* condition, std::int64_t* limit) {

@@ -25,6 +25,19 @@ OraCode TakeRowLimit(Expr* condition, std::int64_t* limit);
 // Whether ROWNUM appears in e.
 bool UsesRowNumber(const Expr& e);
 
+// A condition P AND (ROWNUM <= n OR Q), with ROWNUM < n or ROWNUM = 1 alike and P and Q free
+// of ROWNUM: a row's number is the count of rows let through before it plus one, so the first
+// n rows that pass P pass, and after them only those for which Q holds too. Moves P into
+// *before (1 = 1 when there is none) and leaves in *condition the OR with the comparison on
+// `position`, a row's place among the rows that pass P. False (and *condition as it was) for
+// any other use of ROWNUM, where the count depends on which rows came through before.
+bool SplitFirstRowsOr(Expr* condition, const std::string& position, Expr* before);
+
+// ROWNUM in a select item or HAVING condition of a grouped block (GROUP BY, or aggregates):
+// a row's number is no value of its group, so outside an aggregate it is ORA-00979 (with
+// GROUP BY) or ORA-00937; inside one (MAX(ROWNUM)) it is not given (ORA-03001). 0 otherwise.
+OraCode CheckRowNumberInGroups(const Expr& e, bool groupBy);
+
 }  // namespace ociw32
 
 #endif  // OCIW32_ROW_LIMIT_H

@@ -70,4 +70,18 @@ std::string SqliteEmitter::BlankPadded(const std::string& operand, bool plainCol
     return (plainColumn ? operand : "(" + operand + ")") + " COLLATE RTRIM";
 }
 
+namespace {
+
+std::string PathStep(const std::string& row) { return "printf('%012d/', " + row + ")"; }
+
+}  // namespace
+
+std::string SqliteEmitter::RootPath(const std::string& row) { return "'/' || " + PathStep(row); }
+
+std::string SqliteEmitter::ChildPath(const std::string& parentPath, const std::string& row) {
+    return "(CASE WHEN instr(" + parentPath + ", '/' || " + PathStep(row) +
+           ") > 0 THEN OCIW32_RAISE(1, " + std::to_string(ora::kConnectByLoop) + ") ELSE " +
+           parentPath + " || " + PathStep(row) + " END)";
+}
+
 }  // namespace ociw32

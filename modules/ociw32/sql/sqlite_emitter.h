@@ -4,17 +4,24 @@
 // the epoch (rounded to the second, as a DATE keeps no fractions), conversions through the
 // client's TO_CHAR, TO_DATE and TO_NUMBER in their one-argument forms, which use the session's
 // date format. Blank-padded comparison is SQLite's RTRIM collation; a quantified
-// comparison reads the subquery's rows as a common table expression of one column.
+// comparison reads the subquery's rows as a common table expression of one column. A
+// hierarchical query's path is the row numbers of a row's ancestors and its own, each as
+// twelve digits between slashes, so that it sorts depth first and a number is found on it
+// only whole.
 #ifndef OCIW32_SQLITE_EMITTER_H
 #define OCIW32_SQLITE_EMITTER_H
 
 #include "sql/expression_emitter.h"
+#include "sql/hierarchical_query.h"
 
 namespace ociw32 {
 
-class SqliteEmitter : public ExpressionEmitter {
+class SqliteEmitter : public ExpressionEmitter, public HierarchyTarget {
 public:
     using ExpressionEmitter::ExpressionEmitter;
+
+    std::string RootPath(const std::string& row) override;
+    std::string ChildPath(const std::string& parentPath, const std::string& row) override;
 
 protected:
     std::string DateAsText(const std::string& date) override;
