@@ -239,6 +239,11 @@ TEST_F(TextbookDescribeTest, ReportStatementsAreDescribedAsWorkedOutByHand) {
         {"SELECT D + 1 FROM (SELECT HIREDATE D FROM EMP)", 1, 12, 7, "D+1"},
         {"SELECT * FROM (SELECT ENAME, HIREDATE FROM EMP)", 2, 12, 7, "HIREDATE"},
         {"SELECT * FROM (SELECT * FROM DEPT) WHERE DEPTNO > 10", 3, 1, 13, "LOC"},
+        // A hierarchical query: LEVEL is a NUMBER, the columns are their tables'.
+        {"SELECT LEVEL, ENAME FROM EMP START WITH MGR IS NULL CONNECT BY PRIOR EMPNO = MGR", 1, 2,
+         22, "LEVEL"},
+        {"SELECT LEVEL, ENAME FROM EMP START WITH MGR IS NULL CONNECT BY PRIOR EMPNO = MGR", 2, 1,
+         10, "ENAME"},
         // Scalar subqueries: their item's shape.
         {"SELECT (SELECT MAX(HIREDATE) FROM EMP) FROM DUAL", 1, 12, 7, nullptr},
         {"SELECT DNAME, (SELECT COUNT(*) FROM EMP E WHERE E.DEPTNO = D.DEPTNO) FROM DEPT D", 2, 2,
