@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,69 @@ TEST_F(ServerTest, TranslatedFormsGiveOraclesResults) {
     Server("DROP TABLE stamps");
 }
 
+// Hierarchical queries as the server's recursive query, rows worked out by hand: each row is
+// followed by its descendants, siblings in the order they were inserted.
+TEST_F(ServerTest, HierarchicalQueriesWalkTheTreeDepthFirst) {
+    Server("DROP TABLE IF EXISTS org, loops");
+    Server("CREATE TABLE org (id integer, boss integer, name varchar(10))");
+    Server(
+        "INSERT INTO org VALUES (1, NULL, 'root'), (2, 1, 'a'), (3, 1, 'b'), (4, 2, 'c'), "
+        "(5, 4, 'd')");
+    Server("CREATE TABLE loops (id integer, next integer)");
+    Server("INSERT INTO loops VALUES (10, 11), (11, 12), (12, 10)");
+    struct Case {
+        const char* sql;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"SELECT LEVEL, name FROM org START WITH boss IS NULL CONNECT BY PRIOR id = boss",
+         {"1|root", "2|a", "3|c", "4|d", "2|b"}},
+        {"SELECT name FROM org WHERE LEVEL > 2 START WITH id = 1 CONNECT BY PRIOR id = boss",
+         {"c", "d"}},
+        {"SELECT LEVEL, name FROM org START WITH id = 4 CONNECT BY id = PRIOR boss",
+         {"1|c", "2|a", "3|root"}},
+        {"SELECT name FROM org START WITH boss IS NULL CONNECT BY PRIOR id = boss ORDER BY name",
+         {"a", "b", "c", "d", "root"}},
+        {"SELECT LEVEL, id FROM loops START WITH id = 10 CONNECT BY PRIOR next = id AND LEVEL < 3",
+         {"1|10", "2|11"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Flatten(Query(c.sql)), c.rows) << c.sql << "\n" << Detail();
+    }
+    // A row that would be its own ancestor.
+    int code = 0;
+    Query("SELECT id FROM loops START WITH id = 10 CONNECT BY PRIOR next = id", &code);
+    EXPECT_EQ(code, 1436) << Detail();
+    Server("DROP TABLE org, loops");
+}
+
+// SYSDATE is the client's local time, as over SQLite, whatever zone the server keeps: a zone
+// with a half-hour offset shows a wrong offset within the minute checked.
+TEST_F(ServerTest, SysdateIsTheClientsLocalTime) {
+    const char* saved = std::getenv("TZ");
+    std::string before = saved != nullptr ? saved : "";
+    setenv("TZ", "IST-5:30", 1);
+    tzset();
+    auto local = [](long shift) {
+        std::time_t at = std::time(nullptr) + shift;
+        std::tm parts{};
+        localtime_r(&at, &parts);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
+        return std::string(text);
+    };
+    std::string sql = "SELECT 'now' FROM DUAL WHERE SYSDATE BETWEEN TO_DATE('" + local(-60) +
+                      "', 'YYYY-MM-DD HH24:MI:SS') AND TO_DATE('" + local(60) +
+                      "', 'YYYY-MM-DD HH24:MI:SS')";
+    std::vector<std::string> rows = Flatten(Query(sql));
+    if (saved != nullptr) {
+        setenv("TZ", before.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+    EXPECT_EQ(rows, std::vector<std::string>{"now"}) << sql << "\n" << Detail();
+}
+
 TEST_F(ServerTest, LargeResultsComeInBatchesOfAnySize) {
     for (std::uint32_t batch : {1u, 7u, 1000u, 3000u}) {
         auto rows = Query("SELECT n, pad FROM numbers ORDER BY n", nullptr, batch);
@@ -339,9 +403,8 @@ TEST_F(ServerTest, FormsNotTranslatedAndServerErrorsAreRefusedWithTheirReason) {
         int code;
         const char* says;
     } cases[] = {
-        {"SELECT SUBSTR(name, 1, 2) FROM items", 3001, "SUBSTR"},
-        {"SELECT id FROM items CONNECT BY PRIOR id = qty", 3001, "CONNECT"},
-        {"SELECT id FROM items WHERE added || 'x' = 'x'", 3001, "date format"},
+        {"SELECT TO_CHAR(added, 'YEAR') FROM items", 3001, "YEAR"},
+        {"SELECT id FROM items WHERE TO_DATE(name) = added", 3001, "read as a date"},
         {"SELECT ROWID FROM items", 3001, "ROWID"},
         {"SELECT 1 / 0 FROM DUAL", 1476, "zero"},
         {"SELECT id FROM items WHERE id = :1", 1008, "placeholders"},

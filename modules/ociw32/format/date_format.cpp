@@ -214,8 +214,10 @@ size_t ElementWidth(const DateFormat::Element& e) {
         default: {
             // The blank of a signed element, and a two-letter suffix.
             bool sign = e.kind == Kind::kSignedYear4 || e.kind == Kind::kSignedCentury;
+            // The century of the years 9901 to 9999 is 100, a digit more than CC pads to.
+            bool century = e.kind == Kind::kCentury || e.kind == Kind::kSignedCentury;
             return static_cast<size_t>(dates::NumericWidth(e.kind)) + (sign ? 1 : 0) +
-                   (e.ordinal ? 2 : 0);
+                   (century ? 1 : 0) + (e.ordinal ? 2 : 0);
         }
     }
 }
@@ -266,6 +268,14 @@ OraCode DateFormat::Compile(std::string_view model, DateFormat* out) {
     result.maxLength_ = widest;
     *out = std::move(result);
     return ora::kSuccess;
+}
+
+DateFormat DateFormat::OfElement(const Element& element, bool fill) {
+    DateFormat result;
+    if (fill) result.elements_.push_back({Kind::kFillMode, Case::kUpper, {}});
+    result.elements_.push_back(element);
+    result.maxLength_ = ElementWidth(element);
+    return result;
 }
 
 std::string DateFormat::Format(const DateTime& value) const {

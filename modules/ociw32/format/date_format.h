@@ -109,6 +109,12 @@ public:
         bool lowerSuffix = false;  // th rather than TH
     };
 
+    // The compiled elements, in the order of the model.
+    const std::vector<Element>& elements() const { return elements_; }
+    // A model of the one element, in fill mode or not: it writes what the element writes
+    // within a model, so that another writer of the model can take the element's texts.
+    static DateFormat OfElement(const Element& element, bool fill);
+
 private:
     std::vector<Element> elements_;
     std::string model_;

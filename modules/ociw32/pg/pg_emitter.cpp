@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "pg/pg_call.h"
+
 namespace ociw32 {
 namespace {
 
@@ -41,28 +43,34 @@ long LocalOffsetSeconds() {
     return static_cast<long>(std::difftime(now, std::mktime(&utc)));
 }
 
+std::string PathStep(const std::string& row) {
+    return "lpad(CAST(" + row + " AS text), 12, '0') || '/'";
+}
+
 }  // namespace
 
-std::string PgEmitter::NotYet(const std::string& what) {
-    Refuse(ora::kUnimplementedFeature,
-           what + " is not translated for a PostgreSQL server by this client yet");
-    return "NULL";
+std::string PgEmitter::RootPath(const std::string& row) { return "('/' || " + PathStep(row) + ")"; }
+
+std::string PgEmitter::ChildPath(const std::string& parentPath, const std::string& row) {
+    return "(CASE WHEN strpos(" + parentPath + ", '/' || " + PathStep(row) + ") > 0 THEN " +
+           PgRaise(ora::kConnectByLoop, "text") + " ELSE " + parentPath + " || " + PathStep(row) +
+           " END)";
 }
 
-std::string PgEmitter::DateAsText(const std::string&) {
-    return NotYet("a DATE written as text in the session's date format");
+std::string PgEmitter::Written(const PgWritten& written) {
+    if (written.code != ora::kSuccess) {
+        Refuse(written.code, written.reason);
+        return "NULL";
+    }
+    return written.sql;
 }
 
-// Oracle writes a NUMBER without trailing zeros, and without a 0 before the point (.5, -.25).
-// A value that Oracle would write in scientific notation (more than 40 characters plain)
-// fails on the server rather than being written otherwise (the failing cast depends on the
-// value, so that the server does not fold it into a failure of every statement).
+std::string PgEmitter::DateAsText(const std::string& date) {
+    return Written(PgDateAsText(date, session_));
+}
+
 std::string PgEmitter::NumberAsText(const std::string& number) {
-    std::string plain = "regexp_replace(CAST(trim_scale(CAST(" + number +
-                        " AS numeric)) AS text), '^(-?)0\\.', '\\1.')";
-    return "(CASE WHEN length(" + plain +
-           ") > 40 THEN CAST(CAST(concat('number too long to write as text: ', " + plain +
-           ") AS numeric) AS text) ELSE " + plain + " END)";
+    return Written(PgNumberAsText(number));
 }
 
 std::string PgEmitter::TextAsDate(const std::string& text) {
@@ -76,15 +84,11 @@ std::string PgEmitter::TextAsDate(const std::string& text) {
             return "NULL";
         }
     }
-    return NotYet("a text read as a DATE in the session's date format (other than a literal)");
+    return Written(PgTextAsDate(text, session_));
 }
 
-// TO_NUMBER without a format: blanks around, a sign, digits with one point, an exponent. The
-// server's numeric input takes more (NaN, Infinity); such a text fails as Oracle's does.
 std::string PgEmitter::TextAsNumber(const std::string& text) {
-    return "CAST(CASE WHEN " + text +
-           " ~ '^ *[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)? *$' THEN " + text +
-           " ELSE 'invalid number' END AS numeric)";
+    return Written(PgTextAsNumber(text));
 }
 
 std::string PgEmitter::DateLiteral(const DateTime& value) {
@@ -145,13 +149,6 @@ std::string PgEmitter::ColumnValue(const Expr& column, std::string written, bool
 
 std::string PgEmitter::FunctionCall(const Expr& call, const std::vector<std::string>& args) {
     const std::string& name = call.text;
-    if (NameIn(name, {"COUNT", "SUM", "MIN", "MAX", "AVG"})) {
-        return ExpressionEmitter::FunctionCall(call, args);
-    }
-    if (NameIn(name, {"NVL"}) && args.size() == 2) {
-        return "COALESCE(" + args[0] + ", " + args[1] + ")";
-    }
-    if (NameIn(name, {"DECODE"}) && args.size() >= 3) return Decode(args);
     if (NameIn(name, {"SYSDATE"}) && args.empty()) return Sysdate();
     if (NameIn(name, {"USER"}) && args.empty()) return "upper(CAST(session_user AS text))";
     if (NameIn(name, {"TO_DATE"}) && !call.args.empty() && call.args.size() <= 2) {
@@ -159,18 +156,8 @@ std::string PgEmitter::FunctionCall(const Expr& call, const std::vector<std::str
         for (const Expr& arg : call.args) literals &= arg.kind == Expr::Kind::kString;
         if (literals) return LiteralToDate(call);
     }
-    return NotYet("the function " + name);
-}
-
-// DECODE(e, s1, r1, ..., default): the first search value equal to e, NULL matching NULL.
-std::string PgEmitter::Decode(const std::vector<std::string>& args) {
-    std::string out = "CASE";
-    size_t i = 1;
-    for (; i + 1 < args.size(); i += 2) {
-        out += " WHEN " + args[0] + " IS NOT DISTINCT FROM " + args[i] + " THEN " + args[i + 1];
-    }
-    if (i < args.size()) out += " ELSE " + args[i];
-    return out + " END";
+    // The single-row functions and the aggregates (pg_functions.h).
+    return Written(WritePgCall(call, args, session_));
 }
 
 // Read as the client reads it over SQLite, so both back ends accept and reject the same texts.

@@ -15,23 +15,33 @@
 // left as it is (the fetch makes '' NULL, and the describe keeps the table's type); a sort or
 // group key and DISTINCT over such data still tell '' from NULL there.
 //
-// Function calls: COUNT, SUM, MIN, MAX and AVG are the server's; NVL and DECODE are written
-// structurally (DECODE's NULL matches NULL); TO_DATE of literals is read by the client at
-// translation time, with the client's own date reader. Any other function, and the
-// conversions Oracle makes silently between dates or numbers and text where the value is
-// not a literal, are refused with ORA-03001 and a reason until they have an exact form.
+// A CONNECT BY loop (ORA-01436) fails on the server through PgRaise (pg_call.h), whose
+// code the session reads back from the server's message.
+//
+// Function calls: SYSDATE and USER are written here, TO_DATE of literals is read by the
+// client at translation time with its own date reader; every other function, and the
+// conversions Oracle makes silently between dates or numbers and text, are written by the
+// server's function writer (pg_functions.h), which refuses with ORA-03001 and a reason what
+// it cannot write exactly.
 #ifndef OCIW32_PG_PG_EMITTER_H
 #define OCIW32_PG_PG_EMITTER_H
 
+#include "pg/pg_functions.h"
 #include "sql/expression_emitter.h"
+#include "sql/hierarchical_query.h"
 
 namespace ociw32 {
 
-class PgEmitter : public ExpressionEmitter {
+class PgEmitter : public ExpressionEmitter, public HierarchyTarget {
 public:
     // sessionFormat must outlive the emitter.
     explicit PgEmitter(const DateFormat& sessionFormat)
         : ExpressionEmitter(sessionFormat), session_(sessionFormat) {}
+
+    // A hierarchical query's path: '/' and each row number in 12 digits with a '/' after it,
+    // so that text order is hierarchical order.
+    std::string RootPath(const std::string& row) override;
+    std::string ChildPath(const std::string& parentPath, const std::string& row) override;
 
 protected:
     std::string DateAsText(const std::string& date) override;
@@ -55,10 +65,10 @@ protected:
     std::string FunctionCall(const Expr& call, const std::vector<std::string>& args) override;
 
 private:
-    std::string Decode(const std::vector<std::string>& args);
+    // A writer's form, or its refusal.
+    std::string Written(const PgWritten& written);
     std::string LiteralToDate(const Expr& call);
     std::string Sysdate();
-    std::string NotYet(const std::string& what);
 
     const DateFormat& session_;
 };

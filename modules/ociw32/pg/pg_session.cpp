@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "pg/pg_cursor.h"
+#include "pg/pg_functions.h"
 
 namespace ociw32 {
 namespace {
@@ -23,6 +24,8 @@ constexpr SqlstateCode kSqlstateCodes[] = {
     {"23505", ora::kUniqueViolated},
     {"23502", ora::kNotNullViolated},
     {"22012", ora::kDivisorIsZero},
+    {"2201E", ora::kArgumentOutOfRange},
+    {"2201F", ora::kArgumentOutOfRange},
     {"22003", ora::kNumericOverflow},
     {"22P02", ora::kInvalidNumber},
     {"22007", ora::kLiteralDoesNotMatchFormat},
@@ -76,6 +79,7 @@ OraCode MapServerFailure(PGconn* connection, const PGresult* result, std::string
             Trimmed(result != nullptr ? PQresultErrorMessage(result) : PQerrorMessage(connection));
         if (detail->empty()) *detail = Trimmed(PQerrorMessage(connection));
         if (state == nullptr && PQstatus(connection) != CONNECTION_OK) return ora::kNotConnected;
+        if (OraCode raised = PgRaisedCode(*detail); raised != ora::kSuccess) return raised;
         return CodeOfSqlstate(state);
     }
     *detail = "the server answered with an unexpected result: " +

@@ -144,7 +144,7 @@ OraCode TranslateQueryForServer(const Nodes& nodes, PGconn* connection,
         [connection](std::string_view table) { return ReadServerColumns(connection, table); });
     PgEmitter emitter(sessionFormat);
     std::string reason;
-    code = RewriteQueryFor(&work, &schema, &emitter, sql, &reason);
+    code = RewriteQueryFor(&work, &schema, &emitter, &emitter, sql, &reason);
     if (code == ora::kSuccess) {
         while (!sql->empty() && std::isspace(static_cast<unsigned char>(sql->back()))) {
             sql->pop_back();
@@ -154,8 +154,7 @@ OraCode TranslateQueryForServer(const Nodes& nodes, PGconn* connection,
     if (reason.empty() && code == ora::kUnimplementedFeature) {
         reason =
             "the statement holds a form that this client does not yet translate for a "
-            "PostgreSQL server (a hierarchical query, or a clause its typed translation does "
-            "not read)";
+            "PostgreSQL server (a clause part its typed translation does not read)";
     }
     if (!reason.empty()) *detail = std::move(reason);
     return code;

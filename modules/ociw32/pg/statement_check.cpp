@@ -6,7 +6,7 @@
 namespace ociw32 {
 namespace {
 
-constexpr std::string_view kRefusedWords[] = {"ROWID", "CONNECT", "PRIOR", "LEVEL", "UID"};
+constexpr std::string_view kRefusedWords[] = {"ROWID", "UID"};
 constexpr std::string_view kOrderingWords[] = {"ORDER", "MIN", "MAX", "BETWEEN"};
 constexpr std::string_view kOrderingSymbols[] = {"<", ">", "<=", ">="};
 

@@ -180,12 +180,14 @@ OraCode RewriteStatement(Nodes* nodes, StatementKind kind, TranslationContext co
 }  // namespace
 
 OraCode RewriteQueryFor(Nodes* nodes, SchemaLookup* schema, ExpressionEmitter* emitter,
-                        std::string* sql, std::string* reason, std::vector<ValueType>* itemTypes) {
+                        HierarchyTarget* tree, std::string* sql, std::string* reason,
+                        std::vector<ValueType>* itemTypes) {
     OraCode code = RewriteLexical(nodes);
     if (code != ora::kSuccess) return code;
     TranslationContext context;
     context.schema = schema;
     context.emitter = emitter;
+    context.tree = tree;
     context.treeOnly = true;
     code = RewriteStatement(nodes, StatementKind::kQuery, context, itemTypes, sql);
     *reason = emitter->Reason();

@@ -27,6 +27,7 @@
 #include "oracle_errors.h"
 #include "sql/expression.h"
 #include "sql/expression_emitter.h"
+#include "sql/hierarchical_query.h"
 #include "sql/schema_lookup.h"
 #include "sql/sql_tokens.h"
 #include "sql/statement_kind.h"
@@ -43,9 +44,10 @@ OraCode RewriteDialect(Nodes* nodes, StatementKind kind, SchemaLookup* schema,
 
 // A query (kind kQuery) rewritten in the same steps for another target, whose emitter writes
 // the expressions: a clause part the typed tree cannot read is refused with ORA-03001 rather
-// than kept as text, and the refusal's reason, when there is one, is in *reason.
+// than kept as text, and the refusal's reason, when there is one, is in *reason. tree writes
+// the target's part of a hierarchical query (null: such a query is refused).
 OraCode RewriteQueryFor(Nodes* nodes, SchemaLookup* schema, ExpressionEmitter* emitter,
-                        std::string* sql, std::string* reason,
+                        HierarchyTarget* tree, std::string* sql, std::string* reason,
                         std::vector<ValueType>* itemTypes = nullptr);
 
 }  // namespace ociw32

@@ -217,8 +217,9 @@ std::string ExpressionEmitter::WriteCall(const Expr& e) {
     for (size_t i = 0; i < e.args.size(); ++i) {
         const Expr& arg = e.args[i];
         ValueType wanted = ValueType::kUnknown;
+        // VSIZE measures Oracle's own form of its operand: a DATE stays a DATE.
         if (NameIn(name, {"SUBSTR", "UPPER", "LOWER", "INITCAP", "LTRIM", "RTRIM", "LENGTH",
-                          "SOUNDEX", "ASCII", "VSIZE"})) {
+                          "SOUNDEX", "ASCII"})) {
             if (i == 0) wanted = ValueType::kVarchar2;
         } else if (NameIn(name, {"INSTR", "REPLACE", "TRANSLATE", "CONCAT"})) {
             if (i < 3) wanted = ValueType::kVarchar2;
