@@ -39,6 +39,30 @@ namespace quex {
 // An Oracle return code: 0 for success.
 using OracleCode = std::uint16_t;
 
+// The values of a Cursor's current row, as ReadText and ReadDouble give them, with the
+// cursor's checks of its row made once when the view is taken (Cursor::CurrentRow) rather
+// than at every value. Valid until the cursor's next NextRow, Execute, Parse, Reexecute or
+// buffer release; a view taken while no row is current holds no value.
+class RowValues {
+public:
+    RowValues() = default;
+
+    // As Cursor::ReadText and Cursor::ReadDouble.
+    const char* Text(std::uint16_t position) const;
+    std::optional<double> Double(std::uint16_t position) const;
+
+private:
+    friend class Cursor;
+    RowValues(const ColumnBuffer* buffers, std::uint16_t count, std::size_t row)
+        : buffers_(buffers), count_(count), row_(row) {}
+    // The buffer of position when its value in the row is whole, else null.
+    const ColumnBuffer* Whole(std::uint16_t position) const;
+
+    const ColumnBuffer* buffers_ = nullptr;
+    std::uint16_t count_ = 0;  // positions 1 to count_ have buffers holding the row
+    std::size_t row_ = 0;
+};
+
 class Cursor {
 public:
     static constexpr std::uint16_t kArrayRows = 150;
@@ -86,6 +110,8 @@ public:
     // buffers are not all defined, the code that Execute would give.
     OracleCode NextRow();
 
+    // The current row's values, for reading many of them.
+    RowValues CurrentRow() const;
     // The current row's value of the column at position (from 1), or null when the position is
     // out of range, no row is current, the column is not fetched as text (QUEX_VALUE_TEXT) or
     // the row's column return code is not 0 (null, truncated, in error). The text is inside
@@ -155,8 +181,6 @@ private:
     // Execute and fetch give code without calling the client until the columns are ready.
     void Block(OracleCode code);
     void DropPendingSpecs();
-    // The buffer of position whose current row has a value, or null.
-    const ColumnBuffer* CurrentValue(std::uint16_t position) const;
     bool HasCurrentRow() const;
 
     // Marks every other live Cursor on this host cursor as parsed over.
@@ -196,28 +220,38 @@ inline bool Cursor::HasCurrentRow() const {
            currentRow_ < bufferRows_;
 }
 
-inline const ColumnBuffer* Cursor::CurrentValue(std::uint16_t position) const {
-    if (static_cast<std::uint16_t>(position - 1) >= std::min(columnCount_, bufferCount_))
-        return nullptr;
-    if (!HasCurrentRow()) return nullptr;
+inline RowValues Cursor::CurrentRow() const {
+    if (!HasCurrentRow()) return RowValues();
+    return RowValues(buffers_, std::min(columnCount_, bufferCount_),
+                     static_cast<std::size_t>(currentRow_));
+}
+
+inline const ColumnBuffer* RowValues::Whole(std::uint16_t position) const {
+    if (static_cast<std::uint16_t>(position - 1) >= count_) return nullptr;
     const ColumnBuffer& buffer = buffers_[position - 1];
-    return buffer.returnCodes[currentRow_] == 0 ? &buffer : nullptr;
+    return buffer.returnCodes[row_] == 0 ? &buffer : nullptr;
+}
+
+inline const char* RowValues::Text(std::uint16_t position) const {
+    const ColumnBuffer* buffer = Whole(position);
+    if (buffer == nullptr || buffer->valueType != QUEX_VALUE_TEXT) return nullptr;
+    return reinterpret_cast<const char*>(buffer->data) + row_ * buffer->size;
+}
+
+inline std::optional<double> RowValues::Double(std::uint16_t position) const {
+    const ColumnBuffer* buffer = Whole(position);
+    if (buffer == nullptr || buffer->valueType != QUEX_VALUE_DOUBLE) return std::nullopt;
+    double value;
+    std::memcpy(&value, buffer->data + row_ * sizeof value, sizeof value);
+    return value;
 }
 
 inline const char* Cursor::ReadText(std::uint16_t position) const {
-    const ColumnBuffer* buffer = CurrentValue(position);
-    if (buffer == nullptr || buffer->valueType != QUEX_VALUE_TEXT) return nullptr;
-    return reinterpret_cast<const char*>(buffer->data) +
-           static_cast<std::size_t>(currentRow_) * buffer->size;
+    return CurrentRow().Text(position);
 }
 
 inline std::optional<double> Cursor::ReadDouble(std::uint16_t position) const {
-    const ColumnBuffer* buffer = CurrentValue(position);
-    if (buffer == nullptr || buffer->valueType != QUEX_VALUE_DOUBLE) return std::nullopt;
-    double value;
-    std::memcpy(&value, buffer->data + static_cast<std::size_t>(currentRow_) * sizeof value,
-                sizeof value);
-    return value;
+    return CurrentRow().Double(position);
 }
 
 }  // namespace quex

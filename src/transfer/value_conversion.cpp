@@ -47,6 +47,8 @@ const char* TextToPut(const char* text, unsigned char* slot, std::uint16_t slotS
 QuexStatus ConvertRow(SavedDataHandle* handle, const xdb::FieldPutter& put, unsigned char* record,
                       Cursor& cursor, char* message) {
     const FieldMap* map = handle->fieldMap;
+    // Reading a long value leaves the row where it is: one view serves the whole row.
+    const RowValues row = cursor.CurrentRow();
     for (std::uint16_t i = 1; i < map->count; ++i) {
         const FieldMapEntry* entry = map->entries[i];
         auto position = static_cast<std::uint16_t>(entry->columnPosition);
@@ -57,7 +59,7 @@ QuexStatus ConvertRow(SavedDataHandle* handle, const xdb::FieldPutter& put, unsi
         std::int32_t result = 0;
         switch (entry->valueType) {
             case QUEX_VALUE_DOUBLE: {
-                double value = cursor.ReadDouble(position).value_or(0);
+                double value = row.Double(position).value_or(0);
                 const void* number = &value;
                 if (slot != nullptr && slotSize >= sizeof value) {
                     std::memcpy(slot, &value, sizeof value);
@@ -70,7 +72,7 @@ QuexStatus ConvertRow(SavedDataHandle* handle, const xdb::FieldPutter& put, unsi
                 // The row's buffer of a text column is its slot's size.
                 const char* text = slot == nullptr || slotSize == 0
                                        ? kEmptyText
-                                       : TextToPut(cursor.ReadText(position), slot, slotSize);
+                                       : TextToPut(row.Text(position), slot, slotSize);
                 result = put.Put(text, 'C', position, message);
                 break;
             }

@@ -470,6 +470,49 @@ TEST_F(ServerFunctionsTest, DatesAreWrittenByEveryModelElement) {
     });
 }
 
+TEST_F(ServerFunctionsTest, NumbersAreWrittenByEveryModelElement) {
+    Check({
+        {"TO_CHAR(1234.5, '9,999.99')", " 1,234.50"},
+        {"TO_CHAR(-1234.5, '9,999.99')", "-1,234.50"},
+        {"TO_CHAR(1, '9,999')", "     1"},
+        {"TO_CHAR(0.5, '9.99')", "  .50"},
+        {"TO_CHAR(0.5, '0.99')", " 0.50"},
+        {"TO_CHAR(0, '999')", "   0"},
+        {"TO_CHAR(-0.004, '9.99')", "  .00"},
+        {"TO_CHAR(12, '0999')", " 0012"},
+        {"TO_CHAR(12, '9099')", "  012"},
+        {"TO_CHAR(12345, '999')", "####"},
+        {"TO_CHAR(999.996, '999.99')", "#######"},
+        {"TO_CHAR(2.675, '9.99')", " 2.68"},
+        {"TO_CHAR(-5, '999MI')", "  5-"},
+        {"TO_CHAR(5, '999MI')", "  5 "},
+        {"TO_CHAR(-5, '999PR')", "  <5>"},
+        {"TO_CHAR(5, '999PR')", "   5 "},
+        {"TO_CHAR(5, 'S999')", "  +5"},
+        {"TO_CHAR(-5, '999S')", "  5-"},
+        {"TO_CHAR(1234.567, '$9,999.99')", " $1,234.57"},
+        {"TO_CHAR(-1234.567, 'L9999.99')", "-$1234.57"},
+        {"TO_CHAR(1234.5, 'C9999.99')", " USD1234.50"},
+        {"TO_CHAR(1234.5, '9999.99C')", " 1234.50USD"},
+        {"TO_CHAR(0, 'B999')", "    "},
+        {"TO_CHAR(0, 'FMB999')", "~"},
+        {"TO_CHAR(12.3, 'FM999.99')", "12.30"},
+        {"TO_CHAR(-12.3, 'FM999.99')", "-12.30"},
+        {"TO_CHAR(12.3, '99V99')", " 1230"},
+        {"TO_CHAR(n, '99.99')", " -7.25"},
+        {"TO_CHAR(n, '999G990D9')", "      -7.3"},
+        {"TO_CHAR('12.5', '99.9')", " 12.5"},
+        {"TO_CHAR('x', '99.9')", "ORA-01722"},
+        {"TO_CHAR(1.5, 'XYZ')", "ORA-01481"},
+        {"TO_CHAR(NULL, '999')", "~"},
+        {"TO_CHAR(1999, 'RN')", "        MCMXCIX"},
+        {"TO_CHAR(1999, 'FMrn')", "mcmxcix"},
+        {"TO_CHAR(3999.4, 'FMRN')", "MMMCMXCIX"},
+        {"TO_CHAR(0, 'RN')", "###############"},
+        {"TO_CHAR(k, 'FM0000')", "0001"},
+    });
+}
+
 TEST_F(ServerFunctionsTest, FormsTheServerCannotComputeExactlyAreRefused) {
     const std::string refused = "ORA-03001";
     CheckServer({
@@ -484,6 +527,7 @@ TEST_F(ServerFunctionsTest, FormsTheServerCannotComputeExactlyAreRefused) {
         {"CHR(200)", refused.c_str()},
         {"CHR(0)", refused.c_str()},
         {"NOSUCHFUNCTION(1)", refused.c_str()},
+        {"TO_CHAR(5, '9.9EEEE')", refused.c_str()},
         // Oracle gives the DATE's text in the session's format where the first result is NULL.
         {"DECODE(k, 0, NULL, 0, NULL, d)", refused.c_str()},
         // A value whose type the typer cannot tell is not guessed.

@@ -1,4 +1,5 @@
-// number_model.h: a number format model read into its parts (within the format folder).
+// number_model.h: a number format model read into its parts (for the format folder, and for
+// the server's writer of models, pg/pg_number_masks.cpp).
 //
 // A model is [FM] [S] [$ | L | C] [B] digits [V digits] [EEEE] [S | MI | PR] [L | C], where
 // digits are 9 and 0 with the group separators , and G and one decimal point . or D; or [FM]

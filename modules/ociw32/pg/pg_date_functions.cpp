@@ -38,13 +38,13 @@ std::string InDateRange(const std::string& date) {
            "TIMESTAMP '10000-01-01 00:00:00' THEN " +
            PgRaise(ora::kYearOutOfRange, "timestamp(0)") +
            " ELSE CAST(ociw32_r AS timestamp(0)) END FROM (SELECT " + date +
-           " AS ociw32_r) AS ociw32_range)";
+           " AS ociw32_r OFFSET 0) AS ociw32_range)";
 }
 
 // `body` over the date operand as ociw32_d and a second operand as ociw32_k.
 std::string Over(const std::string& body, const std::string& date, const std::string& other) {
     return "(SELECT " + body + " FROM (SELECT " + date + " AS ociw32_d" +
-           (other.empty() ? "" : ", " + other + " AS ociw32_k") + ") AS ociw32_args)";
+           (other.empty() ? "" : ", " + other + " AS ociw32_k") + " OFFSET 0) AS ociw32_args)";
 }
 
 PgWritten AddMonths(const PgCall& call) {
@@ -118,7 +118,8 @@ PgWritten NewTime(const PgCall& call) {
         PgRaise(ora::kNotValidTimeZone, "timestamp(0)") + " ELSE " +
         InDateRange("ociw32_d + make_interval(mins => (" + to + ") - (" + from + "))") + " END";
     return PgSql("(SELECT " + body + " FROM (SELECT " + call.Date(0) + " AS ociw32_d, " +
-                 call.Text(1) + " AS ociw32_k, " + call.Text(2) + " AS ociw32_z) AS ociw32_args)");
+                 call.Text(1) + " AS ociw32_k, " + call.Text(2) +
+                 " AS ociw32_z OFFSET 0) AS ociw32_args)");
 }
 
 // The first moment of d's unit, and the first of the next unit after a start s.
@@ -246,7 +247,7 @@ PgWritten TruncOrRoundDate(const PgCall& call, bool round) {
     std::string body = "(SELECT CASE WHEN " + RoundsUp(unit, "ociw32_s") + " THEN " +
                        InDateRange(NextStart(unit, "ociw32_s")) +
                        " ELSE CAST(ociw32_s AS timestamp(0)) END FROM (SELECT " + start +
-                       " AS ociw32_s) AS ociw32_start)";
+                       " AS ociw32_s OFFSET 0) AS ociw32_start)";
     return PgSql(Over(body, call.Date(0), {}));
 }
 
@@ -255,7 +256,7 @@ PgWritten TruncOrRoundDate(const PgCall& call, bool round) {
 std::string PgFifteenDigits(const std::string& numeric) {
     return "(SELECT CASE WHEN ociw32_x = 0 THEN ociw32_x ELSE round(ociw32_x, 14 - "
            "CAST(floor(log(abs(ociw32_x))) AS integer)) END FROM (SELECT CAST(" +
-           numeric + " AS numeric) AS ociw32_x) AS ociw32_digits)";
+           numeric + " AS numeric) AS ociw32_x OFFSET 0) AS ociw32_digits)";
 }
 
 bool WritePgDateCall(const PgCall& call, PgWritten* out) {

@@ -242,7 +242,7 @@ OraCode PgRaisedCode(std::string_view message) {
 std::string PgNumberInRange(const std::string& numeric) {
     return "(SELECT CASE WHEN abs(ociw32_v) >= 1e126 THEN " +
            PgRaise(ora::kNumericOverflow, "numeric") + " ELSE ociw32_v END FROM (SELECT " +
-           numeric + " AS ociw32_v) AS ociw32_range)";
+           numeric + " AS ociw32_v OFFSET 0) AS ociw32_range)";
 }
 
 PgWritten PgTextAsNumber(const std::string& operand) {
@@ -252,7 +252,7 @@ PgWritten PgTextAsNumber(const std::string& operand) {
         "'^[[:space:]]*[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?[[:space:]]*$' THEN "
         "CAST(ociw32_t AS numeric) ELSE " +
         PgRaise(ora::kInvalidNumber, "numeric") + " END FROM (SELECT NULLIF(CAST(" + operand +
-        " AS text), '') AS ociw32_t) AS ociw32_number)");
+        " AS text), '') AS ociw32_t OFFSET 0) AS ociw32_number)");
 }
 
 PgWritten PgNumberAsText(const std::string& operand) {
@@ -277,7 +277,9 @@ PgWritten PgNumberAsText(const std::string& operand) {
         whole +
         " THEN ociw32_n ELSE round(ociw32_n, 14 - CAST(floor(log(abs(ociw32_n))) AS integer)) "
         "END AS ociw32_r FROM (SELECT CAST(" +
-        operand + " AS numeric) AS ociw32_n) AS ociw32_a) AS ociw32_b) AS ociw32_c) AS ociw32_d)");
+        operand +
+        " AS numeric) AS ociw32_n OFFSET 0) AS ociw32_a OFFSET 0) AS ociw32_b OFFSET 0) AS "
+        "ociw32_c OFFSET 0) AS ociw32_d)");
 }
 
 PgWritten WritePgCall(const Expr& call, const std::vector<std::string>& args,

@@ -186,7 +186,7 @@ bool WriteElement(const DateFormat::Element& e, bool fill, std::string* out) {
         *out =
             "(SELECT CASE WHEN length(ociw32_y) > 3 THEN left(ociw32_y, length(ociw32_y) - 3) "
             "|| ',' || right(ociw32_y, 3) ELSE ociw32_y END FROM (SELECT " +
-            t + " AS ociw32_y) AS ociw32_comma)";
+            t + " AS ociw32_y OFFSET 0) AS ociw32_comma)";
         return true;
     }
     std::string value = ValueOf(e.kind);
@@ -255,7 +255,14 @@ PgWritten ToChar(const PgCall& call) {
         return PgWriteDate(call.raw(0), model);
     }
     if (call.count() == 2) {
-        return PgRefused("TO_CHAR of a number by a format model has no form on the server yet");
+        if (call.expr(1).kind != Expr::Kind::kString) {
+            return PgRefused("TO_CHAR with a format model that is not a literal");
+        }
+        // A text is read as the number the model writes.
+        if (t != ValueType::kNumber && !IsText(t)) {
+            return PgRefused("TO_CHAR by a number model of an operand that is no number");
+        }
+        return PgWriteNumber(call.Number(0), Unquoted(call.expr(1).text));
     }
     if (t == ValueType::kNumber) return PgNumberAsText(call.raw(0));
     if (IsText(t)) return PgSql(call.Text(0));
@@ -321,7 +328,7 @@ PgWritten PgWriteDate(const std::string& date, const DateFormat& model) {
     if (text.empty()) return PgSql("CAST(NULL AS text)");
     return PgSql("(SELECT CASE WHEN ociw32_d IS NULL THEN NULL ELSE NULLIF(" + text +
                  ", '') END FROM (SELECT CAST(" + date + " AS timestamp(0)) AS " + kD +
-                 ") AS ociw32_date)");
+                 " OFFSET 0) AS ociw32_date)");
 }
 
 PgWritten PgDateAsText(const std::string& operand, const DateFormat& model) {

@@ -1,4 +1,4 @@
-// pg_masks.h: Oracle date format models written as server SQL.
+// pg_masks.h: Oracle date and number format models written as server SQL.
 //
 // The server's own to_char agrees with Oracle on some elements and not on others (fill mode,
 // ordinal and spelled suffixes, Roman months, week numbers, the case and padding of names), so
@@ -11,6 +11,7 @@
 #define OCIW32_PG_PG_MASKS_H
 
 #include <string>
+#include <string_view>
 
 #include "format/date_format.h"
 #include "pg/pg_functions.h"
@@ -19,6 +20,11 @@ namespace ociw32 {
 
 // The date `date` (a server timestamp) written by model; NULL for a NULL date.
 PgWritten PgWriteDate(const std::string& date, const DateFormat& model);
+
+// The number `numeric` (a server numeric) written by a number format model (9 0 , . $ L C
+// B S MI PR V RN FM), as TO_CHAR writes it; ORA-01481 on the server for a text that is no
+// model. Scientific notation (EEEE) is refused.
+PgWritten PgWriteNumber(const std::string& numeric, std::string_view model);
 
 }  // namespace ociw32
 

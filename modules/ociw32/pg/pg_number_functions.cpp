@@ -44,7 +44,8 @@ PgWritten WriteUnary(const PgCall& call, const Unary& f) {
                     PgRaise(ora::kArgumentOutOfRange, "double precision") + " ELSE " + value +
                     " END";
         }
-        std::string sql = "(SELECT " + value + " FROM (SELECT " + n + " AS ociw32_x) AS ociw32_f)";
+        std::string sql =
+            "(SELECT " + value + " FROM (SELECT " + n + " AS ociw32_x OFFSET 0) AS ociw32_f)";
         return PgSql(call.name() == "EXP" ? PgNumberInRange(sql) : sql);
     }
     return PgSql(std::string(f.server) + "(" + n + ")");
@@ -53,7 +54,7 @@ PgWritten WriteUnary(const PgCall& call, const Unary& f) {
 // Two numeric operands named ociw32_m and ociw32_n for `body`.
 std::string OverTwo(const PgCall& call, const std::string& body) {
     return "(SELECT " + body + " FROM (SELECT " + call.Number(0) + " AS ociw32_m, " +
-           call.Number(1) + " AS ociw32_n) AS ociw32_f)";
+           call.Number(1) + " AS ociw32_n OFFSET 0) AS ociw32_f)";
 }
 
 PgWritten WriteBinary(const PgCall& call) {

@@ -27,7 +27,7 @@ std::string Over(const std::string& body,
                  std::initializer_list<std::pair<const char*, std::string>> names) {
     std::string from;
     for (const auto& [name, sql] : names) from += (from.empty() ? "" : ", ") + sql + " AS " + name;
-    return "(SELECT " + body + " FROM (SELECT " + from + ") AS ociw32_args)";
+    return "(SELECT " + body + " FROM (SELECT " + from + " OFFSET 0) AS ociw32_args)";
 }
 
 PgWritten Arity(const PgCall& call, size_t least, size_t most) {
@@ -137,7 +137,8 @@ PgWritten Vsize(const PgCall& call) {
         "ociw32_n))) AS integer)) END";
     return PgSql("(SELECT " + body + " FROM (SELECT ociw32_r, " + exponent + " AS ociw32_e, " +
                  digits + " AS ociw32_d FROM (SELECT " + rounded + " AS ociw32_r FROM (SELECT " +
-                 call.Number(0) + " AS ociw32_n) AS ociw32_a) AS ociw32_b) AS ociw32_c)");
+                 call.Number(0) +
+                 " AS ociw32_n OFFSET 0) AS ociw32_a OFFSET 0) AS ociw32_b OFFSET 0) AS ociw32_c)");
 }
 
 // CHR: the character of code & 255. Beyond ASCII the character depends on the character set
