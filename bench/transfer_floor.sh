@@ -2,8 +2,10 @@
 # Whole processes against each other: `quex run` of the six-column report against the floor
 # program (transfer_floor) and GDAL's ogr2ogr exporting the same SELECT to DBF, at 200,000
 # and 1,000,000 rows, in alternating runs; prints the medians of wall time, CPU time (user +
-# system) and peak resident size of each, and the ratios. Checks first that the floor's data
-# file is byte for byte the one `quex run` writes.
+# system) and peak resident size of each, and the ratios. "floor+sync" is the floor that then
+# flushes its files and folder to the device as `quex run` does at the end, which shows how
+# much of the wall time is durability rather than transfer. Checks first that the floor's
+# data file is byte for byte the one `quex run` writes; prints the load average at the end.
 #
 #   bash bench/transfer_floor.sh [BUILD_DIR] [RUNS]     (defaults: build/native, 5)
 #
@@ -56,7 +58,7 @@ statement=$("$bin/quex" sql "$report")
 for rows in 200000 1000000; do
     db=$work/rows$rows.db
     make_database "$rows" "$db"
-    mkdir -p "$work/quex" "$work/floor" "$work/ogr"
+    mkdir -p "$work/quex" "$work/floor" "$work/sync" "$work/ogr"
     "$bin/quex" run "$report" --db "$db" --out "$work/quex/t.dbf" --replace >/dev/null
     "$bin/transfer_floor" "$db" "$statement" "$work/floor/t.dbf" >/dev/null
     if ! cmp -s "$work/quex/t.dbf" "$work/floor/t.dbf"; then
@@ -65,24 +67,31 @@ for rows in 200000 1000000; do
     fi
     : >"$work/quex.times"
     : >"$work/floor.times"
+    : >"$work/sync.times"
     : >"$work/ogr.times"
     for ((i = 0; i < runs; ++i)); do
-        rm -f "$work"/quex/t.* "$work"/floor/t.* "$work"/ogr/t.*
+        rm -f "$work"/quex/t.* "$work"/floor/t.* "$work"/sync/t.* "$work"/ogr/t.*
         measure "$work/quex.times" "$bin/quex" run "$report" --db "$db" --out "$work/quex/t.dbf"
         measure "$work/floor.times" "$bin/transfer_floor" "$db" "$statement" "$work/floor/t.dbf"
+        measure "$work/sync.times" "$bin/transfer_floor" "$db" "$statement" "$work/sync/t.dbf" \
+            --durable
         measure "$work/ogr.times" ogr2ogr -f "ESRI Shapefile" "$work/ogr/t.dbf" "$db" \
             -sql "$statement"
     done
     printf "%d rows, medians of %d alternating runs\n" "$rows" "$runs"
     printf "  %-14s %8s %8s %10s\n" "" "wall s" "cpu s" "peak KiB"
-    for who in quex floor ogr; do
-        printf "  %-14s %8s %8s %10s\n" "$who" "$(median "$work/$who.times" 1)" \
+    for who in quex floor sync ogr; do
+        printf "  %-14s %8s %8s %10s\n" "$([ $who = sync ] && echo floor+sync || echo $who)" \
+            "$(median "$work/$who.times" 1)" \
             "$(median "$work/$who.times" 2)" "$(median "$work/$who.times" 3)"
     done
     awk -v qw="$(median "$work/quex.times" 1)" -v qc="$(median "$work/quex.times" 2)" \
         -v fw="$(median "$work/floor.times" 1)" -v fc="$(median "$work/floor.times" 2)" \
+        -v sw="$(median "$work/sync.times" 1)" -v sc="$(median "$work/sync.times" 2)" \
         -v ow="$(median "$work/ogr.times" 1)" -v oc="$(median "$work/ogr.times" 2)" \
-        'BEGIN { printf "  quex / floor   %8.2f %8.2f\n  ogr2ogr / quex %8.2f %8.2f\n",
-                 qw / fw, qc / fc, ow / qw, oc / qc }'
+        'BEGIN { printf "  quex / floor   %8.2f %8.2f\n  quex / f+sync  %8.2f %8.2f\n",
+                 qw / fw, qc / fc, qw / sw, qc / sc
+                 printf "  ogr2ogr / quex %8.2f %8.2f\n", ow / qw, oc / qc }'
     rm -f "$db"
 done
+uptime

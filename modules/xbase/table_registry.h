@@ -41,6 +41,17 @@ public:
         if (handle == lastData_ && kind == HandleKind::kData) return lastTable_;
         return FindSlot(handle, kind);
     }
+    // True when tag is the tag handle of table, which the data file handle data names: the
+    // same slot and generation as data, of the tag kind, and the table keeps its index. This
+    // is what Find(tag, HandleKind::kTag) == table asks, without the look-up.
+    static bool IsTagOf(std::int32_t tag, std::int32_t data, const Table& table) {
+        constexpr std::uint32_t kSlotAndGeneration = 0x0FFFFFFF;
+        const auto t = static_cast<std::uint32_t>(tag);
+        return tag >= 0 && (t >> 28) == static_cast<std::uint32_t>(HandleKind::kTag) &&
+               (t & kSlotAndGeneration) ==
+                   (static_cast<std::uint32_t>(data) & kSlotAndGeneration) &&
+               table.HasIndex();
+    }
     bool IsOpen(const FileIdentity& identity) const;
     // The open table of this data file, counted as opened once more.
     bool Join(const FileIdentity& identity, bool writable, Handles* handles);

@@ -165,7 +165,7 @@ XDB_EXPORT std::int32_t XDB_CALL XDBInsertRecordAndTag(std::int32_t data, std::i
     return Guard([&]() -> std::int32_t {
         x::Table* table = Tables().Find(data, x::HandleKind::kData);
         if (!table) return NotOpen("data file", data);
-        if (tag != XDB_CLOSED_HANDLE && Tables().Find(tag, x::HandleKind::kTag) != table) {
+        if (tag != XDB_CLOSED_HANDLE && !x::TableRegistry::IsTagOf(tag, data, *table)) {
             return x::FailFormat(x::kBadArgument, table->path().c_str(),
                                  "tag handle %ld does not belong to the table",
                                  static_cast<long>(tag));

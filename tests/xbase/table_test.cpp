@@ -422,6 +422,13 @@ TEST_F(TableTest, PutsAlternatingBetweenTablesReachTheTableTheirHandleNames) {
         XDB_OK(b.Insert());
         XDB_OK(a.Insert());
     }
+    // Each table's tag belongs to it alone.
+    std::int32_t record = 0;
+    for (std::int32_t wrong : {b.tag, b.data, a.index, a.data}) {
+        const std::int32_t rc = Driver::Get().Insert(a.data, 0, &record, 0, wrong, a.message);
+        EXPECT_LT(rc, 0) << wrong;
+        EXPECT_NE(Driver::Get().Message(rc).find("does not belong"), std::string::npos);
+    }
     const std::int32_t closed = a.data;
     XDB_OK(a.PutText(1, "a4"));  // the last table found is a's
     XDB_OK(a.Close());
