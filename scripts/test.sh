@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the three presets and runs every test: native, with sanitizers, and the Windows build
-# under Wine in a Wine prefix of its own; then makes the packages and runs the consumer project
-# against each. Exits non-zero on the first failure.
+# under Wine in a Wine prefix of its own, each also on a throwaway PostgreSQL server; then
+# makes the packages and runs the consumer project against each. Exits non-zero on the first
+# failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,13 +24,12 @@ for preset in native native-asan win32; do
   cmake --build --preset "$preset" -j "$jobs"
   echo "== $preset: test"
   ctest --preset "$preset" -j "$jobs"
-  if [ "$preset" != win32 ]; then
-    # The client's tests on a PostgreSQL server: a throwaway cluster that sorts text
-    # byte-wise, as Oracle does; there they must run, not skip.
-    echo "== $preset: tests on a PostgreSQL server"
-    pg_virtualenv -i '--locale=C --encoding=UTF8' \
-      env QUEX_REQUIRE_POSTGRESQL=1 ctest --preset "$preset" -L postgresql --output-on-failure
-  fi
+  # The client's tests on a PostgreSQL server: a throwaway cluster that sorts text byte-wise,
+  # as Oracle does; there they must run, not skip. The win32 tests run under Wine and reach
+  # the cluster over TCP (pg_virtualenv sets PGHOST=localhost).
+  echo "== $preset: tests on a PostgreSQL server"
+  pg_virtualenv -i '--locale=C --encoding=UTF8' \
+    env QUEX_REQUIRE_POSTGRESQL=1 ctest --preset "$preset" -L postgresql --output-on-failure
 done
 # The packages as a host developer takes them: made by cpack, installed or unpacked into
 # temporary folders, and used by the consumer project outside the tree.

@@ -59,8 +59,8 @@ TEST(ConnectString, PasswordsAreHiddenInMessagesThatQuoteTheString) {
     for (const Case& c : cases) EXPECT_EQ(ociw32::HidePasswords(c.message, c.connect), c.shown);
 }
 
-// Without a server to reach (the Windows build has no PostgreSQL support at all) the logon
-// is ORA-12154 and its detail tells why without the password.
+// Without a server to reach, or in a build without libpq, the logon is ORA-12154 and its
+// detail tells why without the password.
 TEST(ConnectString, AnUnreachableServerIsAnUnresolvedServiceAndKeepsThePasswordSecret) {
     OciLoginArea login{};
     const char* connect = "postgresql://quex:hidden-word@127.0.0.1:1/none?connect_timeout=3";
@@ -71,7 +71,7 @@ TEST(ConnectString, AnUnreachableServerIsAnUnresolvedServiceAndKeepsThePasswordS
     std::string text(detail);
     EXPECT_EQ(text.find("hidden-word"), std::string::npos) << text;
     EXPECT_NE(text.find("quex:***@127.0.0.1"), std::string::npos) << text;
-#ifdef _WIN32
+#ifdef QUEX_NO_LIBPQ
     EXPECT_NE(text.find("no PostgreSQL support"), std::string::npos) << text;
 #endif
 }

@@ -78,6 +78,7 @@ const std::map<std::string_view, CorpusOutcome> kListed = {
     {"sorted by an expression outside the select list", {3001, "refused: ROWNUM"}},
     {"ROWNUM selected, sorted by a key outside the list", {3001, "refused: ROWNUM"}},
     {"ROWNUM selected with DISTINCT is numbered before it", {3001, "refused: ROWNUM"}},
+    {"a limit in a correlated subquery", {3001, "refused: ROWNUM"}},
     {"the first rows, or any that meet a condition", {3001, "refused: ROWNUM"}},
     {"a condition, then the first rows or another", {3001, "refused: ROWNUM"}},
     {"every column, ROWNUM = 1 or another", {3001, "refused: ROWNUM"}},

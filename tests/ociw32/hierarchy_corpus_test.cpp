@@ -82,6 +82,17 @@ TEST_F(HierarchyCorpusTest, TheTextbookTree) {
         {"LEVEL in CONNECT BY stops the walk",
          "SELECT LEVEL, ENAME FROM EMP START WITH MGR IS NULL CONNECT BY PRIOR EMPNO = MGR AND LEVEL <= 2",
          {"1|KING", "2|JONES", "2|BLAKE", "2|CLARK"}},
+        {"PRIOR LEVEL in CONNECT BY is the parent's",
+         "SELECT LEVEL, ENAME FROM EMP START WITH MGR IS NULL CONNECT BY PRIOR EMPNO = MGR AND PRIOR LEVEL < 2",
+         {"1|KING", "2|JONES", "2|BLAKE", "2|CLARK"}},
+        {"PRIOR in the select list: each employee's manager",
+         "SELECT ENAME, PRIOR ENAME FROM EMP START WITH MGR IS NULL CONNECT BY PRIOR EMPNO = MGR",
+         {"KING|~", "JONES|KING", "SCOTT|JONES", "ADAMS|SCOTT", "FORD|JONES", "SMITH|FORD", "BLAKE|KING",
+          "ALLEN|BLAKE", "WARD|BLAKE", "MARTIN|BLAKE", "TURNER|BLAKE", "JAMES|BLAKE", "CLARK|KING",
+          "MILLER|CLARK"}},
+        {"PRIOR of an expression and of LEVEL in the select list",
+         "SELECT ENAME, PRIOR SAL - SAL GAP, PRIOR LEVEL FROM EMP START WITH ENAME = 'JONES' CONNECT BY PRIOR EMPNO = MGR",
+         {"JONES|~|~", "SCOTT|-25|1", "ADAMS|1900|2", "FORD|-25|1", "SMITH|2200|2"}},
         {"LEVEL in WHERE", "SELECT ENAME FROM EMP WHERE LEVEL = 4 START WITH MGR IS NULL CONNECT BY PRIOR EMPNO = MGR",
          {"ADAMS", "SMITH"}},
         {"ORDER BY sorts the tree's rows",
@@ -174,7 +185,7 @@ TEST_F(HierarchyCorpusTest, TreesInViewsAndInserts) {
 }
 
 TEST_F(HierarchyCorpusTest, LevelIsDescribedAsNumber) {
-    ASSERT_EQ(oparse(cursor(), "SELECT LEVEL, ENAME FROM EMP START WITH MGR IS NULL CONNECT BY PRIOR EMPNO = MGR",
+    ASSERT_EQ(oparse(cursor(), "SELECT LEVEL, ENAME, PRIOR ENAME FROM EMP START WITH MGR IS NULL CONNECT BY PRIOR EMPNO = MGR",
                      -1, 1, 2),
               0)
         << Detail();
@@ -188,6 +199,11 @@ TEST_F(HierarchyCorpusTest, LevelIsDescribedAsNumber) {
     ASSERT_EQ(odescr(cursor(), 2, &size, &type, name, &nameLength, nullptr, &precision, &scale, nullptr), 0);
     EXPECT_EQ(type, OCI7_TYPE_VARCHAR2);
     EXPECT_EQ(std::string(name, static_cast<size_t>(nameLength)), "ENAME");
+    // The parent's value has the column's type and size (the longest value found is 6).
+    nameLength = 35;
+    ASSERT_EQ(odescr(cursor(), 3, &size, &type, name, &nameLength, nullptr, &precision, &scale, nullptr), 0);
+    EXPECT_EQ(type, OCI7_TYPE_VARCHAR2);
+    EXPECT_EQ(size, 10);
 }
 
 TEST_F(HierarchyCorpusTest, FormsOracleRefusesFailWithItsCodes) {
@@ -209,7 +225,7 @@ TEST_F(HierarchyCorpusTest, FormsOracleRefusesFailWithItsCodes) {
         {"SELECT ENAME FROM EMP START WITH MGR IS NULL CONNECT BY PRIOR EMPNO = MGR AND EXISTS (SELECT 1 FROM DUAL)",
          1473},
         // Forms the client does not give: it says so rather than give other rows.
-        {"SELECT ENAME, PRIOR ENAME FROM EMP START WITH MGR IS NULL CONNECT BY PRIOR EMPNO = MGR", 3001},
+        {"SELECT ENAME FROM EMP WHERE PRIOR SAL > 1000 START WITH MGR IS NULL CONNECT BY PRIOR EMPNO = MGR", 3001},
         {"SELECT ENAME FROM EMP START WITH MGR IS NULL CONNECT BY PRIOR EMPNO = MGR AND ROWNUM < 5", 3001},
     };
     for (const Failing& c : cases) {

@@ -399,6 +399,9 @@ TEST_F(QueryCorpusTest, RowNumbersBeforeGrouping) {
          {"JONES", "MARTIN", "ALLEN", "WARD", "SMITH"}},
         {"ROWNUM selected, sorted by a key outside the list",
          "SELECT ROWNUM, ENAME FROM EMP WHERE ROWNUM <= 3 ORDER BY SAL", nullptr, {"1|SMITH", "3|WARD", "2|ALLEN"}},
+        {"a limit in a correlated subquery",
+         "SELECT ENAME FROM EMP M WHERE EXISTS (SELECT 1 FROM EMP E WHERE E.MGR = M.EMPNO AND ROWNUM <= 1)", nullptr,
+         {"BLAKE", "CLARK", "FORD", "JONES", "KING", "SCOTT"}},
         {"ROWNUM selected with DISTINCT is numbered before it",
          "SELECT DISTINCT ROWNUM, JOB FROM EMP WHERE ROWNUM <= 3", nullptr, {"1|CLERK", "2|SALESMAN", "3|SALESMAN"}},
     });

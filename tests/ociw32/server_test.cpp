@@ -295,17 +295,35 @@ TEST_F(ServerTest, HierarchicalQueriesWalkTheTreeDepthFirst) {
     Server("DROP TABLE org, loops");
 }
 
+// Sets the zone of this process's local time, or with nullptr the system's own.
+void SetTimeZone(const char* zone) {
+#ifdef _WIN32
+    _putenv((std::string("TZ=") + (zone != nullptr ? zone : "")).c_str());
+    _tzset();
+#else
+    if (zone != nullptr) {
+        setenv("TZ", zone, 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+#endif
+}
+
 // SYSDATE is the client's local time, as over SQLite, whatever zone the server keeps: a zone
 // with a half-hour offset shows a wrong offset within the minute checked.
 TEST_F(ServerTest, SysdateIsTheClientsLocalTime) {
     const char* saved = std::getenv("TZ");
     std::string before = saved != nullptr ? saved : "";
-    setenv("TZ", "IST-5:30", 1);
-    tzset();
+    SetTimeZone("IST-5:30");
     auto local = [](long shift) {
         std::time_t at = std::time(nullptr) + shift;
         std::tm parts{};
+#ifdef _WIN32
+        localtime_s(&parts, &at);
+#else
         localtime_r(&at, &parts);
+#endif
         char text[32];
         std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
         return std::string(text);
@@ -314,12 +332,7 @@ TEST_F(ServerTest, SysdateIsTheClientsLocalTime) {
                       "', 'YYYY-MM-DD HH24:MI:SS') AND TO_DATE('" + local(60) +
                       "', 'YYYY-MM-DD HH24:MI:SS')";
     std::vector<std::string> rows = Flatten(Query(sql));
-    if (saved != nullptr) {
-        setenv("TZ", before.c_str(), 1);
-    } else {
-        unsetenv("TZ");
-    }
-    tzset();
+    SetTimeZone(saved != nullptr ? before.c_str() : nullptr);
     EXPECT_EQ(rows, std::vector<std::string>{"now"}) << sql << "\n" << Detail();
 }
 

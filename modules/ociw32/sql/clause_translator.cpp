@@ -96,6 +96,9 @@ private:
     // P are numbered inside the FROM list (numberedBy: P written), WHERE reads the numbers.
     bool numberInFrom_ = false;
     std::string numberedBy_;
+    // PRIOR in the select list reads a value the tree computes from the parent row.
+    bool inSelectList_ = false;
+    std::vector<std::string> parentValues_;
     SelectBlock positions_;
     std::vector<ScopeTable> scope_;
 
@@ -281,6 +284,7 @@ OraCode BlockTranslator::TableRows(std::string* text) {
     }
     if (context_.tree == nullptr) return ora::kUnimplementedFeature;
     parts.alias = treeAlias_;
+    parts.parentValues = parentValues_;
     code = TreeCondition(hierarchy_.startWith, false, &parts.startWith);
     if (code != ora::kSuccess) return code;
     code = TreeCondition(hierarchy_.connectBy, true, &parts.connectBy);
@@ -327,8 +331,25 @@ OraCode BlockTranslator::TreeCondition(const Nodes& condition, bool connect, std
 
 OraCode BlockTranslator::InTree(Expr* expr) {
     if (!hierarchy_.present) return ora::kSuccess;
-    // Oracle takes PRIOR in CONNECT BY only (and in the select list, which is not given).
-    if (expr->kind == Expr::Kind::kPrior) return ora::kUnimplementedFeature;
+    if (expr->kind == Expr::Kind::kPrior) {
+        // Oracle takes PRIOR in CONNECT BY and in the select list.
+        if (!inSelectList_) return ora::kUnimplementedFeature;
+        Expr operand = expr->args[0];
+        OraCode code = PrepareParentValue(&operand);
+        if (code != ora::kSuccess) return code;
+        std::string value;
+        code = context_.emitter->Emit(operand, &value);
+        if (code != ora::kSuccess) return code;
+        parentValues_.push_back(std::move(value));
+        Expr column;
+        column.kind = Expr::Kind::kColumn;
+        column.text = treeAlias_ + "." + std::string(kParentValueColumn) +
+                      std::to_string(parentValues_.size());
+        column.type = expr->args[0].type;
+        column.size = expr->args[0].size;
+        *expr = std::move(column);
+        return ora::kSuccess;
+    }
     // ROWNUM numbers the rows as they come, in hierarchical order.
     if (expr->kind == Expr::Kind::kRowNumber)
         expr->text = treeAlias_ + "." + std::string(kPathColumn);
@@ -464,6 +485,7 @@ OraCode BlockTranslator::Expression(size_t begin, size_t end, bool tail, Nodes* 
 OraCode BlockTranslator::SelectList(size_t begin, size_t end, Nodes* out) {
     if (HasNestedAggregate(block_, begin, end)) return NestedSelectList(begin, end, out);
     bool first = true;
+    inSelectList_ = true;
     for (auto [b, e] : SplitList(block_, begin, end, ",")) {
         if (!first) out->push_back(block_[b - 1]);  // the comma
         first = false;
@@ -473,6 +495,7 @@ OraCode BlockTranslator::SelectList(size_t begin, size_t end, Nodes* out) {
         wrapping.itemTypes.push_back(item.type);
         selectItems_.push_back(std::move(item));
     }
+    inSelectList_ = false;
     return ora::kSuccess;
 }
 

@@ -82,7 +82,7 @@ OraCode Resolve(Expr* e, const std::string* child, bool underPrior) {
             // ROWNUM counts rows as they pass WHERE, which the hierarchy is built before.
             return ora::kUnimplementedFeature;
         case Expr::Kind::kPrior: {
-            if (child == nullptr || underPrior) return ora::kUnimplementedFeature;
+            if (child == nullptr || underPrior) return ora::kUnimplementedFeature;  // PRIOR PRIOR
             Expr operand = std::move(e->args[0]);
             OraCode code = Resolve(&operand, child, true);
             if (code != ora::kSuccess) return code;
@@ -91,6 +91,14 @@ OraCode Resolve(Expr* e, const std::string* child, bool underPrior) {
             return ora::kSuccess;
         }
         case Expr::Kind::kLevel: {
+            if (underPrior) {
+                Expr parent;
+                parent.kind = Expr::Kind::kColumn;
+                parent.text = std::string(kParentAlias) + "." + std::string(kLevelColumn);
+                parent.type = ValueType::kNumber;
+                *e = std::move(parent);
+                return ora::kSuccess;
+            }
             if (child == nullptr) {
                 *e = NumberLiteral("1");
                 return ora::kSuccess;
@@ -162,6 +170,21 @@ OraCode CutHierarchy(Nodes* block, HierarchyClauses* clauses) {
     return ora::kSuccess;
 }
 
+bool IsHierarchical(const Nodes& level, size_t begin, size_t end) {
+    for (size_t i = begin; i < end && i < level.size(); ++i) {
+        if (level[i].IsWord("CONNECT") && FollowedBy(level, i, "BY")) return true;
+    }
+    return false;
+}
+
+OraCode PrepareParentValue(Expr* operand) {
+    if (HasSubquery(*operand)) return ora::kUnimplementedFeature;
+    OraCode code = Resolve(operand, nullptr, true);
+    if (code != ora::kSuccess) return code;
+    Requalify(operand, kParentAlias);
+    return ora::kSuccess;
+}
+
 OraCode PrepareStartWith(Expr* condition) { return Resolve(condition, nullptr, false); }
 
 OraCode PrepareConnectBy(Expr* condition, const std::string& alias) {
@@ -180,11 +203,17 @@ std::string WriteTree(const TreeParts& parts, HierarchyTarget* target) {
         "ociw32_rows AS MATERIALIZED (SELECT ROW_NUMBER() OVER () AS ociw32_row, "
         "ociw32_source.* FROM " +
         parts.source + " ociw32_source)";
+    std::string rootValues, childValues;
+    for (size_t k = 0; k < parts.parentValues.size(); ++k) {
+        rootValues += ", NULL AS " + std::string(kParentValueColumn) + std::to_string(k + 1);
+        childValues += ", " + parts.parentValues[k];
+    }
     std::string roots = "SELECT " + a + ".*, 1 AS " + level + ", " +
-                        target->RootPath(a + ".ociw32_row") + " AS " + path + " FROM ociw32_rows " +
-                        a + (parts.startWith.empty() ? "" : " WHERE " + parts.startWith);
+                        target->RootPath(a + ".ociw32_row") + " AS " + path + rootValues +
+                        " FROM ociw32_rows " + a +
+                        (parts.startWith.empty() ? "" : " WHERE " + parts.startWith);
     std::string children = "SELECT " + a + ".*, " + parent + "." + level + " + 1, " +
-                           target->ChildPath(parent + "." + path, a + ".ociw32_row") +
+                           target->ChildPath(parent + "." + path, a + ".ociw32_row") + childValues +
                            " FROM ociw32_tree " + parent + " JOIN ociw32_rows " + a + " ON " +
                            parts.connectBy;
     return "(WITH RECURSIVE " + rows + ", ociw32_tree AS (" + roots + " UNION ALL " + children +

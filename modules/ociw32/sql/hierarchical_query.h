@@ -20,6 +20,7 @@
 #define OCIW32_HIERARCHICAL_QUERY_H
 
 #include <string>
+#include <vector>
 
 #include "oracle_errors.h"
 #include "sql/expression.h"
@@ -50,6 +51,9 @@ struct HierarchyClauses {
 // into *clauses. 0, or ORA-00905/00936 for a clause without its condition.
 OraCode CutHierarchy(Nodes* block, HierarchyClauses* clauses);
 
+// Whether the SELECT block level[begin, end) has a CONNECT BY clause at its own level.
+bool IsHierarchical(const Nodes& level, size_t begin, size_t end);
+
 // The alias under which the CONNECT BY condition sees the parent row.
 inline constexpr std::string_view kParentAlias = "ociw32_prior";
 
@@ -62,12 +66,22 @@ OraCode PrepareStartWith(Expr* condition);
 // ORA-01473 for a subquery, or the code of another form that cannot stand there.
 OraCode PrepareConnectBy(Expr* condition, const std::string& alias);
 
+// PRIOR's operand in a select item, as the child row's parent value is computed from the
+// parent row: its columns are the parent's, LEVEL the parent's. 0, or ORA-03001 for a form
+// that cannot stand there (PRIOR again, ROWNUM, a subquery).
+OraCode PrepareParentValue(Expr* operand);
+
 struct TreeParts {
     std::string source;     // the table's name or a parenthesised query, in the target's SQL
     std::string alias;      // the name the block refers to the rows by
     std::string startWith;  // the written conditions (startWith empty: every row)
     std::string connectBy;
+    // Values of the parent row that select items read (PRIOR in the select list), written;
+    // the tree's rows carry them as kParentValueColumn 1, 2, ... (NULL for a root).
+    std::vector<std::string> parentValues;
 };
+
+inline constexpr std::string_view kParentValueColumn = "ociw32_prior_";
 
 // The FROM item that gives the hierarchy's rows, with its alias.
 std::string WriteTree(const TreeParts& parts, HierarchyTarget* target);

@@ -72,7 +72,13 @@ public:
             }
             case Expr::Kind::kNumber:
             case Expr::Kind::kRowNumber:
+            case Expr::Kind::kLevel:
                 return Number();
+            case Expr::Kind::kPrior: {
+                ColumnShape s = Shape(e.args[0]);
+                s.nullable = true;  // a root has no parent
+                return s;
+            }
             case Expr::Kind::kNull:
                 return Text(oratype::kVarchar2, 0, true);
             case Expr::Kind::kDate:

@@ -8,6 +8,7 @@
 #include "sql/declared_type.h"
 #include "sql/expression_typer.h"
 #include "sql/expression_parser.h"
+#include "sql/hierarchical_query.h"
 #include "sql/item_shape.h"
 #include "sql/lexical_rewriter.h"
 #include "sql/select_block.h"
@@ -176,10 +177,13 @@ bool Describer::Block(Nodes* level, const SelectBlock& block, std::vector<Column
         }
         return ora::kSuccess;
     };
+    // LEVEL and PRIOR are read as the translation reads them.
+    bool hierarchical = IsHierarchical(*level, block.select, block.end);
     for (auto [b, e] : SplitList(*level, block.listBegin, block.ListEnd(), ",")) {
         auto [first, last] = Trim(*level, b, e);
         if (first >= last) return false;
         ExpressionParser parser(level, first, last, &subqueries);
+        if (hierarchical) parser.ReadHierarchy();
         Expr item;
         bool parsed = parser.Parse(&item);
         size_t stop = parsed ? parser.Stop() : last;

@@ -7,7 +7,7 @@ The server is the one PGHOST, PGPORT, PGUSER, PGPASSWORD and PGDATABASE name (pg
 sets them). The sample loads into a fresh database of the C collation; each report the client
 must give saved data that shows exactly as over SQLite there, eight runs at once must all complete alike, and the password must appear in
 no output. Without a server the test is skipped (exit 77), unless QUEX_REQUIRE_POSTGRESQL is
-set.
+set. QUEX_TOOL_RUNNER, when set, is the command that runs QUEX (wine for the Windows build).
 """
 
 import concurrent.futures
@@ -23,6 +23,7 @@ ON_SERVER = ["customer_notes", "customer_orders", "order_lines", "product_catalo
 
 def main():
     quex, sales_db, examples, work = sys.argv[1:5]
+    quex = os.environ.get("QUEX_TOOL_RUNNER", "").split() + [quex]
     if not os.environ.get("PGHOST") or not os.environ.get("PGPORT"):
         if os.environ.get("QUEX_REQUIRE_POSTGRESQL"):
             sys.exit("QUEX_REQUIRE_POSTGRESQL is set but no server is given (PGHOST)")
@@ -47,7 +48,7 @@ def main():
     failures = []
 
     def run(report, out, db=None):
-        command = [quex, "run", str(pathlib.Path(examples) / (report + ".json")), "--out", str(out)]
+        command = quex + ["run", str(pathlib.Path(examples) / (report + ".json")), "--out", str(out)]
         if db:
             command += ["--db", db]
         done = subprocess.run(command, capture_output=True, text=True)
@@ -56,23 +57,33 @@ def main():
         return done
 
     def shown(out):
-        table = subprocess.run([quex, "show", str(out)], capture_output=True, text=True, check=True)
-        csv = subprocess.run([quex, "show", str(out), "--format", "csv"], capture_output=True,
+        table = subprocess.run(quex + ["show", str(out)], capture_output=True, text=True,
+                               check=True)
+        csv = subprocess.run(quex + ["show", str(out), "--format", "csv"], capture_output=True,
                              text=True, check=True)
         return table.stdout + csv.stdout
 
-    expected = {}
-    for report in ON_SERVER:
+    def compare(report):
+        """The saved data of report over SQLite (None when it fails), and the faults found."""
         local = run(report, work / (report + "-file.dbf"))
         if local.returncode != 0:
-            failures.append("%s over SQLite: %s" % (report, local.stderr))
-            continue
-        expected[report] = shown(work / (report + "-file.dbf"))
+            return None, ["%s over SQLite: %s" % (report, local.stderr)]
+        wanted = shown(work / (report + "-file.dbf"))
         remote = run(report, work / (report + "-server.dbf"), uri)
         if remote.returncode != 0:
-            failures.append("%s on the server: %s" % (report, remote.stderr))
-        elif shown(work / (report + "-server.dbf")) != expected[report]:
-            failures.append("%s: the saved data differs between the back ends" % report)
+            return wanted, ["%s on the server: %s" % (report, remote.stderr)]
+        if shown(work / (report + "-server.dbf")) != wanted:
+            return wanted, ["%s: the saved data differs between the back ends" % report]
+        return wanted, []
+
+    # The reports side by side (each writes files of its own): under Wine every run of the
+    # tool costs a start of its own, and one after another they take minutes.
+    expected = {}
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        for report, (wanted, faults) in zip(ON_SERVER, pool.map(compare, ON_SERVER)):
+            if wanted is not None:
+                expected[report] = wanted
+            failures += faults
 
     # Eight runs at once against the one server.
     def one_of_eight(k):
