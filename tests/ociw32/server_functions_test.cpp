@@ -33,15 +33,17 @@ std::string ServerUri() {
 // blanks, a date on the last day of a leap February, and a text that is NULL in Oracle (the
 // server holds it as '', which Oracle cannot tell from NULL).
 const char kSqliteTable[] =
-    "CREATE TABLE fx (k NUMBER, n NUMBER, s VARCHAR2(20), c CHAR(6), d DATE, z VARCHAR2(5))";
+    "CREATE TABLE fx (k NUMBER, n NUMBER, s VARCHAR2(20), c CHAR(6), d DATE, z VARCHAR2(5), "
+    "t VARCHAR2(20), u VARCHAR2(30))";
 const char kSqliteRow[] =
     "INSERT INTO fx VALUES (1, -7.25, 'Hello World', 'ab', TO_DATE('1996-02-29 13:45:30', "
-    "'YYYY-MM-DD HH24:MI:SS'), NULL)";
+    "'YYYY-MM-DD HH24:MI:SS'), NULL, '04-JUL-95', '1995-07-04 13:05:09')";
 const char kServerTable[] =
     "CREATE TABLE fx (k numeric, n numeric, s varchar(20), c char(6), d timestamp(0), "
-    "z varchar(5))";
+    "z varchar(5), t varchar(20), u varchar(30))";
 const char kServerRow[] =
-    "INSERT INTO fx VALUES (1, -7.25, 'Hello World', 'ab', '1996-02-29 13:45:30', '')";
+    "INSERT INTO fx VALUES (1, -7.25, 'Hello World', 'ab', '1996-02-29 13:45:30', '', "
+    "'04-JUL-95', '1995-07-04 13:05:09')";
 
 struct Case {
     const char* expression;
@@ -470,6 +472,44 @@ TEST_F(ServerFunctionsTest, DatesAreWrittenByEveryModelElement) {
     });
 }
 
+TEST_F(ServerFunctionsTest, TextsAreReadAsDatesAsTheClientReadsThem) {
+    Check({
+        {"TO_DATE(t)", "2095-07-04 00:00:00"},
+        {"TO_DATE(t, 'DD-MONTH-RR')", "1995-07-04 00:00:00"},
+        {"TO_DATE(REPLACE(t, '04', '4th'), 'DD-MON-YY')", "2095-07-04 00:00:00"},
+        {"TO_DATE(REPLACE(t, 'JUL', 'july'), 'DD-MON-RRRR')", "1995-07-04 00:00:00"},
+        {"TO_DATE(u, 'YYYY-MM-DD HH24:MI:SS')", "1995-07-04 13:05:09"},
+        {"TO_DATE(REPLACE(u, '-', '/'), 'YYYY-MM-DD HH24:MI:SS')", "1995-07-04 13:05:09"},
+        {"TO_DATE(SUBSTR(u, 1, 10), 'YYYY-MM-DD')", "1995-07-04 00:00:00"},
+        {"TO_DATE(SUBSTR(u, 1, 7), 'YYYY-MM-DD')", "1995-07-01 00:00:00"},
+        {"TO_DATE(SUBSTR(u, 1, 4), 'YYYY-MM-DD')", nullptr},
+        {"TO_DATE(LPAD(' ', 3), 'YYYY')", nullptr},
+        {"TO_DATE(SUBSTR(u, 1, 11), 'YYYY-MM-DD')", "1995-07-04 00:00:00"},
+        {"TO_DATE(REPLACE(u, '-07-', '-13-'), 'YYYY-MM-DD HH24:MI:SS')", "ORA-01843"},
+        {"TO_DATE(REPLACE(u, '-07-04', '-06-31'), 'YYYY-MM-DD HH24:MI:SS')", "ORA-01847"},
+        {"TO_DATE(REPLACE(u, '13:', '25:'), 'YYYY-MM-DD HH24:MI:SS')", "ORA-01850"},
+        {"TO_DATE(REPLACE(u, '1995', '0000'), 'YYYY-MM-DD HH24:MI:SS')", "ORA-01841"},
+        {"TO_DATE(REPLACE(u, '1995-07-04', '1995-02-29'), 'YYYY-MM-DD HH24:MI:SS')", "ORA-01847"},
+        {"TO_DATE(TO_CHAR(d, 'J'), 'J')", "1996-02-29 00:00:00"},
+        {"TO_DATE(TO_CHAR(d, 'YYYY DDD'), 'YYYY DDD')", "1996-02-29 00:00:00"},
+        {"TO_DATE(TO_CHAR(d, 'YYYY-MM-DD SSSSS'), 'YYYY-MM-DD SSSSS')", "1996-02-29 13:45:30"},
+        {"TO_DATE(TO_CHAR(d, 'YYYY-MM-DD SSSSS'), 'YYYY-MM-DD SSSSS HH24')", "1996-02-29 13:45:30"},
+        {"TO_DATE(z, 'YYYY')", "~"},
+        {"GREATEST(d, t)", "2095-07-04 00:00:00"},
+        {"ADD_MONTHS(t, 1)", "2095-08-04 00:00:00"},
+    });
+    // Texts the client reads otherwise or fails on with its own code: the server does not
+    // guess.
+    CheckServer({
+        {"TO_DATE(u, 'YYYY-MM-DD')", "ORA-03001"},
+        {"TO_DATE(SUBSTR(u, 1, 10), 'YYYYMMDD')", "ORA-03001"},
+        {"TO_DATE(s, 'YYYY')", "ORA-03001"},
+        {"TO_DATE(t, 'DD-MON-YY FX')", "ORA-03001"},
+        // The client fails with ORA-01843: DD-MON-YY reads 95 as the month.
+        {"LEAST(d, u)", "ORA-03001"},
+    });
+}
+
 TEST_F(ServerFunctionsTest, NumbersAreWrittenByEveryModelElement) {
     Check({
         {"TO_CHAR(1234.5, '9,999.99')", " 1,234.50"},
@@ -519,7 +559,6 @@ TEST_F(ServerFunctionsTest, FormsTheServerCannotComputeExactlyAreRefused) {
         {"TO_CHAR(d, 'YEAR')", refused.c_str()},
         {"TO_CHAR(d, 'YYYYSP')", refused.c_str()},
         {"TO_CHAR(d, 'JSP')", refused.c_str()},
-        {"TO_DATE(s, 'YYYY')", refused.c_str()},
         {"TO_CHAR(d, s)", refused.c_str()},
         {"TRUNC(d, s)", refused.c_str()},
         // The character of a code beyond ASCII depends on the character sets between client

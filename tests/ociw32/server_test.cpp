@@ -417,7 +417,7 @@ TEST_F(ServerTest, FormsNotTranslatedAndServerErrorsAreRefusedWithTheirReason) {
         const char* says;
     } cases[] = {
         {"SELECT TO_CHAR(added, 'YEAR') FROM items", 3001, "YEAR"},
-        {"SELECT id FROM items WHERE TO_DATE(name) = added", 3001, "read as a date"},
+        {"SELECT id FROM items WHERE TO_DATE(name, 'FXDD-MON-YY') = added", 3001, "FXDD"},
         {"SELECT ROWID FROM items", 3001, "ROWID"},
         {"SELECT 1 / 0 FROM DUAL", 1476, "zero"},
         {"SELECT id FROM items WHERE id = :1", 1008, "placeholders"},

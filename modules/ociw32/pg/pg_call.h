@@ -60,7 +60,8 @@ std::string PgQuote(std::string_view text);
 // SQL that fails on the server with ORA-<code> where it is evaluated (PgRaisedCode reads the
 // code back from the server's message), as a value of the server type `type`. Put in
 // a CASE branch, it fails only for the rows that reach that branch.
-std::string PgRaise(OraCode code, std::string_view type);
+// `why` goes into the server's message, for the detail of the failure.
+std::string PgRaise(OraCode code, std::string_view type, std::string_view why = {});
 // A numeric result held within NUMBER's range: beyond 1E126 it fails with ORA-01426.
 std::string PgNumberInRange(const std::string& numeric);
 

@@ -214,13 +214,15 @@ std::string PgQuote(std::string_view text) {
     return out + "'";
 }
 
-std::string PgRaise(OraCode code, std::string_view type) {
+std::string PgRaise(OraCode code, std::string_view type, std::string_view why) {
     // concat() is not folded by the planner (it is only stable), so the failure happens where
     // the expression is evaluated, never while a guard around it still holds. A text cannot
     // fail its own cast: it fails as a number first.
     std::string digits = std::to_string(code);
     digits.insert(0, 5 - std::min<size_t>(5, digits.size()), '0');
-    std::string message = "concat('ociw32 raise ORA-" + digits + "')";
+    std::string message =
+        "concat(" +
+        PgQuote("ociw32 raise ORA-" + digits + (why.empty() ? "" : ": " + std::string(why))) + ")";
     if (type == "text") return "CAST(CAST(" + message + " AS numeric) AS text)";
     return "CAST(" + message + " AS " + std::string(type) + ")";
 }

@@ -335,9 +335,8 @@ PgWritten PgDateAsText(const std::string& operand, const DateFormat& model) {
     return PgWriteDate(operand, model);
 }
 
-PgWritten PgTextAsDate(const std::string&, const DateFormat& model) {
-    return PgRefused("a text read as a date by '" + model.Model() +
-                     "' has no form on the server yet");
+PgWritten PgTextAsDate(const std::string& operand, const DateFormat& model) {
+    return PgReadDate(operand, model);
 }
 
 bool WritePgFormatCall(const PgCall& call, PgWritten* out) {

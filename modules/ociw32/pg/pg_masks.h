@@ -21,6 +21,10 @@ namespace ociw32 {
 // The date `date` (a server timestamp) written by model; NULL for a NULL date.
 PgWritten PgWriteDate(const std::string& date, const DateFormat& model);
 
+// The text `text` read as a date by model, as TO_DATE reads it (pg_date_reader.cpp says which
+// models and texts the server reads; other texts fail with ORA-03001).
+PgWritten PgReadDate(const std::string& text, const DateFormat& model);
+
 // The number `numeric` (a server numeric) written by a number format model (9 0 , . $ L C
 // B S MI PR V RN FM), as TO_CHAR writes it; ORA-01481 on the server for a text that is no
 // model. Scientific notation (EEEE) is refused.
