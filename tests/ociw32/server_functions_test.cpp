@@ -228,6 +228,24 @@ TEST_F(ServerFunctionsTest, TextsBecomeNumbersAsOracleReadsThem) {
         {"TO_NUMBER('.')", "ORA-01722"},
         {"TO_NUMBER('1 000')", "ORA-01722"},
         {"TO_NUMBER(n)", "-7.25"},
+        {"TO_NUMBER('1,234.50', '9,999.99')", "1234.5"},
+        {"TO_NUMBER(' -12 ', '999')", "-12"},
+        {"TO_NUMBER('$1,234', '$9,999')", "1234"},
+        {"TO_NUMBER('<15>', '99PR')", "-15"},
+        {"TO_NUMBER('15-', '99MI')", "-15"},
+        {"TO_NUMBER('15+', '99S')", "15"},
+        {"TO_NUMBER('1234', '99V99')", "12.34"},
+        {"TO_NUMBER('1234', '999')", "ORA-01722"},
+        {"TO_NUMBER('1.234', '9.99')", "ORA-01722"},
+        {"TO_NUMBER('1.5', '99')", "ORA-01722"},
+        {"TO_NUMBER('1.2,3', '9.999')", "ORA-01722"},
+        {"TO_NUMBER('abc', '999')", "ORA-01722"},
+        {"TO_NUMBER('  ', '999')", "ORA-01722"},
+        {"TO_NUMBER('.', '9.9')", "ORA-01722"},
+        {"TO_NUMBER('12', 'XYZ')", "ORA-01481"},
+        {"TO_NUMBER(s, '999')", "ORA-01722"},
+        {"TO_NUMBER(z, '999')", "~"},
+        {"TO_NUMBER(SUBSTR(u, 1, 4), '9999')", "1995"},
     });
 }
 
@@ -553,6 +571,28 @@ TEST_F(ServerFunctionsTest, NumbersAreWrittenByEveryModelElement) {
     });
 }
 
+// Calls in every clause a report writes them in: grouped, aggregated, sorted, compared.
+TEST_F(ServerFunctionsTest, CallsWorkInEveryClause) {
+    const char* const statements[] = {
+        "SELECT TO_CHAR(d, 'YYYY') FROM fx GROUP BY TO_CHAR(d, 'YYYY')",
+        "SELECT UPPER(s) FROM fx GROUP BY UPPER(s)",
+        "SELECT SUBSTR(s, 1, 3) FROM fx GROUP BY SUBSTR(s, 1, 3) HAVING COUNT(*) = 1",
+        "SELECT COUNT(*) FROM fx WHERE LENGTH(s) > 5 AND INSTR(s, 'o') = 5",
+        "SELECT MAX(TO_CHAR(n)) FROM fx",
+        "SELECT TO_CHAR(SUM(n), '999.99') FROM fx",
+        "SELECT ROUND(AVG(n), 1) FROM fx",
+        "SELECT k FROM fx ORDER BY UPPER(s), TO_CHAR(d, 'MM')",
+        "SELECT NVL(MAX(z), 'none') FROM fx",
+        "SELECT DECODE(COUNT(*), 1, 'one', 'many') FROM fx",
+        "SELECT k FROM fx WHERE TO_DATE(u, 'YYYY-MM-DD HH24:MI:SS') < d",
+        "SELECT k FROM fx WHERE k IN (SELECT MOD(k, 2) FROM fx)",
+        "SELECT LPAD(TO_CHAR(k), 4, '0') FROM fx WHERE ADD_MONTHS(d, 1) > d",
+    };
+    for (const char* sql : statements) {
+        EXPECT_EQ(ServerValue(sql), Value(sql)) << sql << "\non the server: " << ServerDetail();
+    }
+}
+
 TEST_F(ServerFunctionsTest, FormsTheServerCannotComputeExactlyAreRefused) {
     const std::string refused = "ORA-03001";
     CheckServer({
@@ -567,6 +607,7 @@ TEST_F(ServerFunctionsTest, FormsTheServerCannotComputeExactlyAreRefused) {
         {"CHR(0)", refused.c_str()},
         {"NOSUCHFUNCTION(1)", refused.c_str()},
         {"TO_CHAR(5, '9.9EEEE')", refused.c_str()},
+        {"TO_NUMBER('5E+00', '9EEEE')", refused.c_str()},
         // Oracle gives the DATE's text in the session's format where the first result is NULL.
         {"DECODE(k, 0, NULL, 0, NULL, d)", refused.c_str()},
         // A value whose type the typer cannot tell is not guessed.

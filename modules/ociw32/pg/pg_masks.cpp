@@ -296,7 +296,11 @@ PgWritten ToDate(const PgCall& call) {
 
 PgWritten ToNumber(const PgCall& call) {
     if (call.count() == 2) {
-        return PgRefused("TO_NUMBER by a format model has no form on the server yet");
+        if (IsNullLiteral(call.expr(1))) return PgSql("CAST(NULL AS numeric)");
+        if (call.expr(1).kind != Expr::Kind::kString) {
+            return PgRefused("TO_NUMBER with a format model that is not a literal");
+        }
+        return PgReadNumber(call.Text(0), Unquoted(call.expr(1).text));
     }
     if (call.count() != 1) return PgRefused("TO_NUMBER takes one or two operands");
     ValueType t = call.Type(0);

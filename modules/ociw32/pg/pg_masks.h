@@ -30,6 +30,10 @@ PgWritten PgReadDate(const std::string& text, const DateFormat& model);
 // model. Scientific notation (EEEE) is refused.
 PgWritten PgWriteNumber(const std::string& numeric, std::string_view model);
 
+// The text `text` read as a number by a number format model, as TO_NUMBER reads it; EEEE is
+// refused.
+PgWritten PgReadNumber(const std::string& text, std::string_view model);
+
 }  // namespace ociw32
 
 #endif  // OCIW32_PG_PG_MASKS_H

@@ -169,6 +169,73 @@ PgWritten Roman(const std::string& numeric, const NumberModel& model) {
 
 }  // namespace
 
+PgWritten PgReadNumber(const std::string& text, std::string_view modelText) {
+    NumberModel model;
+    if (!ReadNumberModel(modelText, &model) || model.roman) {
+        return PgSql("CASE WHEN " + text + " IS NULL THEN NULL ELSE " +
+                     PgRaise(ora::kInvalidNumberModel, "numeric") + " END");
+    }
+    if (model.scientific) {
+        return PgRefused("TO_NUMBER by the number format '" + std::string(modelText) +
+                         "' (scientific notation) on the server");
+    }
+    using Sign = NumberModel::Sign;
+    // The text as the client takes it apart, step by step: ociw32_t what is left of it,
+    // ociw32_neg the sign the last step that found one gave.
+    std::string steps =
+        "(SELECT btrim(CAST(" + text + " AS text), ' ') AS ociw32_t, false AS ociw32_neg OFFSET 0)";
+    int count = 0;
+    auto step = [&](const std::string& rest, const std::string& negative) {
+        steps = "(SELECT " + rest + " AS ociw32_t, " + negative + " AS ociw32_neg FROM " + steps +
+                " AS ociw32_s" + std::to_string(++count) + " OFFSET 0)";
+    };
+    if (model.sign == Sign::kBrackets) {
+        std::string bracketed = "ociw32_t ~ '^<.*>$'";
+        step("CASE WHEN " + bracketed +
+                 " THEN substr(ociw32_t, 2, length(ociw32_t) - 2) ELSE "
+                 "ociw32_t END",
+             "CASE WHEN " + bracketed + " THEN true ELSE ociw32_neg END");
+    }
+    if (model.sign == Sign::kTrailingMinus || model.sign == Sign::kTrailing) {
+        std::string signed_ = "right(ociw32_t, 1) IN ('-', '+')";
+        step(
+            "CASE WHEN " + signed_ + " THEN left(ociw32_t, length(ociw32_t) - 1) ELSE ociw32_t END",
+            "CASE WHEN " + signed_ + " THEN right(ociw32_t, 1) = '-' ELSE ociw32_neg END");
+    }
+    if (!model.currency.empty()) {
+        std::string currency = PgQuote(model.currency);
+        step("CASE WHEN strpos(ociw32_t, " + currency +
+                 ") > 0 THEN overlay(ociw32_t placing '' "
+                 "from strpos(ociw32_t, " +
+                 currency + ") for " + std::to_string(model.currency.size()) +
+                 ") ELSE ociw32_t END",
+             "ociw32_neg");
+    }
+    step("btrim(ociw32_t, ' ')", "ociw32_neg");
+    std::string leading = "left(ociw32_t, 1) IN ('-', '+')";
+    step("CASE WHEN " + leading + " THEN substr(ociw32_t, 2) ELSE ociw32_t END",
+         "CASE WHEN " + leading + " THEN left(ociw32_t, 1) = '-' ELSE ociw32_neg END");
+
+    // What is left: digits, group separators before the point, the point where the model
+    // has one, and no more digits than the model's places.
+    size_t placeCount = 0;
+    for (char c : model.integerPart) placeCount += c != ',';
+    std::string shape = model.point ? "^[0-9,]*([.][0-9]*)?$" : "^[0-9,]*$";
+    std::string integer = "replace(split_part(ociw32_t, '.', 1), ',', '')";
+    std::string fraction = "split_part(ociw32_t, '.', 2)";
+    std::string value = "CAST(" + integer + " || '.' || " + fraction + " || '0' AS numeric)";
+    if (model.shift > 0) {
+        value = "(" + value + " / power(CAST(10 AS numeric), " + std::to_string(model.shift) + "))";
+    }
+    std::string body = "CASE WHEN ociw32_t IS NULL THEN NULL WHEN ociw32_t !~ " + PgQuote(shape) +
+                       " OR ociw32_t !~ '[0-9]' OR length(" + integer + ") > " +
+                       std::to_string(placeCount + static_cast<size_t>(model.shift)) +
+                       " OR length(" + fraction + ") > " + std::to_string(model.fractionDigits) +
+                       " THEN " + PgRaise(ora::kInvalidNumber, "numeric") +
+                       " WHEN ociw32_neg THEN - " + value + " ELSE " + value + " END";
+    return PgSql("(SELECT " + body + " FROM " + steps + " AS ociw32_read)");
+}
+
 PgWritten PgWriteNumber(const std::string& numeric, std::string_view modelText) {
     NumberModel model;
     if (!ReadNumberModel(modelText, &model)) {
