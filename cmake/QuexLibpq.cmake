@@ -15,7 +15,9 @@
 # static archive (PostgreSQL's own libpq.a on Windows is the DLL's import library).
 #
 # Result: the target quex_libpq (libpq-fe.h and the static libraries with the Windows libraries
-# they import), linked into OCIW32.dll and the tests that talk to the server themselves.
+# they import), linked into OCIW32.dll and the tests that talk to the server themselves. The
+# PostgreSQL licence asks that its notice go with every copy, so the package carries the
+# COPYRIGHT file of the source package beside the binaries.
 
 include(ExternalProject)
 
@@ -159,3 +161,6 @@ target_include_directories(quex_libpq SYSTEM INTERFACE ${libpq_out_dir}/include)
 # libpq's sockets, its Windows authentication (SSPI), the folder of its password file, and the
 # random bytes of SCRAM.
 target_link_libraries(quex_libpq INTERFACE ${libpq_libraries} ws2_32 secur32 shell32 advapi32)
+
+install(FILES ${libpq_source_dir}/COPYRIGHT DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/libpq
+        RENAME COPYRIGHT.txt)

@@ -665,10 +665,12 @@ TEST_F(QueryCorpusTest, ChangesConvertValuesAndConditionsAsOracleDoes) {
     for (const Change& c : cases) {
         SCOPED_TRACE(std::string(c.what) + "\n" + c.statement);
         int code = Run(c.statement);
+        std::vector<std::string> rows;
+        if (code == 0) rows = Flatten(Query(c.check, &code));
         if (code == 0) {
-            EXPECT_EQ(Flatten(Query(c.check)), c.rows);
+            EXPECT_EQ(rows, c.rows);
         } else {
-            ExpectListedFailure(c.what, code);
+            ExpectListedFailure(c.what, code);  // of the change or of its check
         }
         MustRun("ROLLBACK");
     }

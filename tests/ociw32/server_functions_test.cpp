@@ -470,6 +470,19 @@ TEST_F(ServerFunctionsTest, DatesAreWrittenByEveryModelElement) {
         {"TO_CHAR(d, 'HH24SP MISPTH')", "THIRTEEN FORTY-FIFTH"},
         {"TO_CHAR(d, 'FMMonthFMDD')", "February29"},
         {"TO_CHAR(d, 'YYYYTH DDDTH')", "1996TH 060TH"},
+        {"TO_CHAR(d, 'YEAR')", "NINETEEN NINETY-SIX"},
+        {"TO_CHAR(d, 'Year')", "Nineteen Ninety-Six"},
+        {"TO_CHAR(d, 'syear')", " nineteen ninety-six"},
+        {"TO_CHAR(d, 'FMSYEAR')", "NINETEEN NINETY-SIX"},
+        {"TO_CHAR(TO_DATE('1900-01-01', 'YYYY-MM-DD'), 'YEAR')", "NINETEEN HUNDRED"},
+        {"TO_CHAR(TO_DATE('2000-01-01', 'YYYY-MM-DD'), 'YEAR')", "TWO THOUSAND"},
+        {"TO_CHAR(TO_DATE('2005-01-01', 'YYYY-MM-DD'), 'YEAR')", "TWO THOUSAND FIVE"},
+        {"TO_CHAR(TO_DATE('2010-01-01', 'YYYY-MM-DD'), 'Year')", nullptr},
+        {"TO_CHAR(TO_DATE('0007-01-01', 'YYYY-MM-DD'), 'YEAR')", nullptr},
+        {"TO_CHAR(TO_DATE('0100-01-01', 'YYYY-MM-DD'), 'YEAR')", nullptr},
+        {"TO_CHAR(TO_DATE('0105-01-01', 'YYYY-MM-DD'), 'YEAR')", nullptr},
+        {"TO_CHAR(TO_DATE('1005-01-01', 'YYYY-MM-DD'), 'YEAR')", nullptr},
+        {"TO_CHAR(TO_DATE('9999-01-01', 'YYYY-MM-DD'), 'YEAR')", nullptr},
         {"TO_CHAR(TO_DATE('0001-01-01', 'YYYY-MM-DD'), 'YYYY-MM-DD Dy J IW IYYY WW CC')", nullptr},
         {"TO_CHAR(TO_DATE('9999-12-31 23:59:59', 'YYYY-MM-DD HH24:MI:SS'), "
          "'YYYY-MM-DD HH24:MI:SS DDD Day J CC IW IYYY')",
@@ -596,7 +609,7 @@ TEST_F(ServerFunctionsTest, CallsWorkInEveryClause) {
 TEST_F(ServerFunctionsTest, FormsTheServerCannotComputeExactlyAreRefused) {
     const std::string refused = "ORA-03001";
     CheckServer({
-        {"TO_CHAR(d, 'YEAR')", refused.c_str()},
+        {"TO_CHAR(d, 'DDDSP')", refused.c_str()},
         {"TO_CHAR(d, 'YYYYSP')", refused.c_str()},
         {"TO_CHAR(d, 'JSP')", refused.c_str()},
         {"TO_CHAR(d, s)", refused.c_str()},

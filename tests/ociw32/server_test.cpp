@@ -416,13 +416,13 @@ TEST_F(ServerTest, FormsNotTranslatedAndServerErrorsAreRefusedWithTheirReason) {
         int code;
         const char* says;
     } cases[] = {
-        {"SELECT TO_CHAR(added, 'YEAR') FROM items", 3001, "YEAR"},
+        {"SELECT TO_CHAR(added, 'DDDSP') FROM items", 3001, "DDDSP"},
         {"SELECT id FROM items WHERE TO_DATE(name, 'FXDD-MON-YY') = added", 3001, "FXDD"},
         {"SELECT ROWID FROM items", 3001, "ROWID"},
         {"SELECT 1 / 0 FROM DUAL", 1476, "zero"},
         {"SELECT id FROM items WHERE id = :1", 1008, "placeholders"},
         {"SELECT id::text FROM items", 911, "::"},
-        {"INSERT INTO items (id) VALUES (9)", 3001, "queries only"},
+        {"UPDATE items SET qty = qty + 1", 3001, "qty + 1"},
         {"SELECT nothing FROM items", 904, "nothing"},
         {"SELECT id FROM missing_table", 942, "missing_table"},
         {"SELECT id FROM items WHERE", 900, "syntax"},

@@ -14,9 +14,9 @@
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cstdlib>
 #include <random>
@@ -65,7 +65,9 @@ public:
             error_ = PQerrorMessage(server_);
             return;
         }
-        name_ = "quex_test_" + std::to_string(getpid()) + "_" +
+        // Unique among test processes running at once: the clock and a random number.
+        auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+        name_ = "quex_test_" + std::to_string(now % 1000000000) + "_" +
                 std::to_string(std::random_device{}() % 1000000);
         Exec("SET client_min_messages = warning");
         if (Exec("CREATE SCHEMA " + name_)) Exec("SET search_path = " + name_);

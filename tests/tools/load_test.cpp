@@ -1,6 +1,7 @@
 // quex load: a schema script in the style of installation scripts loads with no failed
 // statement, and the Oracle client then finds in the database what the script put there; a
 // script with mistakes has each failing statement reported with its line, and the run goes on.
+#include "depot_checks.h"
 #include "ociw32/client_fixture.h"
 #include "tool_runner.h"
 
@@ -65,26 +66,7 @@ TEST_F(LoadTest, ASchemaScriptLoadsAndGivesItsRows) {
     }
 
     // The constraints the script added by ALTER TABLE hold for later statements.
-    struct Refused {
-        const char* statement;
-        int code;
-    };
-    const Refused refused[] = {
-        {"INSERT INTO regions VALUES (1, 'Again')", 1},                              // reg_id_pk
-        {"INSERT INTO regions (region_name) VALUES ('Nowhere')", 1400},              // NOT NULL
-        {"INSERT INTO warehouses (warehouse_id, warehouse_name, region_id) VALUES (50, 'X', 9)",
-         2291},                                                                      // wh_region_fk
-        {"INSERT INTO warehouses (warehouse_id, warehouse_name, status) VALUES (60, 'Y', 'Z')",
-         2290},                                                                      // wh_status_ck
-        {"INSERT INTO products (product_id, product_name, list_price, min_price) "
-         "VALUES (2000, 'Cheap', 5, 10)",
-         2290},                                                                      // price check
-        {"INSERT INTO products (product_id) VALUES (2001)", 1400},  // MODIFY ... NOT NULL
-        {"INSERT INTO stock VALUES (99, 1001, 1)", 2291},           // stock_wh_fk
-        {"INSERT INTO products (product_id, product_name, category) VALUES (2002, 'Z', 'TOOLS')",
-         1401},  // longer than CHAR(4)
-    };
-    for (const Refused& r : refused) {
+    for (const DepotRefusal& r : kDepotRefusals) {
         EXPECT_EQ(Run(r.statement), r.code) << r.statement << "\n" << Detail();
     }
     // ON DELETE CASCADE of stock_prod_fk

@@ -5,9 +5,11 @@
 #include <cctype>
 #include <cstring>
 
+#include "pg/pg_changes.h"
 #include "pg/pg_nullability.h"
 #include "pg/pg_translation.h"
 #include "pg/statement_check.h"
+#include "plsql_block.h"
 #include "sql/schema_lookup.h"
 #include "sql/select_describer.h"
 #include "session.h"
@@ -36,6 +38,7 @@ void PgCursor::Reset() {
     text_.clear();
     sql_.clear();
     nodes_.clear();
+    ddl_ = ServerDdl{};
     kind_ = StatementKind::kInvalid;
     parsed_ = prepared_ = executedAtParse_ = measured_ = onRow_ = serverDone_ = false;
     parseError_ = ora::kSuccess;
@@ -70,7 +73,8 @@ OraCode PgCursor::Parse(std::string_view text, bool deferred) {
     if (deferred) return ora::kSuccess;
     OraCode code = Prepare();
     if (code != ora::kSuccess) return code;
-    if (kind_ == StatementKind::kSession) {
+    // Oracle runs DDL and session statements at a parse that is not deferred.
+    if (kind_ == StatementKind::kDdl || kind_ == StatementKind::kSession) {
         code = Run();
         executedAtParse_ = code == ora::kSuccess;
     }
@@ -91,11 +95,15 @@ OraCode PgCursor::Prepare() {
             break;
         case StatementKind::kDml:
         case StatementKind::kDdl:
-            session_->SetDetail(
-                "this client runs queries only on a PostgreSQL server; DML and DDL are not "
-                "supported there yet");
-            code = ora::kUnimplementedFeature;
+            code = PrepareChange();
             break;
+        case StatementKind::kBlock: {
+            std::vector<std::string> statements;
+            std::string detail;
+            code = SplitBlock(nodes_, &statements, &detail);
+            if (code != ora::kSuccess) session_->SetDetail(std::move(detail));
+            break;
+        }
         default:
             break;
     }
@@ -107,15 +115,43 @@ OraCode PgCursor::Prepare() {
     return ora::kSuccess;
 }
 
-OraCode PgCursor::PrepareQuery() {
+// The statement written for the server; it runs at execute.
+OraCode PgCursor::PrepareChange() {
+    Nodes folded = nodes_;
+    FoldQuotedNames(&folded);
     std::string detail;
-    OraCode code = CheckQueryForServer(nodes_, server_->bytewiseCollation(), &detail);
-    if (code != ora::kSuccess) {
-        session_->SetDetail(std::move(detail));
-        return code;
+    OraCode code = ora::kSuccess;
+    QueryWriter query = [this](const Nodes& nodes, std::string* sql, std::string* why) {
+        return WriteQuery(nodes, sql, why);
+    };
+    if (kind_ == StatementKind::kDdl) {
+        code = TranslateDdlForServer(folded, server_->bytewiseCollation(), query, &ddl_, &detail);
+    } else {
+        PGconn* connection = server_->connection();
+        DmlContext context;
+        context.columns = [connection](const std::string& table) {
+            return ServerTableColumns(connection, table);
+        };
+        context.query = query;
+        context.sessionFormat = &session_->dateFormat();
+        code = TranslateDmlForServer(folded, context, &sql_, &detail);
     }
+    if (code != ora::kSuccess) session_->SetDetail(std::move(detail));
+    return code;
+}
+
+OraCode PgCursor::WriteQuery(const Nodes& query, std::string* sql, std::string* detail) {
+    OraCode code = CheckQueryForServer(query, server_->bytewiseCollation(), detail);
+    if (code != ora::kSuccess) return code;
+    return TranslateQueryForServer(query, server_->connection(), session_->dateFormat(), sql,
+                                   detail);
+}
+
+OraCode PgCursor::PrepareQuery() {
+    StatementGuard guard(server_);
+    std::string detail;
     PGconn* connection = server_->connection();
-    code = TranslateQueryForServer(nodes_, connection, session_->dateFormat(), &sql_, &detail);
+    OraCode code = WriteQuery(nodes_, &sql_, &detail);
     if (code != ora::kSuccess) {
         session_->SetDetail(std::move(detail));
         return code;
@@ -181,7 +217,7 @@ OraCode PgCursor::Measure() {
     }
     if (sizes.empty()) return ora::kSuccess;
     std::string sql = "SELECT " + sizes + " FROM (" + sql_ + "\n) AS q(" + names + ")";
-    PgResult result(PQexec(server_->connection(), sql.c_str()));
+    PgResult result = server_->Run(sql);
     if (PQresultStatus(result.get()) != PGRES_TUPLES_OK || PQntuples(result.get()) != 1) {
         return Failure(result.get());
     }
@@ -226,6 +262,14 @@ OraCode PgCursor::Run() {
         case StatementKind::kRollback:
             code = server_->Rollback(&detail);
             break;
+        case StatementKind::kDml:
+            code = RunServerDml(server_, sql_, &rowsProcessed_, &detail);
+            break;
+        case StatementKind::kDdl:
+            code = RunServerDdl(server_, ddl_, &detail);
+            break;
+        case StatementKind::kBlock:
+            return RunServerBlock(session_, server_, nodes_);
         default:
             return ora::kSuccess;
     }
@@ -256,7 +300,7 @@ OraCode PgCursor::Open() {
     }
     std::string name = server_->NewPortalName();
     std::string declare = "DECLARE " + name + " NO SCROLL CURSOR FOR " + sql_;
-    PgResult result(PQexec(server_->connection(), declare.c_str()));
+    PgResult result = server_->Run(declare);
     if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) return Failure(result.get());
     portal_ = std::move(name);
     portalTransaction_ = server_->transaction();
@@ -273,7 +317,7 @@ OraCode PgCursor::NextBatch() {
         return ora::kFetchOutOfSequence;
     }
     std::string fetch = "FETCH FORWARD " + std::to_string(kBatchRows) + " FROM " + portal_;
-    PgResult result(PQexec(server_->connection(), fetch.c_str()));
+    PgResult result = server_->Run(fetch);
     if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) return Failure(result.get());
     serverDone_ = PQntuples(result.get()) < kBatchRows;
     batch_ = std::move(result);

@@ -9,7 +9,8 @@
 // the host's buffers by the same conversions as over SQLite; that statement keeps standing
 // on the last row delivered, for the long-piece fetch.
 //
-// Queries, ALTER SESSION, COMMIT and ROLLBACK run; other statements are ORA-03001 for now.
+// DML, DDL and blocks are written for the server at parse (pg_dml.h, pg_ddl.h) and run at
+// execute (pg_changes.h).
 #ifndef OCIW32_PG_PG_CURSOR_H
 #define OCIW32_PG_PG_CURSOR_H
 
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "pg/pg_column_types.h"
+#include "pg/pg_ddl.h"
 #include "pg/pg_session.h"
 #include "pg/server_backend.h"
 #include "session_settings.h"
@@ -53,6 +55,9 @@ private:
     void Reset();
     OraCode Prepare();
     OraCode PrepareQuery();
+    OraCode PrepareChange();
+    // The query check and translation (pg_translation.h) of a query.
+    OraCode WriteQuery(const Nodes& query, std::string* sql, std::string* detail);
     OraCode Measure();
     OraCode Run();
     OraCode Failure(const PGresult* result);
@@ -66,7 +71,8 @@ private:
     Session* session_;
     PgSession* server_;
     std::string text_;
-    std::string sql_;
+    std::string sql_;  // a query's or a DML statement's text for the server
+    ServerDdl ddl_;
     Nodes nodes_;
     StatementKind kind_ = StatementKind::kInvalid;
     bool parsed_ = false;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "pg/pg_call.h"
 
@@ -170,9 +171,45 @@ bool HasText(const DateFormat::Element& e) {
 }
 
 // One element's SQL; false when it cannot be written exactly.
+// YEAR: a year in words is said in its two halves (NINETEEN NINETY-FIVE), a whole century
+// as NINETEEN HUNDRED, and a year of a whole millennium and its first nine as TWO THOUSAND
+// [FIVE], as the client says them. Every text is the client's own for a year that has it:
+// the years below 100, which also give each half, and the centuries and millennia.
+std::string YearInWords(const DateFormat::Element& e, bool fill) {
+    DateFormat::Element words = e;
+    words.kind = Kind::kYearName;
+    DateFormat one = DateFormat::OfElement(words, fill);
+    auto said = [&one](int year) { return PgQuote(one.Format(DateTime{year, 1, 1, 0, 0, 0})); };
+    auto choice = [&](const std::string& key, auto years) {
+        std::string out = "CASE " + key;
+        for (int year : years) out += " WHEN " + std::to_string(year) + " THEN " + said(year);
+        return out + " END";
+    };
+    std::vector<int> small, hundreds, thousands;
+    for (int year = 1; year < 100; ++year) small.push_back(year);
+    for (int high = 1; high < 100; ++high) {
+        (high % 10 == 0 ? thousands : hundreds).push_back(high * 100);
+        if (high % 10 == 0) {
+            for (int low = 1; low < 10; ++low) thousands.push_back(high * 100 + low);
+        }
+    }
+    std::string body = "CASE WHEN ociw32_y < 100 THEN " + choice("ociw32_y", small) +
+                       " WHEN ociw32_y / 100 % 10 = 0 AND ociw32_y % 100 < 10 THEN " +
+                       choice("ociw32_y", thousands) + " WHEN ociw32_y % 100 = 0 THEN " +
+                       choice("ociw32_y", hundreds) + " ELSE " + choice("ociw32_y / 100", small) +
+                       " || ' ' || " + choice("ociw32_y % 100", small) + " END";
+    std::string sign = e.kind == Kind::kSignedYearName && !fill ? "' ' || " : "";
+    return "(SELECT " + sign + body + " FROM (SELECT " + Part("year") +
+           " AS ociw32_y OFFSET 0) AS ociw32_year)";
+}
+
 bool WriteElement(const DateFormat::Element& e, bool fill, std::string* out) {
     if (e.kind == Kind::kLiteral) {
         *out = PgQuote(e.literal);
+        return true;
+    }
+    if (e.kind == Kind::kYearName || e.kind == Kind::kSignedYearName) {
+        *out = YearInWords(e, fill);
         return true;
     }
     if (HasText(e)) {
@@ -324,8 +361,8 @@ PgWritten PgWriteDate(const std::string& date, const DateFormat& model) {
         std::string part;
         if (!WriteElement(e, fill, &part)) {
             return PgRefused("the date format '" + model.Model() +
-                             "' has an element the server cannot write as Oracle does (a year "
-                             "in words, or a large number spelled)");
+                             "' has an element the server cannot write as Oracle does (SP on a "
+                             "year, a day of the year, a Julian day or SSSSS)");
         }
         text += (text.empty() ? "" : " || ") + part;
     }

@@ -23,6 +23,7 @@ struct SqlstateCode {
 constexpr SqlstateCode kSqlstateCodes[] = {
     {"23505", ora::kUniqueViolated},
     {"23502", ora::kNotNullViolated},
+    {"23514", ora::kCheckViolated},
     {"22012", ora::kDivisorIsZero},
     {"2201E", ora::kArgumentOutOfRange},
     {"2201F", ora::kArgumentOutOfRange},
@@ -80,6 +81,13 @@ OraCode MapServerFailure(PGconn* connection, const PGresult* result, std::string
         if (detail->empty()) *detail = Trimmed(PQerrorMessage(connection));
         if (state == nullptr && PQstatus(connection) != CONNECTION_OK) return ora::kNotConnected;
         if (OraCode raised = PgRaisedCode(*detail); raised != ora::kSuccess) return raised;
+        // A foreign key fails for a child row without its parent, or for a parent that still
+        // has children; the server gives one SQLSTATE for both.
+        if (state != nullptr && std::strcmp(state, "23503") == 0) {
+            return detail->find("update or delete on") != std::string::npos
+                       ? ora::kChildRecordFound
+                       : ora::kParentKeyNotFound;
+        }
         return CodeOfSqlstate(state);
     }
     *detail = "the server answered with an unexpected result: " +
@@ -148,7 +156,7 @@ std::string PgSession::NewPortalName() { return "ociw32_cursor_" + std::to_strin
 OraCode PgSession::Exec(const char* sql, std::string* detail) {
     bool wasIdle = PQtransactionStatus(connection_) == PQTRANS_IDLE;
     PgResult result(PQexec(connection_, sql));
-    if (!wasIdle && PQtransactionStatus(connection_) == PQTRANS_IDLE) ++transactions_;
+    if (!wasIdle && PQtransactionStatus(connection_) == PQTRANS_IDLE) EndedTransaction();
     ExecStatusType status = PQresultStatus(result.get());
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return ora::kSuccess;
     OraCode code = MapServerFailure(connection_, result.get(), detail);
@@ -172,10 +180,44 @@ OraCode PgSession::Rollback(std::string* detail) {
 }
 
 void PgSession::RecoverFromFailure() {
+    // A guard's savepoint undoes the failure when the guard ends, keeping the changes.
+    if (guards_ > 0) return;
     if (PQtransactionStatus(connection_) == PQTRANS_INERROR) {
         PgResult ignored(PQexec(connection_, "ROLLBACK"));
-        ++transactions_;
+        EndedTransaction();
     }
+}
+
+PgResult PgSession::Run(const std::string& sql) {
+    StatementGuard guard(this);
+    return PgResult(PQexec(connection_, sql.c_str()));
+}
+
+StatementGuard::StatementGuard(PgSession* session) : session_(session) {
+    PGconn* connection = session->connection_;
+    if (!session->changed_ || PQtransactionStatus(connection) != PQTRANS_INTRANS) return;
+    PgResult saved(PQexec(connection, "SAVEPOINT ociw32_statement"));
+    active_ = PQresultStatus(saved.get()) == PGRES_COMMAND_OK;
+    if (active_) ++session->guards_;
+}
+
+StatementGuard::~StatementGuard() {
+    if (!active_) return;
+    --session_->guards_;
+    PGconn* connection = session_->connection_;
+    PGTransactionStatusType status = PQtransactionStatus(connection);
+    if (status == PQTRANS_INERROR) {
+        PQclear(
+            PQexec(connection,
+                   "ROLLBACK TO SAVEPOINT ociw32_statement; RELEASE SAVEPOINT ociw32_statement"));
+    } else if (status == PQTRANS_INTRANS) {
+        PQclear(PQexec(connection, "RELEASE SAVEPOINT ociw32_statement"));
+    }
+}
+
+void PgSession::EndedTransaction() {
+    ++transactions_;
+    changed_ = false;
 }
 
 }  // namespace ociw32

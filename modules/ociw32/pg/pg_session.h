@@ -48,16 +48,41 @@ public:
     OraCode Rollback(std::string* detail);
     // After a failed statement: ends an aborted transaction.
     void RecoverFromFailure();
+    // The open transaction holds changes (DML) not yet committed or rolled back.
+    void MarkChanged() { changed_ = true; }
+    // Runs one statement of a cursor under a StatementGuard.
+    PgResult Run(const std::string& sql);
     // Counts the transactions the session has ended: a server-side cursor lives until the
     // end of the transaction it was declared in.
     unsigned transaction() const { return transactions_; }
 
 private:
+    friend class StatementGuard;
+    void EndedTransaction();
+
     PGconn* connection_;
     sqlite3* values_;
     bool bytewiseCollation_ = false;
     unsigned portals_ = 0;
     unsigned transactions_ = 0;
+    bool changed_ = false;
+    int guards_ = 0;  // StatementGuards holding a savepoint
+};
+
+// While the session's transaction holds changes, a savepoint around what runs in the guard's
+// scope: a failure there undoes that work alone, as Oracle undoes only a failed statement,
+// where the server would abort the whole transaction and RecoverFromFailure roll back the
+// changes before it. Without changes to keep there is no savepoint and no extra round trip.
+class StatementGuard {
+public:
+    explicit StatementGuard(PgSession* session);
+    ~StatementGuard();
+    StatementGuard(const StatementGuard&) = delete;
+    StatementGuard& operator=(const StatementGuard&) = delete;
+
+private:
+    PgSession* session_;
+    bool active_ = false;
 };
 
 // The Oracle code for a failed result (by its SQLSTATE), or for the connection's failure when
