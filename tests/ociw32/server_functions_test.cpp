@@ -34,16 +34,16 @@ std::string ServerUri() {
 // server holds it as '', which Oracle cannot tell from NULL).
 const char kSqliteTable[] =
     "CREATE TABLE fx (k NUMBER, n NUMBER, s VARCHAR2(20), c CHAR(6), d DATE, z VARCHAR2(5), "
-    "t VARCHAR2(20), u VARCHAR2(30))";
+    "t VARCHAR2(20), u VARCHAR2(30), r LONG RAW)";
 const char kSqliteRow[] =
     "INSERT INTO fx VALUES (1, -7.25, 'Hello World', 'ab', TO_DATE('1996-02-29 13:45:30', "
-    "'YYYY-MM-DD HH24:MI:SS'), NULL, '04-JUL-95', '1995-07-04 13:05:09')";
+    "'YYYY-MM-DD HH24:MI:SS'), NULL, '04-JUL-95', '1995-07-04 13:05:09', NULL)";
 const char kServerTable[] =
     "CREATE TABLE fx (k numeric, n numeric, s varchar(20), c char(6), d timestamp(0), "
-    "z varchar(5), t varchar(20), u varchar(30))";
+    "z varchar(5), t varchar(20), u varchar(30), r bytea)";
 const char kServerRow[] =
     "INSERT INTO fx VALUES (1, -7.25, 'Hello World', 'ab', '1996-02-29 13:45:30', '', "
-    "'04-JUL-95', '1995-07-04 13:05:09')";
+    "'04-JUL-95', '1995-07-04 13:05:09', '\\x4142')";
 
 struct Case {
     const char* expression;
@@ -610,6 +610,8 @@ TEST_F(ServerFunctionsTest, FormsTheServerCannotComputeExactlyAreRefused) {
     const std::string refused = "ORA-03001";
     CheckServer({
         {"TO_CHAR(d, 'DDDSP')", refused.c_str()},
+        // The server's text of bytea is its hexadecimal escape.
+        {"LENGTH(r)", refused.c_str()},
         {"TO_CHAR(d, 'YYYYSP')", refused.c_str()},
         {"TO_CHAR(d, 'JSP')", refused.c_str()},
         {"TO_CHAR(d, s)", refused.c_str()},

@@ -172,6 +172,15 @@ std::string PgCall::Text(size_t i) const {
         return "CAST(NULL AS text)";
     }
     if (t == ValueType::kNumber) return PgNumberAsText(args_[i]).sql;
+    bool raw = t == ValueType::kRaw || e.declared.oracleType == oratype::kRaw ||
+               e.declared.oracleType == oratype::kLongRaw;
+    if (raw) {
+        // The server's text of bytea is its hexadecimal escape, not the bytes.
+        if (refusal_.code == ora::kSuccess) {
+            refusal_ = PgRefused(name() + " of a RAW value on the server");
+        }
+        return "CAST(NULL AS text)";
+    }
     if (t == ValueType::kDate) {
         PgWritten written = PgDateAsText(args_[i], session_);
         if (written.code != ora::kSuccess) {
