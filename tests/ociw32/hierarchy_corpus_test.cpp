@@ -62,6 +62,10 @@ TEST_F(HierarchyCorpusTest, TheTextbookTree) {
         {"qualified by the table's name",
          "SELECT LEVEL, EMP.ENAME FROM SCOTT.EMP START WITH EMP.MGR IS NULL CONNECT BY PRIOR EMP.EMPNO = EMP.MGR",
          kOrgChart},
+        {"quoted names, a quoted alias and a comment",
+         "SELECT level, \"ENAME\" FROM \"EMP\" \"E\" /* org chart */ START WITH \"E\".\"MGR\" IS NULL "
+         "CONNECT BY PRIOR \"E\".\"EMPNO\" = \"MGR\"",
+         kOrgChart},
         {"the indented chart",
          "SELECT LPAD(' ', 2 * (LEVEL - 1)) || ENAME ORG_CHART FROM EMP START WITH MGR IS NULL "
          "CONNECT BY PRIOR EMPNO = MGR",

@@ -260,6 +260,46 @@ TEST_F(ServerTest, TranslatedFormsGiveOraclesResults) {
     Server("DROP TABLE stamps");
 }
 
+// Text written as '' by another program is NULL to Oracle wherever it is read: as a whole group
+// or sort key, under DISTINCT and UNION, through an inline view; the describe keeps the
+// column's declared size and NOT NULL.
+TEST_F(ServerTest, EmptyTextIsNullAsAWholeKeyToo) {
+    Server("DROP TABLE IF EXISTS named");
+    Server("CREATE TABLE named (code varchar(6) NOT NULL, note varchar(5))");
+    Server("INSERT INTO named VALUES ('b', 'x'), ('', ''), ('a', NULL), ('c', '')");
+    struct Case {
+        const char* sql;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"SELECT note, count(*) FROM named GROUP BY note ORDER BY note", {"x|1", "~|3"}},
+        {"SELECT DISTINCT note FROM named ORDER BY note DESC", {"~", "x"}},
+        {"SELECT code FROM named ORDER BY code", {"a", "b", "c", "~"}},
+        {"SELECT note FROM named UNION SELECT note FROM named ORDER BY 1", {"x", "~"}},
+        {"SELECT v.note FROM (SELECT note FROM named) v WHERE v.note IS NULL", {"~", "~", "~"}},
+        {"SELECT count(DISTINCT note), count(note) FROM named", {"1|1"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Flatten(Query(c.sql)), c.rows) << c.sql << "\n" << Detail();
+    }
+    for (const char* item : {"code", "note"}) {
+        std::string sql = std::string("SELECT ") + item + " FROM named";
+        ASSERT_EQ(oparse(cursor(), sql.c_str(), -1, 1, 2), 0) << sql;
+        std::int32_t size = -1, nameLength = 30;
+        std::int16_t type = -1, precision = -1, scale = -1, nullable = -1;
+        char name[32] = {};
+        ASSERT_EQ(odescr(cursor(), 1, &size, &type, name, &nameLength, nullptr, &precision, &scale,
+                         &nullable),
+                  0)
+            << sql << "\n"
+            << Detail();
+        EXPECT_EQ(type, OCI7_TYPE_VARCHAR2) << sql;
+        EXPECT_EQ(size, std::string(item) == "code" ? 6 : 5) << sql;
+        EXPECT_EQ(nullable, std::string(item) == "code" ? 0 : 1) << sql;
+        EXPECT_EQ(std::string(name, static_cast<size_t>(nameLength)),
+                  std::string(item) == "code" ? "CODE" : "NOTE");
+    }
+}
+
 // Hierarchical queries as the server's recursive query, rows worked out by hand: each row is
 // followed by its descendants, siblings in the order they were inserted.
 TEST_F(ServerTest, HierarchicalQueriesWalkTheTreeDepthFirst) {

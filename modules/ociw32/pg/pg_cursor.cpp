@@ -166,9 +166,10 @@ OraCode PgCursor::PrepareQuery() {
     conversions_.resize(static_cast<size_t>(count));
     // Oracle's heading of an expression is its text, which the server does not keep: the
     // statement's own headings name the items that are no table's column.
-    SchemaLookup noTables(server_->values());
+    SchemaLookup tables(
+        [connection](std::string_view table) { return ReadServerColumns(connection, table); });
     std::vector<ColumnShape> headings =
-        DescribeSelectItems(nodes_, &noTables, session_->dateFormat(), count);
+        DescribeSelectItems(nodes_, &tables, session_->dateFormat(), count);
     std::string select = "SELECT ";
     for (int i = 0; i < count; ++i) {
         ServerColumnType& column = columns_[static_cast<size_t>(i)];
@@ -195,6 +196,19 @@ OraCode PgCursor::PrepareQuery() {
         session_->SetDetail(std::move(detail));
         server_->RecoverFromFailure();
         return code;
+    }
+    // A table's VARCHAR2 column reaches the server as an expression (pg_emitter.h reads its ''
+    // as NULL): its NOT NULL comes from the typed tree's describe of the item.
+    if (headings.size() == columns_.size()) {
+        for (int i = 0; i < count; ++i) {
+            const ColumnShape& typed = headings[static_cast<size_t>(i)];
+            ColumnShape& column = columns_[static_cast<size_t>(i)].shape;
+            if (PQftable(shape, i) == InvalidOid && !typed.nullable &&
+                typed.oracleType == oratype::kVarchar2 && column.oracleType == typed.oracleType &&
+                column.size == typed.size) {
+                column.nullable = false;
+            }
+        }
     }
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(server_->values(), select.c_str(), -1, &raw, nullptr) != SQLITE_OK) {

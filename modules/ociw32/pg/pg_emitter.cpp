@@ -141,10 +141,16 @@ std::string PgEmitter::KeepBlanks(const std::string& operand) { return "concat("
 
 std::string PgEmitter::ColumnValue(const Expr& column, std::string written, bool whole) {
     // A "(+)" must stay right after its column for the outer join rewrite. A CHAR column is
-    // padded to its length by the server, so it never holds ''.
-    bool text = column.type == ValueType::kVarchar2 || column.type == ValueType::kLong;
-    if (whole || column.outerMark || !text) return written;
-    return "NULLIF(" + written + ", '')";
+    // padded to its length by the server, so it never holds ''. A LONG cannot be a whole
+    // sort or group key in Oracle, and as a select item the fetch reads '' as NULL.
+    if (column.outerMark) return written;
+    if (column.type == ValueType::kLong && !whole) return "NULLIF(" + written + ", '')";
+    if (column.type != ValueType::kVarchar2) return written;
+    if (!whole) return "NULLIF(" + written + ", '')";
+    // A whole select item, sort or group key: read as NULL too, so that grouping, DISTINCT and
+    // sorting see one NULL; cast back to its declared type, which the describe reports.
+    if (column.size <= 0) return written;
+    return "CAST(NULLIF(" + written + ", '') AS varchar(" + std::to_string(column.size) + "))";
 }
 
 std::string PgEmitter::FunctionCall(const Expr& call, const std::vector<std::string>& args) {

@@ -11,9 +11,9 @@
 // Oracle has no empty text: a VARCHAR2 or LONG column that holds '' on the server (written by
 // another program) is NULL to the client. Rows are fetched so, and inside an expression or
 // condition such a column is read as NULLIF(column, ''), so that IS NULL, NVL, COUNT, ||
-// and comparisons see NULL. A column that is a whole select item, sort key or group key is
-// left as it is (the fetch makes '' NULL, and the describe keeps the table's type); a sort or
-// group key and DISTINCT over such data still tell '' from NULL there.
+// and comparisons see NULL; a VARCHAR2 column that is a whole select item, sort key or group key
+// is read so as well and cast back to its declared varchar(n), so that grouping, DISTINCT and
+// sorting see one NULL and the describe keeps its size.
 //
 // A CONNECT BY loop (ORA-01436) fails on the server through PgRaise (pg_call.h), whose
 // code the session reads back from the server's message.

@@ -478,6 +478,13 @@ OraCode BlockTranslator::Expression(size_t begin, size_t end, bool tail, Nodes* 
     }
     // Oracle names the column LEVEL; the tree's own name for it must not show.
     if (item != nullptr && expr.kind == Expr::Kind::kLevel && rest.empty()) text += " AS LEVEL";
+    // A column the target wrote as an expression keeps its name, which an enclosing query may
+    // refer to.
+    if (item != nullptr && expr.kind == Expr::Kind::kColumn && rest.empty() && text != expr.text &&
+        !expr.outerMark) {
+        size_t dot = expr.text.rfind('.');
+        text += " AS " + (dot == std::string::npos ? expr.text : expr.text.substr(dot + 1));
+    }
     if (!rest.empty()) text += " " + rest;
     return Append(std::move(text), begin, end, out);
 }

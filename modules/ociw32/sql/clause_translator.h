@@ -6,7 +6,10 @@
 // clause part the tree does not model keeps its text, with / and || rewritten by tokens
 // (lexical_rewriter.h), as does the FROM list; subqueries anywhere are translated as queries
 // of their own. A hierarchical query's START WITH and CONNECT BY become its FROM item
-// (hierarchical_query.h), sorted in hierarchical order unless ORDER BY sorts otherwise.
+// (hierarchical_query.h), sorted in hierarchical order unless ORDER BY sorts otherwise. Over
+// one table, a ROWNUM limit and the rest of WHERE go into the FROM item too (the first rows
+// found, before grouping, DISTINCT and ORDER BY), as do the rows numbered for
+// P AND (ROWNUM <= n OR Q) (row_limit.h).
 #ifndef OCIW32_CLAUSE_TRANSLATOR_H
 #define OCIW32_CLAUSE_TRANSLATOR_H
 

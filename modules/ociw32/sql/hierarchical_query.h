@@ -13,7 +13,8 @@
 //   (WITH RECURSIVE rows AS MATERIALIZED (the source numbered in the order it is found),
 //        tree AS (roots with level 1 UNION ALL children joined to their parent)
 //    SELECT * FROM tree) alias
-// Its rows carry the source's columns, kLevelColumn and kPathColumn. What a target writes its
+// Its rows carry the source's columns, kLevelColumn, kPathColumn and the parent's values that
+// PRIOR in the select list reads (kParentValueColumn 1, 2, ...). What a target writes its
 // own way is the path (HierarchyTarget): a key that sorts the rows in hierarchical order and
 // that tells when a row is already among its ancestors.
 #ifndef OCIW32_HIERARCHICAL_QUERY_H

@@ -3,7 +3,8 @@
 // Oracle numbers the rows of a query as they pass its WHERE clause, before ORDER BY sorts
 // them, so ROWNUM <= n keeps the first n rows found and ROWNUM = 2 keeps none (the first row
 // fails, and the next one is numbered 1 again). The conjuncts of a WHERE clause that compare
-// ROWNUM with a number become one row limit; ROWNUM anywhere else in it cannot be read that
+// ROWNUM with a number become one row limit; P AND (ROWNUM <= n OR Q) is read as the first
+// n rows through P or those through Q too; ROWNUM anywhere else in it cannot be read that
 // way.
 #ifndef OCIW32_ROW_LIMIT_H
 #define OCIW32_ROW_LIMIT_H
