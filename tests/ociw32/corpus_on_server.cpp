@@ -17,9 +17,10 @@ namespace ociw32_test {
 namespace {
 
 const std::map<std::string_view, CorpusOutcome> kListed = {
-    {"UPDATE with arithmetic, NVL and a date condition", {3001, "refused: the value  SAL / 2"}},
-    {"|| in the values", {3001, "refused: the value  'NEW ' || 'DEPT'"}},
-    {"an owner before the table", {3001, "refused: the value  LOC || '!' "}},
+    // An owner names a schema of the server, and the test's tables are in a schema of their
+    // own: SCOTT.DEPT is unknown there, and so the type of the column that LOC || '!' is
+    // stored into.
+    {"an owner before the table", {3001, "refused: the value LOC || '!' into an unknown column"}},
 };
 
 class ServerCorpus : public CorpusBackEnd {

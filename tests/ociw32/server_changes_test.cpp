@@ -195,7 +195,12 @@ TEST_F(ServerChangesTest, TheServerKeepsOraclesRulesOfTransactionsBlocksAndKeys)
     MustRun("INSERT INTO moves VALUES (12345, NULL, 1)");
     EXPECT_EQ(Value("SELECT part_id FROM moves"), "12345");
     // Forms the client does not write for the server are refused, not run otherwise.
-    EXPECT_EQ(Run("UPDATE moves SET qty = qty + 1"), 3001);
+    // A stored expression goes through the query translation when its type is its column's.
+    MustRun("UPDATE moves SET qty = qty * 2 + 1, moved = TO_DATE('1996-03-04', 'YYYY-MM-DD') + 1");
+    EXPECT_EQ(Flatten(Query("SELECT part_id, qty, moved FROM moves")),
+              std::vector<std::string>{"12345|3|05-MAR-1996"});
+    EXPECT_EQ(Run("UPDATE moves SET qty = moved"), 3001);
+    EXPECT_NE(Detail().find("another type"), std::string::npos) << Detail();
     EXPECT_EQ(Run("CREATE SYNONYM m FOR moves"), 3001);
     EXPECT_NE(Detail().find("SYNONYM"), std::string::npos) << Detail();
 }

@@ -462,7 +462,7 @@ TEST_F(ServerTest, FormsNotTranslatedAndServerErrorsAreRefusedWithTheirReason) {
         {"SELECT 1 / 0 FROM DUAL", 1476, "zero"},
         {"SELECT id FROM items WHERE id = :1", 1008, "placeholders"},
         {"SELECT id::text FROM items", 911, "::"},
-        {"UPDATE items SET qty = qty + 1", 3001, "qty + 1"},
+        {"UPDATE items SET qty = name || 'x'", 3001, "another type"},
         {"SELECT nothing FROM items", 904, "nothing"},
         {"SELECT id FROM missing_table", 942, "missing_table"},
         {"SELECT id FROM items WHERE", 900, "syntax"},

@@ -36,6 +36,23 @@ StoreKind StoreKindOf(Oid type) {
 
 }  // namespace
 
+StoreKind ServerResultKind(PgSession* server, const std::string& sql) {
+    StatementGuard guard(server);
+    PGconn* connection = server->connection();
+    PgResult prepared(PQprepare(connection, "ociw32_value", sql.c_str(), 0, nullptr));
+    StoreKind kind = StoreKind::kUnknown;
+    if (PQresultStatus(prepared.get()) == PGRES_COMMAND_OK) {
+        PgResult described(PQdescribePrepared(connection, "ociw32_value"));
+        if (PQresultStatus(described.get()) == PGRES_COMMAND_OK &&
+            PQnfields(described.get()) == 1) {
+            kind = StoreKindOf(PQftype(described.get(), 0));
+        }
+        PQclear(PQexec(connection, "DEALLOCATE ociw32_value"));
+    }
+    server->RecoverFromFailure();
+    return kind;
+}
+
 std::vector<TargetColumn> ServerTableColumns(PGconn* connection, const std::string& table) {
     std::vector<TargetColumn> columns;
     const char* values[] = {table.c_str()};

@@ -21,6 +21,10 @@ namespace ociw32 {
 
 class Session;
 
+// The kind of the one column that the query `sql` gives on the server, for ResultKind
+// (pg_dml.h); kUnknown when the server cannot describe it.
+StoreKind ServerResultKind(PgSession* server, const std::string& sql);
+
 // The columns of a table on the server, for TableColumns (pg_dml.h).
 std::vector<TargetColumn> ServerTableColumns(PGconn* connection, const std::string& table);
 

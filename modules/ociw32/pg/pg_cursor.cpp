@@ -133,6 +133,8 @@ OraCode PgCursor::PrepareChange() {
             return ServerTableColumns(connection, table);
         };
         context.query = query;
+        PgSession* server = server_;
+        context.kindOf = [server](const std::string& sql) { return ServerResultKind(server, sql); };
         context.sessionFormat = &session_->dateFormat();
         code = TranslateDmlForServer(folded, context, &sql_, &detail);
     }

@@ -115,7 +115,8 @@ public:
     }
 
     // The value `nodes` stored into a column of kind `target`.
-    std::string Value(const Nodes& nodes, StoreKind target) {
+    // from: what a value's columns are read from (the UPDATE's table and alias, or DUAL).
+    std::string Value(const Nodes& nodes, StoreKind target, const std::string& from = "DUAL") {
         std::vector<const Node*> v = Significant(nodes);
         if (v.empty()) {
             Fail(ora::kMissingExpression, "a value is missing");
@@ -154,10 +155,47 @@ public:
             }
             return sequence;
         }
-        return NotYet("the value " + Render(nodes));
+        return Expression(nodes, target, from);
     }
 
 private:
+    // A value of another form: the select item of SELECT value FROM from as the translation
+    // writes it, stored when the server gives it the column's kind (a value of another type
+    // would be converted by the server's rules, not Oracle's).
+    std::string Expression(const Nodes& value, StoreKind target, const std::string& from) {
+        std::string shown = Render(value);
+        if (target == StoreKind::kUnknown || target == StoreKind::kBytes || !context_.kindOf) {
+            return NotYet("the value " + shown);
+        }
+        Nodes query, plain;
+        if (Tokenize("SELECT " + shown + " FROM " + from, &query) != ora::kSuccess ||
+            Tokenize("SELECT 1 FROM " + from, &plain) != ora::kSuccess) {
+            Fail(ora::kInvalidStatement, "the value " + shown + " cannot be read");
+            return "";
+        }
+        std::string sql = Query(query);
+        std::string bare = Query(plain);
+        Nodes written, base;
+        if (code_ != ora::kSuccess || Tokenize(sql, &written) != ora::kSuccess ||
+            Tokenize(bare, &base) != ora::kSuccess) {
+            return "";
+        }
+        // The item is what stands between SELECT and the FROM that begins the same rest as
+        // the plain query's.
+        size_t select = NextSignificant(written, 0);
+        size_t from1 = FindWord(written, 0, written.size(), "FROM");
+        size_t from2 = FindWord(base, 0, base.size(), "FROM");
+        bool same = select < written.size() && written[select].IsWord("SELECT") && from1 != kNone &&
+                    from2 != kNone &&
+                    Render(written, from1, written.size()) == Render(base, from2, base.size());
+        if (!same) return NotYet("a value the translation does not write as a plain select item");
+        std::string item = Render(written, select + 1, from1);
+        if (context_.kindOf(sql) != target) {
+            return NotYet("the value " + shown + " of another type than its column");
+        }
+        return "(" + item + ")";
+    }
+
     std::string NotYet(const std::string& what) {
         Fail(ora::kUnimplementedFeature, what + kNotYet);
         return "";
@@ -335,8 +373,9 @@ void Update(Writer* w, const Nodes& nodes, size_t at, const DmlContext& context,
             return;
         }
         Nodes value(item.begin() + static_cast<std::ptrdiff_t>(equals + 1), item.end());
-        assignments += std::string(assignments.empty() ? "" : ", ") + parts.back()->text + " = " +
-                       w->Value(value, KindOf(columns, parts.back()->Identifier()));
+        assignments +=
+            std::string(assignments.empty() ? "" : ", ") + parts.back()->text + " = " +
+            w->Value(value, KindOf(columns, parts.back()->Identifier()), Render(nodes, begin, set));
     }
     *sql = "UPDATE " + Render(nodes, begin, set) + "SET " + assignments;
     if (where != kNone) {

@@ -8,11 +8,13 @@
 // written in the session's format. Numbers and texts go as written: the server reads a text
 // stored into a number column as a number (ORA-01722 when it is none) and pads a CHAR(n)
 // value with blanks to n, as Oracle does. A qualified column after SET loses its qualifier,
-// and DELETE without FROM gets one.
+// and DELETE without FROM gets one. A value of any other form is the select item of SELECT
+// value FROM the table (DUAL for INSERT) as the query translation writes it, stored only when
+// the server's type of it is its column's kind (else the server would convert it by its rules).
 //
 // The query of INSERT ... SELECT is translated as any query; a WHERE condition as the one of
 // SELECT 1 FROM the table WHERE condition, when the translation keeps that form (else the
-// statement is refused with ORA-03001, as is a stored value of any other form).
+// statement is refused with ORA-03001).
 #ifndef OCIW32_PG_PG_DML_H
 #define OCIW32_PG_PG_DML_H
 
@@ -42,9 +44,13 @@ using TableColumns = std::function<std::vector<TargetColumn>(const std::string& 
 using QueryWriter =
     std::function<OraCode(const Nodes& query, std::string* sql, std::string* detail)>;
 
+// The kind of the one column a query (the server's SQL) gives, kUnknown when it cannot tell.
+using ResultKind = std::function<StoreKind(const std::string& sql)>;
+
 struct DmlContext {
     TableColumns columns;
     QueryWriter query;
+    ResultKind kindOf;
     const DateFormat* sessionFormat = nullptr;
 };
 
