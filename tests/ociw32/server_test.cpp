@@ -134,6 +134,7 @@ TEST_F(ServerTest, DescribeGivesTheOracleTypeOfEveryMappedServerType) {
         {"count(*) AS \"Many\"", OCI7_TYPE_NUMBER, 22, 0, 0, "Many"},
         // An expression of text has no declared size: the longest value gives it.
         {"max(name)", OCI7_TYPE_VARCHAR2, 6, 0, 0, "MAX(NAME)"},
+        {"max(code)", OCI7_TYPE_CHAR, 4, 0, 0, "MAX(CODE)"},
         {"qty + 1", OCI7_TYPE_NUMBER, 22, 0, 0, "QTY+1"},
     };
     for (const Case& c : cases) {
