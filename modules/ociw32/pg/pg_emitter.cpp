@@ -91,6 +91,13 @@ std::string PgEmitter::TextAsNumber(const std::string& text) {
     return Written(PgTextAsNumber(text));
 }
 
+// The server keeps RAW as bytea, whose own reading of a text differs from Oracle's hex rules
+// (odd digit counts, the error for a non-hex digit), so such a conversion is not sent.
+std::string PgEmitter::TextAsRaw(const std::string& text) {
+    Refuse(ora::kUnimplementedFeature, "a text read as RAW has no form on the server yet");
+    return text;
+}
+
 std::string PgEmitter::DateLiteral(const DateTime& value) {
     return "CAST('" + StoredDate(value) + "' AS timestamp)";
 }

@@ -17,6 +17,8 @@ std::string SqliteEmitter::TextAsNumber(const std::string& text) {
     return "TO_NUMBER(" + text + ")";
 }
 
+std::string SqliteEmitter::TextAsRaw(const std::string& text) { return "HEXTORAW(" + text + ")"; }
+
 std::string SqliteEmitter::DateLiteral(const DateTime& value) {
     return "'" + StoredDate(value) + "'";
 }

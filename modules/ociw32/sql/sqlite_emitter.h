@@ -28,6 +28,7 @@ protected:
     std::string NumberAsText(const std::string& number) override;
     std::string TextAsDate(const std::string& text) override;
     std::string TextAsNumber(const std::string& text) override;
+    std::string TextAsRaw(const std::string& text) override;
     std::string DateLiteral(const DateTime& value) override;
     std::string AddDays(const std::string& date, const std::string& days) override;
     std::string DaysBetween(const std::string& later, const std::string& earlier) override;
