@@ -134,6 +134,7 @@ TEST_F(ServerTest, DescribeGivesTheOracleTypeOfEveryMappedServerType) {
         {"count(*) AS \"Many\"", OCI7_TYPE_NUMBER, 22, 0, 0, "Many"},
         // An expression of text has no declared size: the longest value gives it.
         {"max(name)", OCI7_TYPE_VARCHAR2, 6, 0, 0, "MAX(NAME)"},
+        {"max(code)", OCI7_TYPE_CHAR, 4, 0, 0, "MAX(CODE)"},
         {"qty + 1", OCI7_TYPE_NUMBER, 22, 0, 0, "QTY+1"},
     };
     for (const Case& c : cases) {
@@ -324,6 +325,10 @@ TEST_F(ServerTest, HierarchicalQueriesWalkTheTreeDepthFirst) {
          {"a", "b", "c", "d", "root"}},
         {"SELECT LEVEL, id FROM loops START WITH id = 10 CONNECT BY PRIOR next = id AND LEVEL < 3",
          {"1|10", "2|11"}},
+        // PRIOR in the select list: NULL on a root, of the column's type on the server.
+        {"SELECT name, PRIOR name, PRIOR id * 10, PRIOR LEVEL FROM org START WITH boss IS NULL "
+         "CONNECT BY PRIOR id = boss",
+         {"root|~|~|~", "a|root|10|1", "c|a|20|2", "d|c|40|3", "b|root|10|1"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Flatten(Query(c.sql)), c.rows) << c.sql << "\n" << Detail();
@@ -333,6 +338,41 @@ TEST_F(ServerTest, HierarchicalQueriesWalkTheTreeDepthFirst) {
     Query("SELECT id FROM loops START WITH id = 10 CONNECT BY PRIOR next = id", &code);
     EXPECT_EQ(code, 1436) << Detail();
     Server("DROP TABLE org, loops");
+}
+
+// Texts come and go in the host's code page (1252 here) whatever the session would otherwise
+// use: a database in UTF-8, a connect string asking for UTF-8 and for backslashes as escapes
+// in literals. A column of n characters must come as n bytes, and a backslash in a literal
+// stay an ordinary character, as Oracle reads it.
+TEST_F(ServerTest, TextsTravelInTheHostsCodePageWithLiteralsReadAsOracleReadsThem) {
+    Server("DROP TABLE IF EXISTS words");
+    Server("CREATE TABLE words (k integer, w varchar(10))");
+    Server("INSERT INTO words VALUES (1, 'Caf\xC3\xA9'), "
+           "(2, '\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+           "\xC3\xA9')");
+    OciCloseCursor(cursor());
+    OciLogOff(login());
+    std::string uri = ServerUri(Env("PGPASSWORD")) +
+                      "?client_encoding=UTF8&options=-c%20standard_conforming_strings%3Doff";
+    LogOn(uri.c_str());
+    struct Case {
+        const char* sql;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"SELECT w, LENGTH(w), SUBSTR(w, 4, 1) FROM words ORDER BY k",
+         {"Caf\xE9|4|\xE9", std::string(10, '\xE9') + "|10|\xE9"}},
+        {"SELECT k FROM words WHERE w = 'Caf\xE9'", {"1"}},
+        {"SELECT 'C:\\' || w FROM words WHERE k = 1", {"C:\\Caf\xE9"}},
+        {"SELECT k FROM words WHERE w <> 'x\\' AND 'y' = 'y' ORDER BY k", {"1", "2"}},
+    };
+    for (const Case& c : cases) {
+        int code = 0;
+        // Each column in a buffer of its declared width and a terminator, as a report defines it.
+        EXPECT_EQ(Flatten(Query(c.sql, &code, 7, 11)), c.rows) << c.sql << "\n" << Detail();
+        EXPECT_EQ(code, 0) << c.sql << "\n" << Detail();
+    }
+    MustRun("COMMIT");  // the session's open transaction holds the table
+    Server("DROP TABLE words");
 }
 
 // Sets the zone of this process's local time, or with nullptr the system's own.

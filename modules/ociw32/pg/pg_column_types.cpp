@@ -82,7 +82,10 @@ bool MapServerType(unsigned oid, int typmod, bool fromTable, ServerColumnType* o
             out->measure = typmod < 4;
             break;
         case kBpchar:
-            declared = "CHAR(" + std::to_string(typmod >= 4 ? typmod - 4 : 1) + ")";
+            // An expression of CHAR (MAX, DECODE, UNION of CHAR columns) keeps no length: its
+            // values come padded, and the longest gives the size, as for VARCHAR2.
+            declared = typmod >= 4 ? "CHAR(" + std::to_string(typmod - 4) + ")" : "CHAR";
+            out->measure = typmod < 4;
             break;
         case kText:
         case kUnknown:

@@ -5,8 +5,10 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 #include <utility>
 
+#include "pg/client_encoding.h"
 #include "pg/pg_cursor.h"
 #include "pg/pg_functions.h"
 
@@ -122,9 +124,27 @@ OraCode OpenServerSession(std::string_view connect, std::unique_ptr<ServerSessio
         PQfinish(connection);
         return ora::kOutOfProcessMemory;
     }
-    // Dates come as YYYY-MM-DD HH:MM:SS; a statement reads the session's settings only.
-    OraCode code =
-        session->Exec("SET DateStyle = 'ISO, YMD'; SET IntervalStyle = 'postgres'", detail);
+    // The server's notices would otherwise be printed on the host's standard error.
+    PQsetNoticeProcessor(
+        connection, [](void*, const char*) {}, nullptr);
+    const char* encoding = ServerEncodingOfCodePage(AnsiCodePage());
+    if (encoding == nullptr) {
+        *detail = "the code page " + std::to_string(AnsiCodePage()) +
+                  " has no PostgreSQL encoding; texts could not be exchanged with the server";
+        return ora::kCannotResolveServiceName;
+    }
+    // Dates come as YYYY-MM-DD HH:MM:SS; a statement reads the session's settings only. Texts
+    // travel in the host's code page whatever the database keeps or the environment asks
+    // (PGCLIENTENCODING), so that a column of n characters comes as n bytes. The statements
+    // quote literals as Oracle does, with the backslash an ordinary character, which the
+    // server does only with standard_conforming_strings on (PGOPTIONS or a role may set it
+    // off).
+    std::string settings = std::string(
+                               "SET DateStyle = 'ISO, YMD'; SET IntervalStyle = "
+                               "'postgres'; SET standard_conforming_strings = on; "
+                               "SET client_encoding = '") +
+                           encoding + "'";
+    OraCode code = session->Exec(settings.c_str(), detail);
     if (code != ora::kSuccess) return code;
     PgResult collation(PQexec(
         connection, "SELECT datcollate FROM pg_database WHERE datname = current_database()"));

@@ -205,7 +205,12 @@ std::string WriteTree(const TreeParts& parts, HierarchyTarget* target) {
         parts.source + " ociw32_source)";
     std::string rootValues, childValues;
     for (size_t k = 0; k < parts.parentValues.size(); ++k) {
-        rootValues += ", NULL AS " + std::string(kParentValueColumn) + std::to_string(k + 1);
+        // A root has no parent: its value is NULL, of the type the value has on the other
+        // rows (a server's recursive query requires it of both of its terms), taken from a
+        // parent row with the tree's columns that is never found.
+        rootValues += ", (SELECT " + parts.parentValues[k] + " FROM (SELECT ociw32_rows.*, 0 AS " +
+                      level + " FROM ociw32_rows) " + parent + " WHERE 1 = 0) AS " +
+                      std::string(kParentValueColumn) + std::to_string(k + 1);
         childValues += ", " + parts.parentValues[k];
     }
     std::string roots = "SELECT " + a + ".*, 1 AS " + level + ", " +
