@@ -69,6 +69,7 @@ constexpr Message kMessages[] = {
     {1437, "cannot have join with CONNECT BY"},
     {1438, "value larger than specified precision allows for this column"},
     {1441, "cannot decrease column length because some value is too big"},
+    {1449, "column contains NULL values; cannot alter to NOT NULL"},
     {1455, "converting column overflows integer datatype"},
     {1460, "unimplemented or unreasonable conversion requested"},
     {1465, "invalid hex number"},

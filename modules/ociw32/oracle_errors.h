@@ -65,6 +65,7 @@ constexpr OraCode kConnectByLoop = 1436;
 constexpr OraCode kJoinWithConnectBy = 1437;
 constexpr OraCode kValueTooLargeForPrecision = 1438;
 constexpr OraCode kCannotDecreaseLength = 1441;
+constexpr OraCode kColumnHasNulls = 1449;
 constexpr OraCode kIntegerOverflow = 1455;
 constexpr OraCode kUnreasonableConversion = 1460;
 constexpr OraCode kInvalidHexNumber = 1465;

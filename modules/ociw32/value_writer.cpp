@@ -362,6 +362,15 @@ OraCode WriteAnyForm(sqlite3_value* value, const ColumnConversion& conversion, c
                     return StoreCut(slot, c, room, terminate);
                 }
             }
+            // A DATE column written by another program may hold a text that is no stored date;
+            // passed on as it is, it would read as a date in the session's format.
+            if (type == SQLITE_TEXT && conversion.oracleType == oratype::kDate &&
+                sqlite3_value_bytes(value) > 0) {
+                DateTime date;
+                std::string_view text(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                                      static_cast<size_t>(sqlite3_value_bytes(value)));
+                if (!ParseStoredDate(text, &date)) return ora::kLiteralDoesNotMatchFormat;
+            }
             char scratch[kNumberTextRoom + 200];
             Characters c =
                 CharactersOf(value, type, conversion, dateFormat, scratch, sizeof scratch);

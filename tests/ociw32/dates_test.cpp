@@ -1,5 +1,10 @@
 // Dates: stored as 'YYYY-MM-DD HH:MM:SS' text, fetched in the session's date format, and the
 // date functions and literals the statement builder writes.
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <random>
+
 #include "client_fixture.h"
 
 namespace ociw32_test {
@@ -153,6 +158,54 @@ TEST_F(DatesTest, DateConditionsAsTheBuilderWritesThem) {
               std::vector<std::string>{"2"});
     EXPECT_EQ(Flatten(Query("SELECT ID FROM E WHERE HIRED = TO_DATE('04-JUL-95 13:05:09', 'DD-MON-RR HH24:MI:SS')")),
               std::vector<std::string>{"1"});
+}
+
+// A DATE column of a database written by another program may hold texts that are no stored
+// date. Fetched as characters, such a value is ORA-01861 for its row, never the text passed
+// off as a date; the stored form and a date alone read as ever.
+TEST(StoredDates, UnreadableStoredDatesFailTheirRow) {
+    struct Case {
+        const char* stored;  // as the other program wrote it
+        int code;
+        const char* fetched;
+    };
+    const Case cases[] = {
+        {"1995-07-04 13:45:10", 0, "04-JUL-95"},
+        {"1995-07-04", 0, "04-JUL-95"},
+        {"04/07/1995", 1861, ""},
+        {"1995-02-30 00:00:00", 1861, ""},  // no such day
+        {"soon", 1861, ""},
+    };
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("quex_stored_dates_" + std::to_string(std::random_device{}()) + ".db"))
+                           .string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        std::filesystem::remove(path);
+        sqlite3* plain = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &plain), SQLITE_OK);
+        std::string script = "CREATE TABLE E (ID INTEGER, HIRED DATE); INSERT INTO E VALUES (1, '" +
+                             std::string(c.stored) + "')";
+        EXPECT_EQ(sqlite3_exec(plain, script.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(plain);
+
+        OciLoginArea login{};
+        OciCursorArea cursor{};
+        ASSERT_EQ(OciLogOn(&login, path.c_str()), 0);
+        ASSERT_EQ(OciOpenCursor(&cursor, &login), 0);
+        char text[32] = "";
+        ASSERT_EQ(oparse(&cursor, "SELECT HIRED FROM E", -1, 1, 2), 0);
+        ASSERT_EQ(odefin(&cursor, 1, text, sizeof text, 5, -1, nullptr, nullptr, -1, -1, nullptr,
+                         nullptr),
+                  0);
+        EXPECT_EQ(oexfet(&cursor, 1, 0, 0), c.code);
+        if (c.code == 0) {
+            EXPECT_STREQ(text, c.fetched);
+        }
+        OciCloseCursor(&cursor);
+        OciLogOff(&login);
+    }
+    std::filesystem::remove(path);
 }
 
 }  // namespace

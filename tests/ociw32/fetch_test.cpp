@@ -75,6 +75,44 @@ TEST_F(FetchTest, EachExternalTypeConvertsAsOracleDoes) {
     EXPECT_EQ(odefin(cursor(), 1, &real, 8, 2, -1, nullptr, nullptr, -1, -1, nullptr, nullptr), 1460);
 }
 
+// A text stored into a RAW column is read as hexadecimal, as Oracle converts it; what is not
+// hexadecimal is ORA-01465, and the size counts bytes, not hex digits.
+TEST_F(FetchTest, TextIntoRawIsReadAsHex) {
+    struct Case {
+        const char* statement;
+        int code;
+    };
+    const Case cases[] = {
+        {"INSERT INTO T (I, R) VALUES (1, '0a0bff')", 0},
+        {"INSERT INTO T (I, R) VALUES (2, 'ABC')", 0},  // odd length: a leading 0
+        {"INSERT INTO T (I, R) VALUES (3, '0102030405060708')", 0},
+        {"INSERT INTO T (I, R) VALUES (4, '010203040506070809')", 1401},  // 9 bytes
+        {"INSERT INTO T (I, R) VALUES (5, 'hello')", 1465},
+        {"INSERT INTO T (I, R) VALUES (6, NULL)", 0},
+        {"UPDATE T SET R = 'FF' || '00' WHERE I = 300", 0},
+        {"UPDATE T SET R = 'zz' WHERE I = 300", 1465},
+        {"UPDATE T SET R = V WHERE I = 300", 1465},  // 'hello'
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        EXPECT_EQ(Run(c.statement), c.code) << Detail();
+    }
+    EXPECT_EQ(Flatten(Query("SELECT I, RAWTOHEX(R), VSIZE(R) FROM T WHERE I < 10 OR I = 300 "
+                            "ORDER BY I")),
+              (std::vector<std::string>{"1|0A0BFF|3", "2|0ABC|2", "3|0102030405060708|8", "6|~|~",
+                                        "300|FF00|2"}));
+    // Fetched as characters a RAW is hexadecimal, and as LONG RAW its bytes.
+    EXPECT_EQ(Flatten(Query("SELECT R FROM T WHERE I = 1")), std::vector<std::string>{"0A0BFF"});
+    ASSERT_EQ(oparse(cursor(), "SELECT R FROM T WHERE I = 1", -1, 1, 2), 0);
+    char bytes[8];
+    std::uint16_t returned = 0;
+    ASSERT_EQ(odefin(cursor(), 1, bytes, sizeof bytes, 24, -1, nullptr, nullptr, -1, -1, &returned,
+                     nullptr),
+              0);
+    ASSERT_EQ(oexfet(cursor(), 1, 0, 0), 0);
+    EXPECT_EQ(std::string(bytes, returned), std::string("\x0a\x0b\xff", 3));
+}
+
 TEST_F(FetchTest, NullsAndCutValuesShowInIndicatorsAndColumnCodes) {
     char text[4][3];
     std::int16_t indicators[2] = {9, 9};

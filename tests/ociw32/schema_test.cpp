@@ -82,6 +82,46 @@ TEST_F(SchemaTest, ConstraintsAddedByAlterTableHoldAndCheckTheRowsThere) {
               2298);
 }
 
+// Oracle makes the columns of a primary key NOT NULL, whether the key comes with the table or
+// is added later; the NOT NULL goes with the key, and one the column declares stays.
+TEST_F(SchemaTest, PrimaryKeyColumnsTakeNoNull) {
+    const Step steps[] = {
+        {"ALTER TABLE dept ADD CONSTRAINT dept_pk PRIMARY KEY (deptno)", 0},
+        {"INSERT INTO dept (dname) VALUES ('NO NUMBER')", 1400},
+        {"ALTER TABLE dept ADD CONSTRAINT dept_ck CHECK (deptno > 0)", 0},  // rebuilt again
+        {"INSERT INTO dept (dname) VALUES ('NO NUMBER')", 1400},
+        {"ALTER TABLE dept DISABLE CONSTRAINT dept_pk", 0},
+        {"INSERT INTO dept (dname) VALUES ('NO NUMBER')", 0},
+        {"DELETE FROM dept WHERE deptno IS NULL", 0},
+        {"ALTER TABLE dept ENABLE CONSTRAINT dept_pk", 0},
+        {"INSERT INTO dept (dname) VALUES ('NO NUMBER')", 1400},
+        {"ALTER TABLE dept DROP PRIMARY KEY", 0},
+        {"INSERT INTO dept (dname) VALUES ('NO NUMBER')", 0},
+        // A key over rows without a value is refused, and the rows stay as they were.
+        {"ALTER TABLE dept ADD PRIMARY KEY (deptno)", 1449},
+        {"INSERT INTO emp (ename, deptno) VALUES ('NOBODY', 10)", 0},
+        {"ALTER TABLE emp ADD CONSTRAINT emp_pk PRIMARY KEY (deptno, empno)", 1449},
+        {"DELETE FROM emp WHERE empno IS NULL", 0},
+        {"ALTER TABLE emp ADD CONSTRAINT emp_pk PRIMARY KEY (deptno, empno)", 0},
+        {"INSERT INTO emp (ename, deptno) VALUES ('NOBODY', 10)", 1400},
+        {"INSERT INTO emp (empno, ename) VALUES (7000, 'NOBODY')", 1400},
+        // A NOT NULL declared on a key column outlives the key.
+        {"ALTER TABLE emp MODIFY (ename NOT NULL)", 0},
+        {"ALTER TABLE emp DROP CONSTRAINT emp_pk", 0},
+        {"INSERT INTO emp (empno, deptno) VALUES (7001, 10)", 1400},
+        {"INSERT INTO emp (ename) VALUES ('NOBODY')", 0},
+        // Keys declared with the table.
+        {"CREATE TABLE bonus (ename VARCHAR2(10) PRIMARY KEY, sal NUMBER)", 0},
+        {"INSERT INTO bonus (sal) VALUES (1)", 1400},
+        {"CREATE TABLE grade (grade NUMBER, losal NUMBER, CONSTRAINT grade_pk PRIMARY KEY "
+         "(grade, losal))",
+         0},
+        {"INSERT INTO grade (grade) VALUES (1)", 1400},
+    };
+    RunSteps(steps);
+    EXPECT_EQ(Flatten(Query("SELECT COUNT(*) FROM dept")), std::vector<std::string>{"3"});
+}
+
 TEST_F(SchemaTest, DisabledConstraintsStopHoldingAndEnabledOnesCheckTheRows) {
     MustRun("CREATE TABLE item (id NUMBER CONSTRAINT item_pk PRIMARY KEY, qty NUMBER "
             "CONSTRAINT item_qty_nn NOT NULL CONSTRAINT item_qty_ck CHECK (qty >= 0))");

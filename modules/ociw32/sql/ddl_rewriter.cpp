@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sql/physical_clauses.h"
+#include "sql/schema_lookup.h"
 
 namespace ociw32 {
 namespace {
@@ -107,10 +108,50 @@ void RewriteColumn(Nodes* level, size_t begin, size_t end) {
     nodes.insert(nodes.begin() + static_cast<std::ptrdiff_t>(next + 1), MakeSpace(check));
 }
 
+// The name of the column a column definition [begin, end) declares as its primary key, or
+// the names a PRIMARY KEY (...) table constraint lists; added to *keys.
+void ReadPrimaryKey(const Nodes& nodes, size_t begin, size_t end, std::vector<std::string>* keys) {
+    size_t primary = FindWord(nodes, begin, end, "PRIMARY");
+    if (primary == kNone) return;
+    size_t first = NextSignificant(nodes, begin);
+    if (first >= end) return;
+    if (!IsTableConstraint(nodes[first])) {
+        keys->push_back(nodes[first].Identifier());
+        return;
+    }
+    size_t key = NextSignificant(nodes, primary + 1);
+    size_t list = key < end ? NextSignificant(nodes, key + 1) : end;
+    if (list >= end || !nodes[list].IsGroup()) return;
+    for (const Node& node : nodes[list].inner) {
+        if (node.IsName()) keys->push_back(node.Identifier());
+    }
+}
+
 void RewriteColumnList(Node* group) {
     Nodes& inner = group->inner;
     auto parts = SplitItems(inner, 0, inner.size());
-    for (size_t k = parts.size(); k-- > 0;) RewriteColumn(&inner, parts[k].first, parts[k].second);
+    std::vector<std::string> keys;
+    for (const auto& [begin, end] : parts) ReadPrimaryKey(inner, begin, end, &keys);
+    for (size_t k = parts.size(); k-- > 0;) {
+        auto [begin, end] = parts[k];
+        // Oracle makes a key column NOT NULL; SQLite does not for a table with row ids. The
+        // NOT NULL carries a name of ours so that a rebuild can tell it from a declared one.
+        size_t name = NextSignificant(inner, begin);
+        bool column = name < end && inner[name].IsName() && !IsTableConstraint(inner[name]);
+        if (column && FindWord(inner, begin, end, "NOT") == kNone) {
+            std::string identifier = inner[name].Identifier();
+            for (const std::string& key : keys) {
+                if (!SameName(key, identifier)) continue;
+                inner.insert(
+                    inner.begin() + static_cast<std::ptrdiff_t>(end),
+                    MakeSpace(" CONSTRAINT " +
+                              MakeQuoted(std::string(kKeyNotNullPrefix) + identifier).text +
+                              " NOT NULL"));
+                break;
+            }
+        }
+        RewriteColumn(&inner, begin, end);
+    }
 }
 
 // Drops "OWNER." before the object name at nodes[i], unless the owner names an attached

@@ -30,6 +30,8 @@ namespace ociw32 {
 
 // The name prefix of the size checks; a failed check whose name starts so is ORA-01401.
 constexpr const char* kSizeCheckPrefix = "OCIW32_SIZE_";
+// The name prefix of the NOT NULL that a primary key puts on each of its columns.
+constexpr const char* kKeyNotNullPrefix = "OCIW32_KEY_";
 
 void RewriteDdl(Nodes* nodes);
 

@@ -125,6 +125,7 @@ std::string ExpressionEmitter::As(const Expr& e, ValueType wanted) {
         if (wanted == ValueType::kNumber) {
             return e.kind == Expr::Kind::kString ? LiteralNumber(e) : TextAsNumber(Write(e));
         }
+        if (wanted == ValueType::kRaw) return TextAsRaw(Write(e));
     }
     if (IsText(wanted)) return AsText(e);
     return Write(e);

@@ -50,6 +50,8 @@ protected:
     virtual std::string NumberAsText(const std::string& number) = 0;
     virtual std::string TextAsDate(const std::string& text) = 0;
     virtual std::string TextAsNumber(const std::string& text) = 0;
+    // A text stored into RAW is read as hexadecimal digits (ORA-01465 when it is not).
+    virtual std::string TextAsRaw(const std::string& text) { return "HEXTORAW(" + text + ")"; }
     // A date in the stored form ('YYYY-MM-DD HH:MM:SS').
     virtual std::string DateLiteral(const DateTime& value) = 0;
     virtual std::string AddDays(const std::string& date, const std::string& days) = 0;

@@ -502,6 +502,78 @@ OraCode Apply(Session* session, const std::string& table, const TableChange& cha
     return ora::kInternalError;
 }
 
+// The columns of the table's enabled primary key, as identifiers.
+std::vector<std::string> PrimaryKeyColumns(const Definition& d) {
+    std::vector<std::string> keys;
+    for (const Nodes& item : d.items) {
+        if (!IsTableConstraint(item)) {
+            Column column = ReadColumn(item);
+            for (const Column::Clause& clause : column.clauses) {
+                if (clause.isPrimaryKey) keys.push_back(ColumnIdentifier(column.name));
+            }
+            continue;
+        }
+        if (!IsKey(item) || !HasPrimaryKey(item)) continue;
+        size_t key = FindWord(item, 0, item.size(), "KEY");
+        size_t list = key == kNone ? kNone : NextSignificant(item, key + 1);
+        if (list == kNone || list >= item.size() || !item[list].IsGroup()) continue;
+        for (const Node& node : item[list].inner) {
+            if (node.IsName()) keys.push_back(node.Identifier());
+        }
+    }
+    return keys;
+}
+
+// Oracle makes the columns of a primary key NOT NULL, which SQLite does not do for a table
+// with row ids. Each key column gets a NOT NULL of its own under a name of ours, so that the
+// NOT NULL goes again with the key (dropped or disabled) while one declared by the user stays.
+void HoldKeyColumnsNotNull(const std::vector<std::string>& keys, Definition* d) {
+    for (Nodes& item : d->items) {
+        if (IsTableConstraint(item)) continue;
+        Column column = ReadColumn(item);
+        std::string name = ColumnIdentifier(column.name);
+        size_t before = column.clauses.size();
+        std::erase_if(column.clauses, [](const Column::Clause& clause) {
+            return clause.constraintName.rfind(kKeyNotNullPrefix, 0) == 0;
+        });
+        bool changed = column.clauses.size() != before;
+        bool declared = std::any_of(column.clauses.begin(), column.clauses.end(),
+                                    [](const Column::Clause& clause) { return clause.isNotNull; });
+        bool key = std::any_of(keys.begin(), keys.end(),
+                               [&](const std::string& k) { return SameName(k, name); });
+        if (key && !declared) {
+            Column::Clause clause;
+            clause.constraintName = kKeyNotNullPrefix + name;
+            clause.isNotNull = true;
+            clause.text = "CONSTRAINT " + MakeQuoted(clause.constraintName).text + " NOT NULL";
+            column.clauses.push_back(clause);
+            changed = true;
+        }
+        if (changed) item = Tokens(WriteColumn(column));
+    }
+}
+
+// ORA-01449 when rows of the table have no value in a column of the key (Oracle's code for
+// a primary key added over such rows), before the copy would name it a NOT NULL failure.
+OraCode CheckKeyColumnsHaveValues(Session* session, const std::string& quoted,
+                                  const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) {
+        std::string sql =
+            "SELECT 1 FROM " + quoted + " WHERE " + MakeQuoted(key).text + " IS NULL LIMIT 1";
+        sqlite3_stmt* raw = nullptr;
+        sqlite3_prepare_v2(session->db(), sql.c_str(), -1, &raw, nullptr);
+        Statement read(raw);
+        if (!read) return ora::kInternalError;
+        int rc = sqlite3_step(raw);
+        if (rc == SQLITE_ROW) {
+            session->SetDetail("column " + key + " of the primary key has rows without a value");
+            return ora::kColumnHasNulls;
+        }
+        if (rc != SQLITE_DONE) return ora::kInternalError;
+    }
+    return ora::kSuccess;
+}
+
 // A failure while copying the rows, as Oracle names a constraint the rows do not meet.
 OraCode ValidationCode(OraCode code) {
     switch (code) {
@@ -519,9 +591,14 @@ OraCode ValidationCode(OraCode code) {
 }
 
 OraCode Rebuild(Session* session, const std::string& table, const std::string& stored,
-                const Definition& d) {
+                Definition d) {
     sqlite3* db = session->db();
     std::string quoted = MakeQuoted(table).text;
+    std::vector<std::string> keys = PrimaryKeyColumns(d);
+    HoldKeyColumnsNotNull(keys, &d);
+    if (OraCode code = CheckKeyColumnsHaveValues(session, quoted, keys); code != ora::kSuccess) {
+        return code;
+    }
     std::string create = std::string("CREATE TABLE \"") + kNewTable + "\" (";
     for (size_t k = 0; k < d.items.size(); ++k) create += (k ? "," : "") + Render(d.items[k]);
     for (const DisabledConstraint& disabled : d.disabled) create += " " + DisabledComment(disabled);
