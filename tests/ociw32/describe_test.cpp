@@ -167,6 +167,21 @@ TEST_F(DescribeTest, NamesAreOracleHeadings) {
     EXPECT_EQ(Describe("SELECT V2 AS A_RATHER_LONG_COLUMN_NAME FROM K", 1, 6).name, "A_RATH");
 }
 
+// SELECT * names a table's columns as Oracle does: a name created without quotes in upper
+// case, a quoted one as written.
+TEST_F(DescribeTest, StarNamesUnquotedColumnsInUpperCase) {
+    MustRun("CREATE TABLE low (ename VARCHAR2(10), \"Mixed\" NUMBER, sal_2 NUMBER, "
+            "\"two words\" CHAR(2))");
+    const std::vector<std::string> expected = {"ENAME", "Mixed", "SAL_2", "two words"};
+    for (const char* sql : {"SELECT * FROM low", "SELECT l.* FROM low l",
+                            "SELECT * FROM (SELECT * FROM low)"}) {
+        SCOPED_TRACE(sql);
+        for (size_t k = 0; k < expected.size(); ++k) {
+            EXPECT_EQ(Describe(sql, static_cast<int>(k) + 1).name, expected[k]);
+        }
+    }
+}
+
 TEST_F(DescribeTest, PastTheLastItemAndNonQueriesGive1007) {
     Described d = Describe("SELECT V2, N FROM K", 3);
     EXPECT_EQ(d.code, 1007);

@@ -245,6 +245,10 @@ TEST_F(ServerTest, TranslatedFormsGiveOraclesResults) {
         {"SELECT k FROM stamps WHERE amount > ALL (SELECT amount FROM stamps WHERE k > 1)", {"1"}},
         {"SELECT k FROM stamps WHERE amount < ANY (SELECT amount FROM stamps WHERE k = 2)", {"3"}},
         {"SELECT k FROM stamps WHERE k LIKE '2%' OR amount LIKE '-2.2%'", {"2", "3"}},
+        // Without ESCAPE a backslash in a pattern is an ordinary character.
+        {"SELECT k FROM stamps WHERE 'C:\\dir' LIKE 'C:\\%' AND k < 3 ORDER BY k", {"1", "2"}},
+        {"SELECT k FROM stamps WHERE 'a_b' LIKE 'a\\_b' OR 'a\\b' NOT LIKE 'a\\b'", {}},
+        {"SELECT k FROM stamps WHERE 'a_b' LIKE 'a!_b' ESCAPE '!' AND k = 3", {"3"}},
         {"SELECT USER FROM DUAL", {[] {
              std::string user = Env("PGUSER");
              for (char& c : user)

@@ -61,6 +61,8 @@ protected:
     std::string RowNumber() override;
     std::string BlankPadded(const std::string& operand, bool plainColumn) override;
     std::string KeepBlanks(const std::string& operand) override;
+    // The server's LIKE takes a backslash as its escape unless told there is none.
+    std::string WithoutEscape() override { return " ESCAPE ''"; }
     std::string ColumnValue(const Expr& column, std::string written, bool whole) override;
     std::string FunctionCall(const Expr& call, const std::vector<std::string>& args) override;
 

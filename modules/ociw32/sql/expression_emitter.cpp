@@ -333,7 +333,7 @@ std::string ExpressionEmitter::WriteLike(const Expr& e) {
         return AsText(operand);
     };
     std::string out = text(e.args[0]) + (e.negated ? " NOT LIKE " : " LIKE ") + text(e.args[1]);
-    if (e.args.size() > 2) out += " ESCAPE " + Write(e.args[2]);
+    out += e.args.size() > 2 ? " ESCAPE " + Write(e.args[2]) : WithoutEscape();
     return out;
 }
 

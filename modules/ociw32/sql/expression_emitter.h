@@ -88,6 +88,9 @@ protected:
         (void)whole;
         return written;
     }
+    // What follows a LIKE written without ESCAPE: Oracle's LIKE has no escape character then,
+    // as SQLite's has none; a target whose LIKE escapes with a backslash by default says so.
+    virtual std::string WithoutEscape() { return ""; }
     // A CHAR value where Oracle keeps its trailing blanks: compared with a VARCHAR2 (which
     // is not blank-padded). The default writes it as it is, for a target that keeps them.
     virtual std::string KeepBlanks(const std::string& operand) { return operand; }

@@ -126,6 +126,24 @@ void Describer::DescribeInlineViews(const Nodes& level, const SelectBlock& block
     }
 }
 
+// SQLite keeps a column's name as the CREATE TABLE wrote it, while Oracle upper-cases a name
+// written without quotes. A name all in lower case is taken for such a name; one in mixed
+// case can only have been quoted, and keeps its case.
+std::string HeadingOfDeclaredName(const std::string& declared) {
+    bool lower = false;
+    for (size_t i = 0; i < declared.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(declared[i]);
+        bool letter = std::islower(c) != 0;
+        bool other = std::isdigit(c) != 0 || c == '_' || c == '$' || c == '#';
+        if (std::isupper(c) != 0 || (!letter && !other) || (i == 0 && !letter)) return declared;
+        lower |= letter;
+    }
+    if (!lower) return declared;
+    std::string heading = declared;
+    for (char& c : heading) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return heading;
+}
+
 bool Describer::Star(const Expr& star, const std::vector<ScopeTable>& scope,
                      std::vector<ColumnShape>* shapes) {
     std::string qualifier;
@@ -156,7 +174,7 @@ bool Describer::Star(const Expr& star, const std::vector<ScopeTable>& scope,
             ColumnShape s;
             ShapeFromDeclaredType(info.declared, &s);
             s.nullable = !info.notNull;
-            s.name = info.name;
+            s.name = HeadingOfDeclaredName(info.name);
             shapes->push_back(std::move(s));
         }
     }
