@@ -240,8 +240,8 @@ TEST_F(TextbookDescribeTest, ReportStatementsAreDescribedAsWorkedOutByHand) {
         {"SELECT SYSDATE - HIREDATE FROM EMP", 1, 2, 22, "SYSDATE-HIREDATE"},
         {"SELECT ROUND(MONTHS_BETWEEN(SYSDATE, HIREDATE)) FROM EMP", 1, 2, 22, nullptr},
         {"SELECT TRUNC(HIREDATE, 'MM') AS MONTH_START FROM EMP", 1, 12, 7, "MONTH_START"},
-        {"SELECT USER FROM DUAL", 1, 1, 30, "USER"},
         {"SELECT COUNT(*) \"Count\" FROM EMP", 1, 2, 22, "Count"},
+        {"SELECT 'r' || ROWID FROM EMP", 1, 1, 21, nullptr},  // a 64-bit rowid: 20 characters
         // Inline views: their items give the columns' shapes.
         {"SELECT V.N, V.TOTAL FROM (SELECT DNAME N, SUM(SAL) TOTAL FROM EMP, DEPT "
          "WHERE EMP.DEPTNO = DEPT.DEPTNO GROUP BY DNAME) V",
@@ -254,12 +254,22 @@ TEST_F(TextbookDescribeTest, ReportStatementsAreDescribedAsWorkedOutByHand) {
         {"SELECT D + 1 FROM (SELECT HIREDATE D FROM EMP)", 1, 12, 7, "D+1"},
         {"SELECT * FROM (SELECT ENAME, HIREDATE FROM EMP)", 2, 12, 7, "HIREDATE"},
         {"SELECT * FROM (SELECT * FROM DEPT) WHERE DEPTNO > 10", 3, 1, 13, "LOC"},
+        // A hierarchical query: LEVEL is a NUMBER, the columns are their tables'.
+        {"SELECT LEVEL, ENAME FROM EMP START WITH MGR IS NULL CONNECT BY PRIOR EMPNO = MGR", 1, 2,
+         22, "LEVEL"},
+        {"SELECT LEVEL, ENAME FROM EMP START WITH MGR IS NULL CONNECT BY PRIOR EMPNO = MGR", 2, 1,
+         10, "ENAME"},
         // Scalar subqueries: their item's shape.
         {"SELECT (SELECT MAX(HIREDATE) FROM EMP) FROM DUAL", 1, 12, 7, nullptr},
         {"SELECT DNAME, (SELECT COUNT(*) FROM EMP E WHERE E.DEPTNO = D.DEPTNO) FROM DEPT D", 2, 2,
          22, nullptr},
         {"SELECT (SELECT MAX(ENAME) FROM EMP) || '!' FROM DUAL", 1, 1, 11, nullptr},
     };
+    // The account's name, whatever its length, fits the described size.
+    Described user = Describe("SELECT USER FROM DUAL", 1);
+    EXPECT_EQ(user.type, 1);
+    EXPECT_EQ(user.name, "USER");
+    EXPECT_EQ(static_cast<size_t>(user.size), Value("SELECT USER FROM DUAL").size());
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.statement) + " #" + std::to_string(c.position));
         Described d = Describe(c.statement, c.position);

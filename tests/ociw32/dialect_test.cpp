@@ -166,5 +166,53 @@ TEST_F(DialectTest, OracleFunctionsComputeAsOracles) {
     EXPECT_EQ(code, 1722);
 }
 
+// The rows of INSERT ... SELECT and of UPDATE ... SET (columns) = (query) are stored as VALUES
+// are: each item converted to the type of its column (a text into a DATE through the session's
+// format, a DATE into a text in it, a text into a NUMBER, a value into a CHAR padded).
+TEST_F(DialectTest, StoredQueryRowsAreConvertedToTheirColumnsTypes) {
+    MustRun("ALTER SESSION SET NLS_DATE_FORMAT = 'DD-MON-RR'");
+    MustRun("CREATE TABLE HIST (D DATE, N NUMBER, C CHAR(4), V VARCHAR2(20))");
+    struct Insert {
+        const char* statement;
+        const char* check;
+        std::vector<std::string> rows;
+    };
+    const Insert cases[] = {
+        {"INSERT INTO HIST SELECT '01-JAN-82', '42', 'ab', HIREDATE FROM EMP WHERE EMPNO = 7369",
+         "SELECT TO_CHAR(D, 'YYYY-MM-DD'), N + 1, C || '|', V FROM HIST",
+         {"1982-01-01|43|ab  ||17-DEC-80"}},
+        {"INSERT INTO HIST (V, D) SELECT ENAME, '02-FEB-83' FROM EMP WHERE EMPNO = 7499 "
+         "UNION ALL SELECT DNAME, NULL FROM DEPT WHERE DEPTNO = 10",
+         "SELECT V, TO_CHAR(D, 'YYYY-MM-DD') FROM HIST ORDER BY V",
+         {"ACCOUNTING|~", "ALLEN|1983-02-02"}},
+        {"INSERT INTO HIST (D, C) (SELECT HIREDATE + 1, SUBSTR(JOB, 1, 3) FROM EMP "
+         "WHERE EMPNO = 7839)",
+         "SELECT TO_CHAR(D, 'YYYY-MM-DD'), C || '|' FROM HIST", {"1981-11-18|PRE |"}},
+    };
+    for (const Insert& c : cases) {
+        SCOPED_TRACE(c.statement);
+        MustRun("DELETE FROM HIST");
+        MustRun(c.statement);
+        EXPECT_EQ(Flatten(Query(c.check)), c.rows);
+    }
+    // SET (columns) = (query) stores its row the same way, correlated or not.
+    MustRun("DELETE FROM HIST");
+    MustRun("INSERT INTO HIST (V) VALUES ('SMITH')");
+    MustRun("UPDATE HIST SET (D, V) = (SELECT '05-MAY-85', HIREDATE FROM EMP WHERE EMPNO = 7369)");
+    EXPECT_EQ(Flatten(Query("SELECT TO_CHAR(D, 'YYYY-MM-DD'), V FROM HIST")),
+              std::vector<std::string>{"1985-05-05|17-DEC-80"});
+    MustRun("UPDATE HIST SET V = 'SMITH'");
+    MustRun("UPDATE HIST H SET (N, C) = (SELECT TO_CHAR(SAL), SUBSTR(ENAME, 1, 2) FROM EMP "
+            "WHERE ENAME = H.V)");
+    EXPECT_EQ(Flatten(Query("SELECT N + 1, C || '|' FROM HIST")),
+              std::vector<std::string>{"801|SM  |"});
+    // CHAR(4) holds no 'PRESIDENT', and a text that is no date in the session format is no
+    // DATE: neither is stored.
+    MustRun("DELETE FROM HIST");
+    EXPECT_EQ(Run("INSERT INTO HIST (C) SELECT JOB FROM EMP WHERE EMPNO = 7839"), 1401);
+    EXPECT_EQ(Run("INSERT INTO HIST (D) SELECT 'soon' FROM DUAL"), 1858);
+    EXPECT_EQ(Flatten(Query("SELECT COUNT(*) FROM HIST")), std::vector<std::string>{"0"});
+}
+
 }  // namespace
 }  // namespace ociw32_test

@@ -208,6 +208,35 @@ TEST_F(SchemaTest, DroppingAReferencedTableNeedsCascadeConstraints) {
               (std::vector<std::string>{"20|1000", "99|5"}));
 }
 
+// CHECK conditions and DEFAULT values compute as Oracle's: || at the precedence of + and -,
+// DATE arithmetic, / in decimals, CHAR values compared blank-padded.
+TEST_F(SchemaTest, ChecksAndDefaultsComputeAsOraclesDo) {
+    const Step steps[] = {
+        {"CREATE TABLE job (id NUMBER, status CHAR(3) CHECK (status IN ('NEW', 'OK')), "
+         "due DATE DEFAULT SYSDATE + 1, tag VARCHAR2(8) DEFAULT 1 + 2 || 'A', "
+         "qty NUMBER CONSTRAINT job_qty_ck CHECK (qty / 4 >= 0.5))",
+         0},
+        {"INSERT INTO job (id, status, qty) VALUES (1, 'OK', 2)", 0},
+        {"INSERT INTO job (id, status, qty) VALUES (2, 'BAD', 2)", 2290},
+        {"INSERT INTO job (id, status, qty) VALUES (3, 'NEW', 1)", 2290},  // 1 / 4 is 0.25
+        {"ALTER TABLE job ADD (grade CHAR(2) DEFAULT 'A' CHECK (grade IN ('A', 'B')))", 0},
+        {"INSERT INTO job (id, status, qty, grade) VALUES (4, 'NEW', 2, 'B')", 0},
+        {"INSERT INTO job (id, status, qty, grade) VALUES (5, 'NEW', 2, 'C')", 2290},
+        {"ALTER TABLE job ADD CONSTRAINT job_status_ck CHECK (status <> 'NEW')", 2293},
+        {"DELETE FROM job WHERE status = 'NEW'", 0},
+        {"ALTER TABLE job ADD CONSTRAINT job_status_ck CHECK (status <> 'NEW')", 0},
+        {"INSERT INTO job (id, status, qty) VALUES (6, 'NEW', 2)", 2290},
+        // A condition the client cannot read is refused, not handed on as other SQL.
+        {"CREATE TABLE odd (a NUMBER CHECK (CAST(a AS VARCHAR2(5)) IS NOT NULL))", 3001},
+        {"INSERT INTO odd VALUES (1)", 942},
+    };
+    RunSteps(steps);
+    EXPECT_EQ(Flatten(Query("SELECT id, status, tag, grade FROM job")),
+              std::vector<std::string>{"1|OK |3A|A "});
+    EXPECT_EQ(Flatten(Query("SELECT COUNT(*) FROM job WHERE due - SYSDATE BETWEEN 0.99 AND 1.0001")),
+              std::vector<std::string>{"1"});
+}
+
 TEST_F(SchemaTest, CharColumnsAreStoredBlankPadded) {
     MustRun("INSERT INTO dept VALUES (30, 'SALES', 'CHICAGO')");
     MustRun("UPDATE dept SET loc = 'BOSTON' WHERE deptno = 10");

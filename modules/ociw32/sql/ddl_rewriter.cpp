@@ -105,7 +105,9 @@ void RewriteColumn(Nodes* level, size_t begin, size_t end) {
     std::string check = " CONSTRAINT " +
                         MakeQuoted(std::string(kSizeCheckPrefix) + nodes[name].Identifier()).text +
                         " CHECK (length(CAST(" + column + " AS BLOB)) <= " + size + ")";
-    nodes.insert(nodes.begin() + static_cast<std::ptrdiff_t>(next + 1), MakeSpace(check));
+    // Last in the column: SQLite gives a constraint name to the unnamed constraints after it
+    // too, and a CHECK of the column's own would then be reported as a size failure.
+    nodes.insert(nodes.begin() + static_cast<std::ptrdiff_t>(end), MakeSpace(check));
 }
 
 // The name of the column a column definition [begin, end) declares as its primary key, or

@@ -238,7 +238,7 @@ OraCode AddToTable(Session* session, const std::string& table, const std::string
     size_t first = NextSignificant(nodes, 0);
     if (first < nodes.size() && IsConstraintStart(nodes[first])) {
         std::string text;
-        code = ColumnListItemSql(session, item, &text);
+        code = ColumnListItemSql(session, table, item, &text);
         if (code != ora::kSuccess) return code;
         return RebuildTable(session, table, {TableChange::Kind::kAddConstraint, text});
     }
@@ -251,7 +251,7 @@ OraCode AddToTable(Session* session, const std::string& table, const std::string
     if (code == ora::kInvalidStatement &&
         session->detail().find("non-constant default") != std::string::npos) {
         std::string text;
-        code = ColumnListItemSql(session, item, &text);
+        code = ColumnListItemSql(session, table, item, &text);
         if (code != ora::kSuccess) return code;
         return RebuildTable(session, table, {TableChange::Kind::kAddConstraint, text});
     }

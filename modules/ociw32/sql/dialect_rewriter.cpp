@@ -2,6 +2,7 @@
 #include "sql/dialect_rewriter.h"
 
 #include "sql/clause_translator.h"
+#include "sql/ddl_expressions.h"
 #include "sql/ddl_rewriter.h"
 #include "sql/dml_translator.h"
 #include "sql/lexical_rewriter.h"
@@ -66,8 +67,10 @@ OraCode RewriteBlock(Nodes* block, SchemaLookup* schema) {
     return ora::kSuccess;
 }
 
+// operatorsOutside: whether / and || outside the level's SELECT blocks are rewritten by tokens
+// (the text of DML the typed translation does not read); DDL has its expressions emitted.
 OraCode RewriteLevel(Nodes* level, const TranslationContext& context,
-                     std::vector<ValueType>* itemTypes = nullptr);
+                     std::vector<ValueType>* itemTypes = nullptr, bool operatorsOutside = true);
 
 // Puts what the block's translation asks for around it: a select list over its rows, or a
 // row limit and the sort of the limited rows.
@@ -104,7 +107,15 @@ OraCode Wrap(const BlockWrapping& wrapping, Nodes* block) {
 
 // itemTypes, when given, gets the types of the first block's select items.
 OraCode RewriteLevel(Nodes* level, const TranslationContext& context,
-                     std::vector<ValueType>* itemTypes) {
+                     std::vector<ValueType>* itemTypes, bool operatorsOutside) {
+    auto outside = [&](size_t begin, size_t end, Nodes* out) {
+        if (operatorsOutside) {
+            return AppendRewrittenOperators(*level, begin, end, context.subqueries, out);
+        }
+        out->insert(out->end(), level->begin() + static_cast<std::ptrdiff_t>(begin),
+                    level->begin() + static_cast<std::ptrdiff_t>(end));
+        return ora::kSuccess;
+    };
     for (size_t i = 0; i < level->size(); ++i) {
         Node& node = (*level)[i];
         if (!node.IsWord("MINUS")) continue;
@@ -117,8 +128,7 @@ OraCode RewriteLevel(Nodes* level, const TranslationContext& context,
     size_t at = 0;
     std::vector<SelectBlock> blocks = FindSelectBlocks(*level);
     for (const SelectBlock& positions : blocks) {
-        OraCode code =
-            AppendRewrittenOperators(*level, at, positions.select, context.subqueries, &out);
+        OraCode code = outside(at, positions.select, &out);
         if (code != ora::kSuccess) return code;
         Nodes block(level->begin() + static_cast<std::ptrdiff_t>(positions.select),
                     level->begin() + static_cast<std::ptrdiff_t>(positions.end));
@@ -141,7 +151,7 @@ OraCode RewriteLevel(Nodes* level, const TranslationContext& context,
         at = positions.end;
     }
     // The text between blocks (an INSERT's or UPDATE's own clauses, a set operator) by tokens.
-    OraCode code = AppendRewrittenOperators(*level, at, level->size(), context.subqueries, &out);
+    OraCode code = outside(at, level->size(), &out);
     if (code != ora::kSuccess) return code;
     *level = std::move(out);
     return ora::kSuccess;
@@ -157,7 +167,10 @@ OraCode RewriteStatement(Nodes* nodes, StatementKind kind, TranslationContext co
     bool handled = false;
     OraCode code = ora::kSuccess;
     if (kind == StatementKind::kDml) code = TranslateDml(nodes, context, &handled);
-    if (code == ora::kSuccess && !handled) code = RewriteLevel(nodes, context, itemTypes);
+    if (kind == StatementKind::kDdl) code = TranslateDdlExpressions(nodes, context);
+    if (code == ora::kSuccess && !handled) {
+        code = RewriteLevel(nodes, context, itemTypes, kind != StatementKind::kDdl);
+    }
     if (code != ora::kSuccess) return code;
     sql->clear();
     RenderTo(*nodes, sql);

@@ -4,6 +4,7 @@
 // The rewrite runs on the statement's nodes in this order:
 //   1. DDL forms (ddl_rewriter.h), for DDL only;
 //   2. the lexical rewrites (lexical_rewriter.h);
+//   2a. for DDL, its CHECK and DEFAULT expressions through the typed tree (ddl_expressions.h);
 //   3. for every SELECT block, outermost first (subqueries as they are met):
 //      - the expressions of its clauses through the typed tree (clause_translator.h), written
 //        for SQLite (sqlite_emitter.h);
@@ -13,7 +14,7 @@
 //      - "(+)" outer joins become LEFT JOINs (outer_join_rewriter.h);
 //      - ORDER BY sorts nulls last when ascending and first when descending, as Oracle does;
 //      - UNIQUE becomes DISTINCT, MINUS becomes EXCEPT;
-//   4. the text outside SELECT blocks has / and || rewritten by tokens.
+//   4. for DML, the text outside SELECT blocks has / and || rewritten by tokens.
 // Functions keep their names: the client defines Oracle's (sql_functions.h), and DUAL is a
 // view of every connection.
 #ifndef OCIW32_DIALECT_REWRITER_H

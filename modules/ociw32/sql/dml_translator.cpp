@@ -7,6 +7,7 @@
 #include "sql/expression_typer.h"
 #include "sql/lexical_rewriter.h"
 #include "sql/select_block.h"
+#include "sql/select_describer.h"
 
 namespace ociw32 {
 namespace {
@@ -29,6 +30,14 @@ private:
     OraCode Delete(size_t at, Nodes* out, bool* handled);
     OraCode Update(size_t at, Nodes* out, bool* handled);
     OraCode Insert(size_t at, Nodes* out, bool* handled);
+    // INSERT INTO t [(columns)] query, from the query at nodes_[query].
+    OraCode InsertQuery(size_t after, size_t query, const std::vector<std::string>& columns,
+                        Nodes* out, bool* handled);
+    OraCode SetFromQuery(size_t begin, size_t end, Nodes* out, bool* converted);
+    // Appends the query in rows, its items stored into columns; *converted is false (and
+    // nothing appended) when its items cannot be matched with them.
+    OraCode StoredRows(Nodes rows, const std::vector<std::string>& columns, Nodes* out,
+                       bool* converted);
     // Writes nodes_[begin, end) as one typed expression, stored into a column of type target
     // when `store` is set; the text the tree cannot read keeps its tokens.
     OraCode Expression(size_t begin, size_t end, bool store, const Target& target, Nodes* out);
@@ -142,8 +151,12 @@ OraCode DmlTranslator::Update(size_t at, Nodes* out, bool* handled) {
         std::string column = LastPart(DottedName(nodes_, NextSignificant(nodes_, b), e, &nameEnd));
         size_t equals = nameEnd == kNone ? kNone : NextSignificant(nodes_, nameEnd);
         if (column.empty() || equals >= e || !nodes_[equals].IsSymbol("=")) {
-            // SET (a, b) = (subquery): the tokens stay.
-            OraCode code = AppendRewrittenOperators(nodes_, b, e, context_.subqueries, out);
+            bool converted = false;
+            OraCode code = SetFromQuery(b, e, out, &converted);
+            // Another form the tree does not read: its tokens stay.
+            if (code == ora::kSuccess && !converted) {
+                code = AppendRewrittenOperators(nodes_, b, e, context_.subqueries, out);
+            }
             if (code != ora::kSuccess) return code;
             continue;
         }
@@ -175,6 +188,10 @@ OraCode DmlTranslator::Insert(size_t at, Nodes* out, bool* handled) {
     } else if (const auto* all = context_.schema->Columns(table_)) {
         for (const ColumnInfo& info : *all) columns.push_back(info.name);
     }
+    if (values < nodes_.size() &&
+        (nodes_[values].IsWord("SELECT") || nodes_[values].IsSubquery())) {
+        return InsertQuery(after, values, columns, out, handled);
+    }
     if (values >= nodes_.size() || !nodes_[values].IsWord("VALUES")) return ora::kSuccess;
     size_t group = NextSignificant(nodes_, values + 1);
     if (group >= nodes_.size() || !nodes_[group].IsGroup()) return ora::kSuccess;
@@ -195,6 +212,93 @@ OraCode DmlTranslator::Insert(size_t at, Nodes* out, bool* handled) {
     Copy(after, group, out);
     out->push_back(MakeGroup(std::move(inner)));
     Copy(group + 1, nodes_.size(), out);
+    return ora::kSuccess;
+}
+
+// The query's rows are stored as VALUES are: each item converted to its column's type. The
+// translated query becomes a common table expression whose columns the conversions read.
+OraCode DmlTranslator::StoredRows(Nodes rows, const std::vector<std::string>& columns, Nodes* out,
+                                  bool* converted) {
+    *converted = false;
+    // A query in parentheses is the one described.
+    size_t only = NextSignificant(rows, 0);
+    if (only < rows.size() && rows[only].IsSubquery() &&
+        NextSignificant(rows, only + 1) >= rows.size()) {
+        rows = Nodes(rows[only].inner);
+    }
+    std::vector<ValueType> types =
+        SelectItemTypes(rows, context_.schema, static_cast<int>(columns.size()));
+    // A query whose items cannot be matched with the columns is left to SQLite, which then
+    // refuses the count.
+    if (types.empty()) return ora::kSuccess;
+    *converted = true;
+    OraCode code = (*context_.subqueries)(&rows);
+    if (code != ora::kSuccess) return code;
+    std::string names, list;
+    for (size_t k = 0; k < columns.size(); ++k) {
+        Expr item;
+        item.kind = Expr::Kind::kColumn;
+        item.text = item.column = "OCIW32_C" + std::to_string(k + 1);
+        item.type = types[k];
+        Target target = ColumnType(columns[k]);
+        std::string text;
+        code = context_.emitter->EmitAs(item, target.type, target.charSize, &text);
+        if (code != ora::kSuccess) return code;
+        names += (k ? ", " : "") + item.text;
+        list += (k ? ", " : "") + text;
+    }
+    Nodes with, select;
+    if (Tokenize(" WITH OCIW32_ROWS (" + names + ") AS ", &with) != ora::kSuccess ||
+        Tokenize(" SELECT " + list + " FROM OCIW32_ROWS", &select) != ora::kSuccess) {
+        return ora::kInternalError;
+    }
+    out->insert(out->end(), with.begin(), with.end());
+    out->push_back(MakeGroup(std::move(rows)));
+    out->insert(out->end(), select.begin(), select.end());
+    return ora::kSuccess;
+}
+
+OraCode DmlTranslator::InsertQuery(size_t after, size_t query,
+                                   const std::vector<std::string>& columns, Nodes* out,
+                                   bool* handled) {
+    Nodes rows(nodes_.begin() + static_cast<std::ptrdiff_t>(query), nodes_.end());
+    while (!rows.empty() && (!rows.back().Significant() || rows.back().IsSymbol(";"))) {
+        rows.pop_back();
+    }
+    Nodes stored;
+    OraCode code = StoredRows(std::move(rows), columns, &stored, handled);
+    if (code != ora::kSuccess || !*handled) return code;
+    out->insert(out->end(), head_.begin(), head_.end());
+    Copy(after, query, out);
+    out->insert(out->end(), stored.begin(), stored.end());
+    return ora::kSuccess;
+}
+
+// SET (a, b) = (query): the query's row converted to the columns' types; false in *converted
+// when the item has another form or the query cannot be matched with the columns.
+OraCode DmlTranslator::SetFromQuery(size_t begin, size_t end, Nodes* out, bool* converted) {
+    *converted = false;
+    size_t names = NextSignificant(nodes_, begin);
+    size_t equals = names < end ? NextSignificant(nodes_, names + 1) : end;
+    size_t query = equals < end ? NextSignificant(nodes_, equals + 1) : end;
+    if (query >= end || !nodes_[names].IsGroup() || nodes_[names].IsSubquery() ||
+        !nodes_[equals].IsSymbol("=") || !nodes_[query].IsSubquery() ||
+        NextSignificant(nodes_, query + 1) < end) {
+        return ora::kSuccess;
+    }
+    std::vector<std::string> columns;
+    const Nodes& list = nodes_[names].inner;
+    for (auto [b, e] : SplitList(list, 0, list.size(), ",")) {
+        auto [first, last] = Trim(list, b, e);
+        if (last != first + 1 || !list[first].IsName()) return ora::kSuccess;
+        columns.push_back(list[first].Identifier());
+    }
+    Nodes stored;
+    OraCode code = StoredRows(nodes_[query].inner, columns, &stored, converted);
+    if (code != ora::kSuccess || !*converted) return code;
+    Copy(begin, equals + 1, out);
+    out->push_back(MakeSpace());
+    out->push_back(MakeGroup(std::move(stored)));
     return ora::kSuccess;
 }
 

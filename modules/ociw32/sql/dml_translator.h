@@ -6,8 +6,9 @@
 // to the declared types of their columns as Oracle converts them on store (a text into a DATE
 // column read through the session's date format, a text into a NUMBER column read as a
 // number, a DATE into a text column written in the session's format, a value into a CHAR
-// column padded with blanks to the column's length). Other forms (INSERT ...
-// SELECT, SET (a, b) = (subquery), a database link) are left to the query-level rewrite.
+// column padded with blanks to the column's length). The rows of INSERT ... query and of
+// SET (a, b) = (query) are converted the same way, the query being typed as describe types it
+// (select_describer.h). A table behind a database link is left to the query-level rewrite.
 #ifndef OCIW32_DML_TRANSLATOR_H
 #define OCIW32_DML_TRANSLATOR_H
 

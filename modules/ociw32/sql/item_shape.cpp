@@ -14,8 +14,8 @@ namespace {
 
 // The longest text a NUMBER gives in a text context (TO_CHAR without a model, ||).
 constexpr std::int32_t kNumberTextSize = 40;
-constexpr std::int32_t kRowidTextSize = 18;
-constexpr std::int32_t kUserNameSize = 30;
+// A rowid here is SQLite's 64-bit integer: 19 digits and a sign.
+constexpr std::int32_t kRowidTextSize = 20;
 constexpr std::int32_t kSoundexSize = 4;
 
 ColumnShape Fixed(std::int16_t type, std::int32_t size) {
@@ -322,7 +322,8 @@ private:
         }
         if (NameIn(name, {"CONCAT", "OCIW32_CONCAT"})) return Concatenation(e, 0);
         if (name == "CHR") return Text(oratype::kVarchar2, 1, true);
-        if (name == "USER") return Text(oratype::kVarchar2, kUserNameSize, true);
+        // The user name comes from the account, which is not held to Oracle's 30 bytes.
+        if (name == "USER") return Text(oratype::kVarchar2, 0, false);
         if (name == "SOUNDEX") return Text(oratype::kVarchar2, kSoundexSize, true);
         if (name == "RAWTOHEX") {
             ColumnShape raw = e.args.empty() ? ColumnShape{} : Shape(e.args[0]);

@@ -8,7 +8,7 @@
 //   - SUBSTR, LPAD, RPAD with a literal length; UPPER, LTRIM, TRANSLATE, ...: their text;
 //   - TO_CHAR: as wide as its format model's output;
 //   - NVL, DECODE, CASE, GREATEST, LEAST: the widest of the values they give;
-//   - a scalar subquery: its first item.
+//   - a scalar subquery: its first item; USER is measured (the account name may be long).
 // What cannot be told (an unknown function, a REPLACE that may grow, an operand of unknown
 // type) has oracleType 0 or sizeKnown false: the cursor then measures it on the rows, so a
 // described size is never shorter than a value.

@@ -6,6 +6,7 @@
 
 #include "sql/block_scope.h"
 #include "sql/declared_type.h"
+#include "sql/expression_typer.h"
 #include "sql/expression_parser.h"
 #include "sql/hierarchical_query.h"
 #include "sql/item_shape.h"
@@ -235,16 +236,38 @@ bool Describer::Block(Nodes* level, const SelectBlock& block, std::vector<Column
 
 }  // namespace
 
-std::vector<ColumnShape> DescribeSelectItems(const Nodes& nodes, SchemaLookup* schema,
-                                             const DateFormat& dateFormat, int resultColumns) {
-    // The expressions are read as the translation reads them: after the lexical rewrites.
-    Nodes work = nodes;
-    if (RewriteLexical(&work) != ora::kSuccess) return {};
+namespace {
+
+std::vector<ColumnShape> DescribeLexed(Nodes work, SchemaLookup* schema,
+                                       const DateFormat& dateFormat, int resultColumns) {
     std::vector<ColumnShape> shapes;
     Describer describer(schema, dateFormat);
     if (!describer.Query(&work, &shapes)) return {};
     if (static_cast<int>(shapes.size()) != resultColumns) return {};
     return shapes;
+}
+
+}  // namespace
+
+std::vector<ColumnShape> DescribeSelectItems(const Nodes& nodes, SchemaLookup* schema,
+                                             const DateFormat& dateFormat, int resultColumns) {
+    // The expressions are read as the translation reads them: after the lexical rewrites.
+    Nodes work = nodes;
+    if (RewriteLexical(&work) != ora::kSuccess) return {};
+    return DescribeLexed(std::move(work), schema, dateFormat, resultColumns);
+}
+
+std::vector<ValueType> SelectItemTypes(const Nodes& lexed, SchemaLookup* schema,
+                                       int resultColumns) {
+    // Types do not depend on the session's date format; only text sizes would.
+    DateFormat anyFormat;
+    std::vector<ValueType> types;
+    for (const ColumnShape& shape : DescribeLexed(lexed, schema, anyFormat, resultColumns)) {
+        // A NULL item takes the column's type: it is stored as it is.
+        bool null = shape.oracleType == oratype::kVarchar2 && shape.sizeKnown && shape.size == 0;
+        types.push_back(null ? ValueType::kNull : OracleValueType(shape.oracleType));
+    }
+    return types;
 }
 
 }  // namespace ociw32

@@ -17,6 +17,7 @@
 
 #include "column_shape.h"
 #include "format/date_format.h"
+#include "sql/expression.h"
 #include "sql/schema_lookup.h"
 #include "sql/sql_tokens.h"
 
@@ -27,6 +28,10 @@ namespace ociw32 {
 // a table not known, a set operation of unknown form).
 std::vector<ColumnShape> DescribeSelectItems(const Nodes& nodes, SchemaLookup* schema,
                                              const DateFormat& dateFormat, int resultColumns);
+
+// The Oracle types of the result columns of a query whose nodes have had the lexical rewrites
+// (lexical_rewriter.h), in the tree's terms (kUnknown for what it cannot tell); empty as above.
+std::vector<ValueType> SelectItemTypes(const Nodes& lexed, SchemaLookup* schema, int resultColumns);
 
 }  // namespace ociw32
 

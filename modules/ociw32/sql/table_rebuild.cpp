@@ -488,7 +488,7 @@ OraCode Apply(Session* session, const std::string& table, const TableChange& cha
                     if (!clause.isNull) merged.clauses.push_back(clause);
                 }
                 std::string sql;
-                code = ColumnListItemSql(session, WriteColumn(merged), &sql);
+                code = ColumnListItemSql(session, table, WriteColumn(merged), &sql);
                 if (code != ora::kSuccess) return code;
                 Nodes rewritten;
                 code = Tokenize(sql, &rewritten);
@@ -653,9 +653,10 @@ OraCode Rebuild(Session* session, const std::string& table, const std::string& s
 
 }  // namespace
 
-OraCode ColumnListItemSql(Session* session, const std::string& oracle, std::string* out) {
+OraCode ColumnListItemSql(Session* session, const std::string& table, const std::string& oracle,
+                          std::string* out) {
     Nodes nodes;
-    OraCode code = Tokenize("CREATE TABLE OCIW32_X (" + oracle + ")", &nodes);
+    OraCode code = Tokenize("CREATE TABLE " + MakeQuoted(table).text + " (" + oracle + ")", &nodes);
     if (code != ora::kSuccess) return code;
     std::string sql;
     code = RewriteDialect(&nodes, StatementKind::kDdl, &session->schema(), session->dateFormat(),

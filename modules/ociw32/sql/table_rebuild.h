@@ -46,9 +46,11 @@ OraCode RebuildTable(Session* session, const std::string& table, const TableChan
 bool ReferencingTables(Session* session, const std::string& table,
                        std::vector<std::string>* tables);
 
-// One item of a CREATE TABLE column list (a column or a table constraint) in Oracle's terms,
-// written as SQLite takes it (ddl_rewriter.h: size checks, defaults, states dropped).
-OraCode ColumnListItemSql(Session* session, const std::string& oracle, std::string* out);
+// One item of table's column list (a column or a table constraint) in Oracle's terms, written
+// as SQLite takes it (ddl_rewriter.h: size checks, defaults, states dropped; its expressions
+// typed against the table's columns, ddl_expressions.h).
+OraCode ColumnListItemSql(Session* session, const std::string& table, const std::string& oracle,
+                          std::string* out);
 
 }  // namespace ociw32
 
