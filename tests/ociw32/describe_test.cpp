@@ -182,6 +182,28 @@ TEST_F(DescribeTest, StarNamesUnquotedColumnsInUpperCase) {
     }
 }
 
+// The columns of a primary key allow no NULL, as Oracle describes them, whether the key came
+// with the table or later; dropping the key allows NULL again.
+TEST_F(DescribeTest, PrimaryKeyColumnsAreDescribedNotNull) {
+    MustRun("CREATE TABLE pk1 (id NUMBER PRIMARY KEY, note VARCHAR2(10))");
+    MustRun("CREATE TABLE pk2 (a NUMBER, b NUMBER, c NUMBER)");
+    MustRun("ALTER TABLE pk2 ADD CONSTRAINT pk2_pk PRIMARY KEY (a, b)");
+    const struct {
+        const char* sql;
+        int position;
+        std::int16_t nullOk;
+    } cases[] = {
+        {"SELECT id, note FROM pk1", 1, 0}, {"SELECT id, note FROM pk1", 2, 1},
+        {"SELECT * FROM pk2", 1, 0},        {"SELECT * FROM pk2", 2, 0},
+        {"SELECT * FROM pk2", 3, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Describe(c.sql, c.position).nullOk, c.nullOk) << c.sql << " " << c.position;
+    }
+    MustRun("ALTER TABLE pk2 DROP PRIMARY KEY");
+    EXPECT_EQ(Describe("SELECT * FROM pk2", 1).nullOk, 1);
+}
+
 TEST_F(DescribeTest, PastTheLastItemAndNonQueriesGive1007) {
     Described d = Describe("SELECT V2, N FROM K", 3);
     EXPECT_EQ(d.code, 1007);
