@@ -29,6 +29,7 @@ constexpr OraCode kInvalidArgumentCount = 909;
 constexpr OraCode kInvalidCharacter = 911;
 constexpr OraCode kColumnAmbiguous = 918;
 constexpr OraCode kUnexpectedEnd = 921;
+constexpr OraCode kFromKeywordNotFound = 923;
 constexpr OraCode kMissingBy = 924;
 constexpr OraCode kInconsistentTypes = 932;
 constexpr OraCode kNotProperlyEnded = 933;

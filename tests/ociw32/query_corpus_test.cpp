@@ -709,6 +709,10 @@ TEST_F(QueryCorpusTest, FailuresCarryOraclesCodes) {
         {"SELECT ENAME FROM EMP WHERE ROWNUM > 1 OR SAL > 2900", 3001},
         {"SELECT ENAME FROM EMP WHERE NOT (ROWNUM <= 2 AND SAL > 1000)", 3001},
         {"SELECT DEPTNO, MAX(AVG(SAL)) FROM EMP GROUP BY DEPTNO", 937},
+        // A condition is no select item: Oracle takes the list as ending before it.
+        {"SELECT ENAME = 'KING' FROM EMP", 923},
+        {"SELECT ENAME, (SAL > 1000) FROM EMP", 923},
+        {"SELECT ENAME LIKE 'K%' FROM EMP", 923},
     };
     for (const Failing& c : cases) {
         SCOPED_TRACE(c.statement);

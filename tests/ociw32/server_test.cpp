@@ -510,7 +510,7 @@ TEST_F(ServerTest, FormsNotTranslatedAndServerErrorsAreRefusedWithTheirReason) {
         {"SELECT nothing FROM items", 904, "nothing"},
         {"SELECT id FROM missing_table", 942, "missing_table"},
         {"SELECT id FROM items WHERE", 900, "syntax"},
-        {"SELECT id = 1 FROM items", 932, "no Oracle 7 type"},
+        {"SELECT id = 1 FROM items", 923, ""},
     };
     for (const Case& c : cases) {
         int code = 0;

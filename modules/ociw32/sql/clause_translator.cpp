@@ -13,6 +13,28 @@
 namespace ociw32 {
 namespace {
 
+// Whether e is a condition (true, false or unknown) rather than a value.
+bool IsCondition(const Expr& e) {
+    switch (e.kind) {
+        case Expr::Kind::kCompare:
+        case Expr::Kind::kLike:
+        case Expr::Kind::kBetween:
+        case Expr::Kind::kIn:
+        case Expr::Kind::kInQuery:
+        case Expr::Kind::kQuantified:
+        case Expr::Kind::kIsNull:
+        case Expr::Kind::kNot:
+        case Expr::Kind::kAnd:
+        case Expr::Kind::kOr:
+        case Expr::Kind::kExists:
+            return true;
+        case Expr::Kind::kGroup:
+            return IsCondition(e.args[0]);
+        default:
+            return false;
+    }
+}
+
 enum class ClauseForm { kSelectList, kItems, kItemsWithTail, kWhere, kCondition, kFromList };
 
 struct Clause {
@@ -457,6 +479,8 @@ OraCode BlockTranslator::Expression(size_t begin, size_t end, bool tail, Nodes* 
     if (!Read(first, last, tail, &expr, &rest, &code)) {
         return code != ora::kSuccess ? code : Tokens(begin, end, out);
     }
+    // A condition has no value in Oracle 7: Oracle reads the select list as ending before it.
+    if (item != nullptr && IsCondition(expr)) return ora::kFromKeywordNotFound;
     if (inGroups) {
         code = CheckRowNumberInGroups(expr, positions_.groupBy != kNone);
         if (code != ora::kSuccess) return code;
