@@ -45,6 +45,31 @@ const char* TextToPut(const char* text, unsigned char* slot, std::uint16_t slotS
     return reinterpret_cast<const char*>(slot);
 }
 
+// Puts the current row's long value of step's column: QUEX_OK, or the status that ends the
+// row. Apart from the loop of ConvertRow, whose texts and numbers need no block of their own.
+[[gnu::noinline]] QuexStatus PutLongValue(const FieldStep& step, const xdb::FieldPutter& put,
+                                          Cursor& cursor, char* message) {
+    const std::uint16_t position = step.position;
+    LongValue value;
+    OracleCode code = cursor.ReadLongColumn(position, &value.memory, &value.length);
+    // Without memory for the value the row is not saved at all, rather than with a blank in
+    // its place.
+    if (code == oci::kCannotBuildBuffers) return QUEX_STATUS_NO_MEMORY;
+    if (code != 0) return OracleMessagePath(cursor, message);
+    std::int32_t result;
+    if (value.length == 0 || value.memory == nullptr) {
+        result = put.Put(kBlankMemo, 'M', position, message);
+    } else if (step.valueType == QUEX_VALUE_MEMO) {
+        result = put.Put(value.memory, 'M', position, message);
+    } else {
+        // The byte length travels as text in the message buffer's place.
+        char length[16];
+        std::snprintf(length, sizeof length, "%lu", static_cast<unsigned long>(value.length));
+        result = put.Put(value.memory, 'B', position, length);
+    }
+    return result < 0 ? XbaseMessagePath(result, message) : QUEX_OK;
+}
+
 }  // namespace
 
 QuexStatus ConvertRow(const RowLayout& layout, const xdb::FieldPutter& put, Cursor& cursor,
@@ -53,47 +78,26 @@ QuexStatus ConvertRow(const RowLayout& layout, const xdb::FieldPutter& put, Curs
     const RowValues row = cursor.CurrentRow();
     for (const FieldStep& step : layout) {
         const std::uint16_t position = step.position;
-        std::int32_t result = 0;
-        switch (step.valueType) {
-            case QUEX_VALUE_DOUBLE: {
-                // The driver reads the 8 bytes where the client left them.
-                const void* number = row.DoubleBytes(position);
-                result =
-                    put.Put(number != nullptr ? number : &kAbsentNumber, 'N', position, message);
-                break;
-            }
-            case QUEX_VALUE_TEXT: {
-                // The row's buffer of a text column is its slot's size.
-                const char* text = step.slotSize == 0
-                                       ? kEmptyText
+        const void* value;
+        std::int32_t kind;
+        if (step.valueType == QUEX_VALUE_DOUBLE) {
+            // The driver reads the 8 bytes where the client left them.
+            value = row.DoubleBytes(position);
+            if (value == nullptr) value = &kAbsentNumber;
+            kind = 'N';
+        } else if (step.valueType == QUEX_VALUE_TEXT) {
+            // The row's buffer of a text column is its slot's size.
+            value = step.slotSize == 0 ? kEmptyText
                                        : TextToPut(row.Text(position), step.slot, step.slotSize);
-                result = put.Put(text, 'C', position, message);
-                break;
-            }
-            case QUEX_VALUE_MEMO:
-            case QUEX_VALUE_BINARY: {
-                LongValue value;
-                OracleCode code = cursor.ReadLongColumn(position, &value.memory, &value.length);
-                // Without memory for the value the row is not saved at all, rather than with a
-                // blank in its place.
-                if (code == oci::kCannotBuildBuffers) return QUEX_STATUS_NO_MEMORY;
-                if (code != 0) return OracleMessagePath(cursor, message);
-                if (value.length == 0 || value.memory == nullptr) {
-                    result = put.Put(kBlankMemo, 'M', position, message);
-                } else if (step.valueType == QUEX_VALUE_MEMO) {
-                    result = put.Put(value.memory, 'M', position, message);
-                } else {
-                    // The byte length travels as text in the message buffer's place.
-                    char length[16];
-                    std::snprintf(length, sizeof length, "%lu",
-                                  static_cast<unsigned long>(value.length));
-                    result = put.Put(value.memory, 'B', position, length);
-                }
-                break;
-            }
-            default:
-                break;  // a map built from a query holds no other type
+            kind = 'C';
+        } else if (step.valueType == QUEX_VALUE_MEMO || step.valueType == QUEX_VALUE_BINARY) {
+            QuexStatus status = PutLongValue(step, put, cursor, message);
+            if (status != QUEX_OK) return status;
+            continue;
+        } else {
+            continue;  // a map built from a query holds no other type
         }
+        std::int32_t result = put.Put(value, kind, position, message);
         if (result < 0) return XbaseMessagePath(result, message);
     }
     return QUEX_OK;
