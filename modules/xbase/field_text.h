@@ -15,6 +15,7 @@
 
 #include "blank_fill.h"
 #include "data_file.h"
+#include "fixed_text.h"
 #include "number_text.h"
 #include "short_copy.h"
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "blank_fill.h"
+#include "fixed_text.h"
 #include "short_copy.h"
 
 namespace quex::xbase {
@@ -47,34 +48,8 @@ char* LowDigitsOf(Unsigned* v, int count, char* end) {
     return end;
 }
 
-// The eight decimal digits of v (below 10^8), zeros in front, as the bytes of a word in
-// memory order: the first digit in the lowest byte, each byte the digit's value (0 to 9).
-// The digits are found in parallel lanes of the word (two of 4 digits, then four of 2, then
-// eight of 1), dividing by a multiply and shift that is exact for the lane's range, instead
-// of one division for every two digits.
-std::uint64_t EightDigits(std::uint32_t v) {
-    std::uint64_t x = (v / 10000) | static_cast<std::uint64_t>(v % 10000) << 32;
-    const std::uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007Full;  // n / 100
-    x = hundreds | (x - hundreds * 100) << 16;
-    const std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000Full;  // n / 10
-    return tens | (x - tens * 10) << 8;
-}
+}  // namespace
 
-// The first n bytes of a word (all of them from 8 on, none below 1).
-std::uint64_t FirstBytes(int n) {
-    if (n <= 0) return 0;
-    return n >= 8 ? ~0ull : (1ull << (8 * n)) - 1;
-}
-
-constexpr std::uint64_t kZeros = 0x3030303030303030ull;   // '0' in each byte
-constexpr std::uint64_t kBlanks = 0x2020202020202020ull;  // ' ' in each byte
-
-// The widest field, and the most decimals, that FormatFixedQuick writes in words.
-constexpr int kFixedWidth = 24;
-constexpr int kFixedDecimals = 8;
-
-// What FormatFixedQuick does for the wider fields and those with more decimals, digit pair by
-// digit pair; units is the magnitude rounded to an integer.
 bool FormatFixedWide(std::uint64_t units, bool negative, int width, int decimals, char* out) {
     // At least one digit before the point.
     const int digits = std::max(DigitCount(units), decimals + 1);
@@ -85,64 +60,6 @@ bool FormatFixedWide(std::uint64_t units, bool negative, int width, int decimals
     p = LowDigitsOf(&units, digits - decimals, p);
     if (negative) *--p = '-';
     FillBlanks(out, static_cast<std::size_t>(p - out));
-    return true;
-}
-
-}  // namespace
-
-bool FormatFixedQuick(double value, int width, int decimals, char* out) {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    if (decimals < 0 || decimals > 15) return false;
-    const double scaled = std::fabs(value) * kPowers[decimals];
-    // Below 10^15 the scaled value's error is at most 1/16; NaN and infinities fail here too.
-    if (!(scaled < 1e15)) return false;
-    const auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled));
-    const double fraction = scaled - static_cast<double>(whole);             // exact
-    if (fraction > 0.4375 - 1e-9 && fraction < 0.5625 + 1e-9) return false;  // too near a half
-    const std::uint64_t units = whole + (fraction > 0.5 ? 1 : 0);
-    // A sign only in front of a value that is not zero.
-    const bool negative = value < 0 && units != 0;
-    if (width > kFixedWidth || decimals > kFixedDecimals) {
-        return FormatFixedWide(units, negative, width, decimals, out);
-    }
-
-    // All sixteen digits (units is below 10^15) in two words, whatever the number; the zeros
-    // in front become blanks and the point goes into the second word by shifts, so that no
-    // step depends on the number's length but the last copy.
-    const auto high = EightDigits(static_cast<std::uint32_t>(units / 100000000));
-    const auto low = EightDigits(static_cast<std::uint32_t>(units % 100000000));
-    // The significant digits: all from the first that is not zero, at least one before the
-    // point. A zero byte of high or low is a zero digit.
-    const int zeros =
-        high != 0 ? std::countr_zero(high) / 8 : 8 + (low != 0 ? std::countr_zero(low) / 8 : 8);
-    const int digits = std::max(16 - zeros, decimals + 1);
-    const int length = digits + (decimals > 0 ? 1 : 0) + (negative ? 1 : 0);
-    if (length > width) return false;
-    const int blanks = 16 - digits;  // of the sixteen digit places
-    const std::uint64_t highText = high + kZeros - (FirstBytes(blanks) & 0x1010101010101010ull);
-    std::uint64_t lowText = low + kZeros - (FirstBytes(blanks - 8) & 0x1010101010101010ull);
-
-    // The text ends at the buffer's end; in front of it the buffer is blank.
-    char buffer[32];
-    std::memcpy(buffer, &kBlanks, 8);
-    std::memcpy(buffer + 8, &kBlanks, 8);
-    if (decimals == 0) {
-        std::memcpy(buffer + 16, &highText, 8);
-        std::memcpy(buffer + 24, &lowText, 8);
-    } else {
-        // lowText's digits before the point stay in its first bytes; the rest move up one
-        // byte, and the last of them out into buffer[31].
-        const int before = 8 * (8 - decimals);
-        const std::uint64_t keep = before == 0 ? 0 : (1ull << before) - 1;
-        buffer[31] = static_cast<char>(lowText >> 56);
-        lowText =
-            (lowText & keep) | static_cast<std::uint64_t>('.') << before | (lowText & ~keep) << 8;
-        std::memcpy(buffer + 15, &highText, 8);
-        std::memcpy(buffer + 23, &lowText, 8);
-    }
-    if (negative) buffer[32 - length] = '-';
-    CopyShort(out, buffer + 32 - width, static_cast<std::size_t>(width));
     return true;
 }
 

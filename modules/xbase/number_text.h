@@ -14,11 +14,6 @@ namespace quex::xbase {
 // false, and writes nothing, for a value that does not fit or is not finite.
 bool FormatNumericField(double value, int width, int decimals, char* out);
 
-// The quick way of both: writes value into out[0, width) as FormatNumericField does when that
-// can be decided without the exact decimal expansion (the value times 10^decimals below
-// 10^15 and not near a half) and fits; otherwise returns false, having written nothing.
-bool FormatFixedQuick(double value, int width, int decimals, char* out);
-
 // Writes value into out[0, width) as an F field does: as FormatNumericField when that fits,
 // else in the most precise form that fits the width: fewer decimals, then exponent form with
 // as many digits as fit (never more than read back as the same double). Returns false, and

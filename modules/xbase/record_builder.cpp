@@ -38,14 +38,18 @@ void RecordBuilder::Reset(const std::vector<Field>* fields, MemoFile* memo,
     record_.assign(recordLength, ' ');
     path_ = std::move(path);
     quick_.assign(fields->size(), Quick{});
+    fieldCount_ = static_cast<std::uint32_t>(fields->size());
     for (std::size_t i = 0; i < fields->size(); ++i) {
         const Field& field = (*fields)[i];
         Quick& q = quick_[i];
         q.offset = field.offset;
-        q.width = field.width;
-        q.decimals = field.decimals;
-        if (field.offset >= 0 && IsNumericType(field.type)) q.way = Way::kNumber;
-        if (field.offset >= 0 && field.type == 'C') q.way = Way::kText;
+        q.width = static_cast<std::uint16_t>(field.width);
+        q.decimals = static_cast<std::uint8_t>(field.decimals);
+        // A header gives widths and decimals in a byte each; any other field goes the long way.
+        const bool fits = field.width >= 0 && field.width <= 255 && field.decimals >= 0 &&
+                          field.decimals <= 255 && field.offset >= 0;
+        if (fits && IsNumericType(field.type)) q.way = Way::kNumber;
+        if (fits && field.type == 'C') q.way = Way::kText;
         // Every digit, and the point with the decimals after it, must fit the field: whole
         // numbers below 10^room do (a whole number up to 2^53 has at most 16 digits).
         const int room = field.width - (field.decimals > 0 ? field.decimals + 1 : 0);
@@ -58,18 +62,6 @@ void RecordBuilder::Reset(const std::vector<Field>* fields, MemoFile* memo,
 void RecordBuilder::Clear() {
     std::memset(record_.data(), ' ', record_.size());
     ++records_;
-}
-
-bool RecordBuilder::WholeNumber(std::uint32_t index, std::uint64_t* value) const {
-    if (index >= quick_.size() || quick_[index].numberIn != records_) return false;
-    const double v = quick_[index].number;
-    if (!(v >= 0 && v <= 9007199254740992.0)) return false;
-    // In that range a whole number converts both ways exactly, and only a whole number does.
-    const auto whole = static_cast<std::uint64_t>(v);
-    if (static_cast<double>(whole) != v) return false;
-    if (whole >= quick_[index].fitsBelow) return false;
-    *value = whole;
-    return true;
 }
 
 std::int32_t RecordBuilder::PutAny(std::uint32_t index, std::int32_t kind, const void* value,

@@ -17,6 +17,7 @@
 
 #include "data_file.h"
 #include "memo_file.h"
+#include "fixed_text.h"
 #include "number_text.h"
 #include "short_copy.h"
 
@@ -34,7 +35,7 @@ public:
         // The two puts of nearly every value, a number into a numeric field and a text into a
         // character field, are decided here with the fewest questions, from what Reset worked
         // out for each field; PutAny answers the rest, and every failure.
-        if (index < quick_.size() && value) {
+        if (index < fieldCount_ && value) {
             Quick& q = quick_[index];
             char* out = reinterpret_cast<char*>(record_.data()) + q.offset;
             if (kind == 'N' && q.way == Way::kNumber) {
@@ -57,7 +58,17 @@ public:
     // True when the field was last put, since the last Clear, as a whole number from 0 to
     // 2^53 whose digits fit the field in full (so its text is that number's digits); the
     // number in *value. Spares reading the number back from the text.
-    bool WholeNumber(std::uint32_t index, std::uint64_t* value) const;
+    bool WholeNumber(std::uint32_t index, std::uint64_t* value) const {
+        if (index >= fieldCount_ || quick_[index].numberIn != records_) return false;
+        const double v = quick_[index].number;
+        if (!(v >= 0 && v <= 9007199254740992.0)) return false;
+        // In that range a whole number converts both ways exactly, and only a whole number
+        // does.
+        const auto whole = static_cast<std::uint64_t>(v);
+        if (static_cast<double>(whole) != v || whole >= quick_[index].fitsBelow) return false;
+        *value = whole;
+        return true;
+    }
     // Every field blank, the record live.
     void Clear();
 
@@ -73,10 +84,11 @@ private:
         kText,    // C: a text
         kOther,   // everything else, and the record number
     };
+    // 32 bytes, so that finding a field's entry takes a shift.
     struct Quick {
-        int offset = 0;
-        int width = 0;
-        int decimals = 0;
+        std::int32_t offset = 0;
+        std::uint16_t width = 0;
+        std::uint8_t decimals = 0;
         Way way = Way::kOther;
         // The record (counted by Clear) in which a number was last put into the field, and
         // that number.
@@ -92,6 +104,7 @@ private:
     std::string path_;
     std::uint64_t records_ = 1;
     std::vector<Quick> quick_;  // one for each field
+    std::uint32_t fieldCount_ = 0;
 };
 
 }  // namespace quex::xbase
