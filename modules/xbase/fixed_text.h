@@ -16,6 +16,10 @@
 
 #include "short_copy.h"
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace quex::xbase {
 
 // units (the magnitude rounded to an integer) with decimals of its digits after a point into
@@ -36,6 +40,37 @@ inline std::uint64_t EightDigits(std::uint32_t v) {
     x = hundreds | (x - hundreds * 100) << 16;
     const std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000Full;  // n / 10
     return tens | (x - tens * 10) << 8;
+}
+
+// The sixteen decimal digits of units (below 10^16), zeros in front: the first eight in
+// *high and the last eight in *low, as EightDigits gives them.
+inline void SixteenDigits(std::uint64_t units, std::uint64_t* high, std::uint64_t* low) {
+    const auto first = static_cast<std::uint32_t>(units / 100000000);
+    const auto last = static_cast<std::uint32_t>(units % 100000000);
+#if defined(__SSE2__) && defined(__x86_64__)
+    // The four groups of four digits in the 16-bit lanes of one register, each twice: the
+    // even lanes become the group's first two digits (n / 100), the odd ones its last two
+    // (n % 100), and each lane then its two digits in its two bytes, all sixteen at once.
+    // The multiply-high constants give n / 100 for n below 10^4 and n / 10 for n below 100.
+    const std::uint64_t groups = (first / 10000) | static_cast<std::uint64_t>(first % 10000) << 16 |
+                                 static_cast<std::uint64_t>(last / 10000) << 32 |
+                                 static_cast<std::uint64_t>(last % 10000) << 48;
+    __m128i v = _mm_cvtsi64_si128(static_cast<long long>(groups));
+    v = _mm_unpacklo_epi16(v, v);
+    const __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epu16(v, _mm_set1_epi16(5243)), 3);
+    const __m128i rest = _mm_sub_epi16(v, _mm_mullo_epi16(hundreds, _mm_set1_epi16(100)));
+    const __m128i odd = _mm_set1_epi32(-65536);  // the high 16-bit lane of each 32 bits
+    const __m128i pairs = _mm_or_si128(_mm_andnot_si128(odd, hundreds), _mm_and_si128(odd, rest));
+    const __m128i tens = _mm_mulhi_epu16(pairs, _mm_set1_epi16(6554));
+    const __m128i ones = _mm_sub_epi16(pairs, _mm_mullo_epi16(tens, _mm_set1_epi16(10)));
+    const __m128i digits = _mm_or_si128(tens, _mm_slli_epi16(ones, 8));
+    *high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(digits));
+    *low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(digits, digits)));
+#else
+    // Record numbers, counts and codes, and many a value with few decimals, have at most 8.
+    *high = first == 0 ? 0 : EightDigits(first);
+    *low = EightDigits(last);
+#endif
 }
 
 // The first n bytes of a word (all of them from 8 on, none below 1).
@@ -74,12 +109,9 @@ inline bool FormatFixedQuick(double value, int width, int decimals, char* out) {
     // All sixteen digits (units is below 10^15) in two words, whatever the number; the zeros
     // in front become blanks and the point goes into the second word by shifts, so that no
     // step depends on the number's length but the last copy.
-    // Record numbers, counts and codes, and many a value with few decimals, have at most 8.
-    const bool short8 = units < 100000000;
-    const auto high =
-        short8 ? 0 : fixed_text::EightDigits(static_cast<std::uint32_t>(units / 100000000));
-    const auto low =
-        fixed_text::EightDigits(static_cast<std::uint32_t>(short8 ? units : units % 100000000));
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    fixed_text::SixteenDigits(units, &high, &low);
     // The significant digits: all from the first that is not zero, at least one before the
     // point. A zero byte of high or low is a zero digit.
     const int zeros =
