@@ -15,6 +15,7 @@ void BlockCache::Reset(File* file, const std::string& path, std::uint32_t pagesP
     path_ = path;
     pagesPerBlock_ = pagesPerBlock;
     pageCount_ = pageCount;
+    firstNewPage_ = pageCount;
     blocks_.clear();
     ForgetRecent();
     SystemError ignored;
@@ -88,6 +89,8 @@ std::int32_t BlockCache::Flush() {
     std::vector<std::uint8_t> run;
     std::size_t i = 0;
     SystemError error;
+    std::uint64_t newFrom = UINT64_MAX;
+    std::uint64_t newTo = 0;
     while (i < dirty.size()) {
         std::size_t j = i + 1;
         while (j < dirty.size() && dirty[j] == dirty[j - 1] + pagesPerBlock_ && j - i < 256) ++j;
@@ -101,9 +104,16 @@ std::int32_t BlockCache::Flush() {
             return Fail(kCannotWrite, "cannot write index file", path_.c_str(), error.reason);
         }
         fileSize_ = std::max<std::uint64_t>(fileSize_, start + run.size());
+        if (dirty[i] >= firstNewPage_) {
+            newFrom = std::min<std::uint64_t>(newFrom, start);
+            newTo = start + run.size();
+        }
         for (std::size_t k = i; k < j; ++k) blocks_[dirty[k]].dirty = false;
         i = j;
     }
+    // The headers and the blocks the file had are left to the sync at the close, which writes
+    // them after the data file's records.
+    if (newFrom < newTo) file_->StartWriteback(newFrom, newTo - newFrom);
     return kOk;
 }
 
@@ -126,6 +136,7 @@ void BlockCache::Discard(std::uint32_t pageCount) {
     blocks_.clear();
     ForgetRecent();
     pageCount_ = pageCount;
+    firstNewPage_ = pageCount;
 }
 
 }  // namespace quex::xbase

@@ -33,7 +33,9 @@ public:
     // A new zero-filled block at the end of the pages in use.
     std::int32_t Allocate(std::uint32_t* page, std::uint8_t** block);
 
-    // Writes every changed block; 0 or a failure code.
+    // Writes every changed block; 0 or a failure code. The blocks added since Reset or Discard
+    // are then handed to the device (File::StartWriteback), so that the sync at the close has
+    // less to wait for.
     std::int32_t Flush();
     // Flushes and forgets every block when the cache has grown past its limit.
     std::int32_t Trim();
@@ -58,6 +60,9 @@ private:
     std::string path_;
     std::uint32_t pagesPerBlock_ = 2;
     std::uint32_t pageCount_ = 0;
+    // Blocks from this page on were added since Reset or Discard: nothing on the device points
+    // at them before the index's headers are written, so they may go to the device early.
+    std::uint32_t firstNewPage_ = 0;
     std::uint64_t fileSize_ = 0;
     std::uint64_t epoch_ = 0;
     std::unordered_map<std::uint32_t, Block> blocks_;

@@ -12,7 +12,6 @@
 namespace quex::xbase {
 namespace {
 
-constexpr std::uint64_t kWritebackStep = 8u << 20;
 constexpr std::uint64_t kFirstPage = 4096;
 
 }  // namespace
@@ -239,10 +238,13 @@ std::int32_t DataFile::Append(const std::uint8_t* bytes, std::uint32_t* record) 
     *record = count_;
     // Records well behind the end go to the device meanwhile, so that the flush at the close
     // finds little left to write. The first page, whose count changes with every record,
-    // waits for the close.
-    if (at >= writtenBack_ + kWritebackStep) {
+    // waits for the close; so do the pages the window may still map (it starts less than
+    // kAppendWindow before the record), since writing a mapped page write-protects it and the
+    // next store into it faults.
+    if (at >= writtenBack_ + kWritebackStep + kAppendWindow) {
         const std::uint64_t from = writtenBack_ > kFirstPage ? writtenBack_ : kFirstPage;
-        const std::uint64_t to = at - at % kWritebackStep;
+        const std::uint64_t behind = at - kAppendWindow;
+        const std::uint64_t to = behind - behind % kWritebackStep;
         file_.StartWriteback(from, to - from);
         writtenBack_ = to;
     }

@@ -78,6 +78,10 @@ public:
     const std::string& path() const { return path_; }
     File& file() { return file_; }
 
+    // Appended records are handed to the device (File::StartWriteback) in steps of this many
+    // bytes, once they are a whole step and kAppendWindow behind the end; never the first page.
+    static constexpr std::uint64_t kWritebackStep = 8u << 20;
+
 private:
     bool IsVisualFoxPro() const;
     bool FoxProStorage(Field* f) const;

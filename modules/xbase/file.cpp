@@ -13,10 +13,18 @@ void SystemError::Set(const char* text) {
 namespace {
 
 SyncObserver g_syncObserver = nullptr;
+WritebackObserver g_writebackObserver = nullptr;
 
 }  // namespace
 
 void SetSyncObserver(SyncObserver observer) { g_syncObserver = observer; }
+
+void SetWritebackObserver(WritebackObserver observer) { g_writebackObserver = observer; }
+
+void File::StartWriteback(std::uint64_t offset, std::uint64_t length) {
+    if (g_writebackObserver) g_writebackObserver(path_.c_str(), offset, length);
+    QueueWriteback(offset, length);
+}
 
 bool NotifySynced(const char* path, SystemError* error) {
     if (!g_syncObserver || g_syncObserver(path)) return true;

@@ -65,7 +65,9 @@ public:
     // Writes what the file holds, through writes and mappings alike, to the device.
     bool Sync(SystemError* error);
     // Starts writing [offset, offset + length) to the device without waiting, where the system
-    // allows (Linux, on a thread of the file's own that Sync and Close end); Sync still has to
+    // allows (Linux, on a thread of the file's own that Sync and Close end). That thread waits
+    // for the range and then has the device flush its write cache, without writing any other
+    // page of the file, so that a Sync later finds only what came after. Sync still has to
     // follow. A hint: its failure is no failure.
     void StartWriteback(std::uint64_t offset, std::uint64_t length);
     // Takes the writer lock. busy is set (and false returned) when another opening, in this
@@ -77,6 +79,7 @@ public:
     std::intptr_t Native() const { return native_; }
 
 private:
+    void QueueWriteback(std::uint64_t offset, std::uint64_t length);
     bool LockNative(bool* busy, SystemError* error);
     void UnlockNative();
     void StopWriteback();
@@ -104,6 +107,12 @@ using SyncObserver = bool (*)(const char* path);
 void SetSyncObserver(SyncObserver observer);
 // The observer's answer for path (true when none is set); a refusal is left in error.
 bool NotifySynced(const char* path, SystemError* error);
+
+// A test seam: when set, called by every StartWriteback (with the path the file was opened by
+// and the range) before the range is handed on, so that tests see what may reach the device
+// ahead of the close. The same caveat as for SetSyncObserver.
+using WritebackObserver = void (*)(const char* path, std::uint64_t offset, std::uint64_t length);
+void SetWritebackObserver(WritebackObserver observer);
 
 }  // namespace quex::xbase
 

@@ -21,14 +21,34 @@
 
 namespace quex::xbase {
 
-#if defined(__linux__)
 namespace {
 
-// Hands ranges of one file to the device on a thread of its own: preparing the writes (the
-// system cleans every mapped page it writes) then costs the appending thread nothing.
+// The folder that holds path, ending in a separator.
+std::string FolderOf(const char* path) {
+    std::string folder(path);
+    const std::size_t slash = folder.find_last_of('/');
+    return slash == std::string::npos ? std::string("./") : folder.substr(0, slash + 1);
+}
+
+#if defined(__linux__)
+// Hands ranges of one file to the device on a thread of its own, so that preparing the writes
+// (the system cleans every mapped page it writes) costs the appending thread nothing, and so
+// that the device has written them for good by the time the file is synced.
+//
+// A device with a write cache (a virtual disk whose host caches it, most of all) takes a write
+// at once but makes it durable only at the flush that a sync ends with, and that flush costs in
+// proportion to what was written since the last one. So each range is waited for and then the
+// device's cache is flushed, here, while the table is still being written: a sync of the
+// file's folder, which writes none of this file's pages (its header, whose count moves with
+// every record, keeps to the order of File::Sync at the close) but has the file system flush
+// the device, as it does at every sync. Where a file system skips that flush, the final sync
+// merely finds more to do.
 class BackgroundWriteback {
 public:
-    explicit BackgroundWriteback(int fd) : fd_(fd), thread_([this] { Run(); }) {}
+    BackgroundWriteback(int fd, const char* path)
+        : fd_(fd),
+          folder_(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+          thread_([this] { Run(); }) {}
     ~BackgroundWriteback() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -36,6 +56,7 @@ public:
         }
         wake_.notify_one();
         thread_.join();
+        if (folder_ >= 0) ::close(folder_);
     }
     BackgroundWriteback(const BackgroundWriteback&) = delete;
     BackgroundWriteback& operator=(const BackgroundWriteback&) = delete;
@@ -49,31 +70,37 @@ public:
     }
 
 private:
-    // Ranges still queued when it stops are left to the sync that follows.
+    // Ranges still queued when it stops are left to the sync that follows. Ranges queued
+    // together share one flush of the device.
     void Run() {
         std::unique_lock<std::mutex> lock(mutex_);
         while (true) {
             wake_.wait(lock, [this] { return stop_ || !ranges_.empty(); });
             if (stop_) return;
-            const auto [offset, length] = ranges_.front();
-            ranges_.pop_front();
+            std::deque<std::pair<std::uint64_t, std::uint64_t>> taken;
+            taken.swap(ranges_);
             lock.unlock();
-            ::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(length),
-                              SYNC_FILE_RANGE_WRITE);
+            for (const auto& [offset, length] : taken) {
+                ::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(length),
+                                  SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                      SYNC_FILE_RANGE_WAIT_AFTER);
+            }
+            if (folder_ >= 0) ::fsync(folder_);
             lock.lock();
         }
     }
 
     const int fd_;
+    const int folder_;  // -1 when it could not be opened: the ranges are then only written
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::pair<std::uint64_t, std::uint64_t>> ranges_;
     bool stop_ = false;
     std::thread thread_;  // last: started once everything it uses is made
 };
+#endif
 
 }  // namespace
-#endif
 
 void File::StopWriteback() {
 #if defined(__linux__)
@@ -219,11 +246,11 @@ bool File::Sync(SystemError* error) {
     return NotifySynced(path_.c_str(), error);
 }
 
-void File::StartWriteback(std::uint64_t offset, std::uint64_t length) {
+void File::QueueWriteback(std::uint64_t offset, std::uint64_t length) {
 #if defined(__linux__)
     if (!writeback_) {
         try {
-            writeback_ = new BackgroundWriteback(static_cast<int>(native_));
+            writeback_ = new BackgroundWriteback(static_cast<int>(native_), path_.c_str());
         } catch (...) {  // no thread to be had: the writes are prepared here instead
             ::sync_file_range(static_cast<int>(native_), static_cast<off_t>(offset),
                               static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
@@ -253,9 +280,7 @@ bool File::LockNative(bool* busy, SystemError* error) {
 void File::UnlockNative() { ::flock(static_cast<int>(native_), LOCK_UN); }
 
 bool SyncFolderOf(const char* path, SystemError* error) {
-    std::string folder(path);
-    const std::size_t slash = folder.find_last_of('/');
-    folder = slash == std::string::npos ? std::string("./") : folder.substr(0, slash + 1);
+    const std::string folder = FolderOf(path);
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         error->Capture();

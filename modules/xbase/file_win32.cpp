@@ -167,7 +167,7 @@ bool File::Sync(SystemError* error) {
 }
 
 // Windows writes a file's cached pages behind on its own; FlushFileBuffers waits for the rest.
-void File::StartWriteback(std::uint64_t offset, std::uint64_t length) {
+void File::QueueWriteback(std::uint64_t offset, std::uint64_t length) {
     (void)offset;
     (void)length;
 }

@@ -4,15 +4,20 @@
 // the files it writes: a new table's files and folder when it is made, and when a written
 // table closes its memo blocks, then its records, then the header that counts them, then the
 // index; nothing for a table that was only read. A flush the device refuses is a failure with
-// its own text, and the close then goes on where it stopped when it is tried again.
+// its own text, and the close then goes on where it stopped when it is tried again. What is
+// handed to the device ahead of the close is only what no later write or header depends on.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "append_map.h"
+#include "data_file.h"
 #include "driver.h"
 #include "failure.h"
 #include "file.h"
+#include "file_bytes.h"
 #include "table.h"
 
 namespace quex::test {
@@ -30,6 +35,20 @@ bool Observe(const char* path) {
     }
     g_synced.emplace_back(path);
     return true;
+}
+
+// A range handed to the device early, with the offset of the record being appended then.
+struct Handed {
+    std::string path;
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+    std::uint64_t appendingAt = 0;
+};
+std::vector<Handed> g_handed;
+std::uint64_t g_appendingAt = 0;
+
+void ObserveWriteback(const char* path, std::uint64_t offset, std::uint64_t length) {
+    g_handed.push_back({path, offset, length, g_appendingAt});
 }
 
 std::string LastMessage(std::int32_t code) {
@@ -113,6 +132,69 @@ TEST_F(DurabilityTest, FlushesInTheOrderAReaderRecoversFrom) {
         ASSERT_EQ(table.Close(), x::kOk);
         EXPECT_EQ(g_synced, c.onClose);
     }
+}
+
+// Records go early only once the append window has left them (a written-back page that is
+// still mapped faults again), never the first page, whose count moves with every record, and
+// in one rising run; index blocks only when the table's writing made them, never the index's
+// headers, which the close writes after the records.
+TEST_F(DurabilityTest, HandsOnEarlyOnlyRecordsBehindTheWindowAndNewIndexBlocks) {
+    TableSpec spec({{"NAME", 'C', 250}});
+    ASSERT_EQ(x::Table::Create(dbf.c_str(), spec.FieldCount(), spec.Fields(), spec.TagCount(),
+                               spec.Tags(), false),
+              x::kOk);
+    const std::uint64_t indexAsMade = std::filesystem::file_size(mdx);
+    const DbfHeader header = ReadDbfHeader(ReadFile(dbf));
+    // Enough for several steps of records and for the index to outgrow its block cache.
+    const std::uint32_t records = 170000;
+    g_handed.clear();
+    x::SetWritebackObserver(&ObserveWriteback);
+    {
+        x::Table table;
+        ASSERT_EQ(table.Open(dbf.c_str(), nullptr, nullptr, "RecordNum", true), x::kOk);
+        const std::string text(250, 'x');
+        for (std::uint32_t i = 1; i <= records; ++i) {
+            g_appendingAt = header.headerLength + std::uint64_t{i - 1} * header.recordLength;
+            const double number = i;
+            ASSERT_EQ(table.Put(0, 'N', &number, nullptr), x::kOk);
+            ASSERT_EQ(table.Put(1, 'C', text.c_str(), nullptr), x::kOk);
+            std::uint32_t record = 0;
+            ASSERT_EQ(table.Insert(&record), x::kOk);
+        }
+        ASSERT_EQ(table.Close(), x::kOk);
+    }
+    x::SetWritebackObserver(nullptr);
+    const std::uint64_t end =
+        header.headerLength + std::uint64_t{records} * header.recordLength;
+
+    std::uint64_t next = 4096;  // where the records' next range must start
+    int dataRanges = 0;
+    int indexRanges = 0;
+    for (const Handed& h : g_handed) {
+        SCOPED_TRACE(h.path + " from " + std::to_string(h.offset) + ", " +
+                     std::to_string(h.length) + " bytes");
+        ASSERT_GT(h.length, 0u);
+        if (h.path == dbf) {
+            ++dataRanges;
+            EXPECT_EQ(h.offset, next);
+            EXPECT_LE(h.offset + h.length + x::kAppendWindow, h.appendingAt);
+            next = h.offset + h.length;
+        } else {
+            ASSERT_EQ(h.path, mdx);
+            ++indexRanges;
+            EXPECT_GE(h.offset, indexAsMade);
+            EXPECT_LE(h.offset + h.length, std::filesystem::file_size(mdx));
+        }
+    }
+    EXPECT_GE(dataRanges, 3);
+    EXPECT_GE(next + 2 * x::DataFile::kWritebackStep + x::kAppendWindow, end)
+        << "the close is left more than it need be";
+    EXPECT_GE(indexRanges, 1);
+
+    x::Table again;
+    ASSERT_EQ(again.Open(dbf.c_str(), nullptr, nullptr, "RecordNum", false), x::kOk);
+    EXPECT_EQ(again.RecordCount(), records);
+    ASSERT_EQ(again.Close(), x::kOk);
 }
 
 TEST_F(DurabilityTest, ATableOnlyReadIsNotFlushed) {
