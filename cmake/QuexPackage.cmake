@@ -18,7 +18,10 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "quex developers")
   set(CPACK_DEBIAN_PACKAGE_SECTION libs)
-  # The run-time dependencies are read from the binaries (dpkg-shlibdeps).
+  # The run-time dependencies are read from the binaries (dpkg-shlibdeps). The client loads
+  # libpq only for a PostgreSQL server's connect string, so no binary names it: SQLite runs need
+  # no libpq, and the server back end needs Debian's libpq5, which apt installs by default.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libpq5)
 endif()
 include(CPack)

@@ -1,7 +1,17 @@
-// append_map.cpp: the part of AppendMap that both systems share: where the window goes.
+// append_map.cpp: the part of AppendMap that both systems share: where the window goes, and
+// the test seam.
 #include "append_map.h"
 
 namespace quex::xbase {
+namespace {
+
+ReadyObserver g_readyObserver = nullptr;
+
+}  // namespace
+
+void SetReadyObserver(ReadyObserver observer) { g_readyObserver = observer; }
+
+ReadyObserver CurrentReadyObserver() { return g_readyObserver; }
 
 std::uint8_t* AppendMap::Span(std::uint64_t offset, std::size_t n, SystemError* error) {
     const std::uint64_t end = offset + n;

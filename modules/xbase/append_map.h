@@ -9,7 +9,8 @@
 // gets; the file grows in steps of kFileGrowth, and the caller cuts it to its true length
 // when it closes the table. Where the system allows, the window's pages are made ready for
 // writing a stretch at a time (kReadyStep) ahead of the records, instead of a page fault on
-// each page's first store; on POSIX that stretch is first filled with zeros through the file.
+// each page's first store; on POSIX that stretch is first filled with zeros through the file,
+// and the next stretch is readied on a thread of the map's own while records go into this one.
 //
 // The File given to Start must stay open until Stop; the pointers returned stay valid until
 // the next Span or Stop.
@@ -56,9 +57,23 @@ private:
     std::uint8_t* window_ = nullptr;
     std::uint64_t windowStart_ = 0;
     std::size_t windowLength_ = 0;
+    // Waits until the stretch asked of the readying thread is ready, and takes it on.
+    void TakeAhead();
+
     std::uint64_t readyEnd_ = 0;  // the window is ready for stores below this file offset
-    std::intptr_t mapping_ = 0;   // the file-mapping object on Windows
+    // [readyEnd_, aheadEnd_) is being readied on the readying thread (POSIX); nothing is
+    // stored there before TakeAhead.
+    std::uint64_t aheadEnd_ = 0;
+    void* readier_ = nullptr;    // that thread, owned; null when none runs
+    std::intptr_t mapping_ = 0;  // the file-mapping object on Windows
 };
+
+// A test seam: when set, called on the readying thread before each stretch it readies, so that
+// a test can hold that thread back. Set it only while no table is written.
+using ReadyObserver = void (*)();
+void SetReadyObserver(ReadyObserver observer);
+// The observer set, or null.
+ReadyObserver CurrentReadyObserver();
 
 // Views start at multiples of this (the allocation granularity of Windows, a multiple of
 // every page size).

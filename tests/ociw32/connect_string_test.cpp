@@ -7,6 +7,9 @@
 
 #include "ociw32/ociw32.h"
 #include "pg/connect_string.h"
+#ifndef QUEX_NO_LIBPQ
+#include "pg/libpq_module.h"
+#endif
 
 namespace {
 
@@ -75,5 +78,18 @@ TEST(ConnectString, AnUnreachableServerIsAnUnresolvedServiceAndKeepsThePasswordS
     EXPECT_NE(text.find("no PostgreSQL support"), std::string::npos) << text;
 #endif
 }
+
+#ifndef QUEX_NO_LIBPQ
+// The libpq the logon above used (loaded by its soname, or on Windows linked in) offers every
+// function the server back end calls through the table.
+TEST(ConnectString, TheProcessLibpqHasEveryFunctionTheBackEndCalls) {
+    const ociw32::LibpqModule* libpq = ociw32::ProcessLibpq();
+    ASSERT_NE(libpq, nullptr);
+    ASSERT_TRUE(libpq->loaded()) << libpq->failure();
+#define QUEX_TEST_PRESENT(name) EXPECT_NE(libpq->functions().name, nullptr) << #name;
+    OCIW32_LIBPQ_FUNCTIONS(QUEX_TEST_PRESENT)
+#undef QUEX_TEST_PRESENT
+}
+#endif
 
 }  // namespace

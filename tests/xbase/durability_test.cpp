@@ -5,10 +5,14 @@
 // table closes its memo blocks, then its records, then the header that counts them, then the
 // index; nothing for a table that was only read. A flush the device refuses is a failure with
 // its own text, and the close then goes on where it stopped when it is tried again. What is
-// handed to the device ahead of the close is only what no later write or header depends on.
+// handed to the device ahead of the close is only what no later write or header depends on,
+// and the pages readied ahead of the records never land on one.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,7 @@
 #include "file.h"
 #include "file_bytes.h"
 #include "table.h"
+#include "support/test_values.h"
 
 namespace quex::test {
 namespace {
@@ -195,6 +200,48 @@ TEST_F(DurabilityTest, HandsOnEarlyOnlyRecordsBehindTheWindowAndNewIndexBlocks) 
     ASSERT_EQ(again.Open(dbf.c_str(), nullptr, nullptr, "RecordNum", false), x::kOk);
     EXPECT_EQ(again.RecordCount(), records);
     ASSERT_EQ(again.Close(), x::kOk);
+}
+
+// The stretch of the file ahead of the records is readied (zeros written, pages mapped) on a
+// thread of its own. Held back, that thread must make the appends wait, not let them store
+// where its zeros are still to land.
+TEST_F(DurabilityTest, RecordsStayWholeWhenTheStretchAheadIsReadiedLate) {
+    TableSpec spec({{"NAME", 'C', 90}});
+    ASSERT_EQ(x::Table::Create(dbf.c_str(), spec.FieldCount(), spec.Fields(), spec.TagCount(),
+                               spec.Tags(), false),
+              x::kOk);
+    const std::uint32_t records = 12000;  // several stretches and a move of the window
+    x::SetReadyObserver(+[] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
+    {
+        x::Table table;
+        ASSERT_EQ(table.Open(dbf.c_str(), nullptr, nullptr, "RecordNum", true), x::kOk);
+        for (std::uint32_t i = 1; i <= records; ++i) {
+            const double number = i;
+            ASSERT_EQ(table.Put(0, 'N', &number, nullptr), x::kOk);
+            const std::string text = "row " + std::to_string(i);
+            ASSERT_EQ(table.Put(1, 'C', text.c_str(), nullptr), x::kOk);
+            std::uint32_t record = 0;
+            ASSERT_EQ(table.Insert(&record), x::kOk);
+        }
+        ASSERT_EQ(table.Close(), x::kOk);
+    }
+    x::SetReadyObserver(nullptr);
+    const std::string bytes = ReadFile(dbf);
+    const DbfHeader header = ReadDbfHeader(bytes);
+    ASSERT_EQ(header.count, records);
+    ASSERT_EQ(bytes.size(), header.headerLength + std::size_t{records} * header.recordLength + 1);
+    int wrong = 0;
+    for (std::uint32_t i = 1; i <= records && wrong < 5; ++i) {
+        const std::string record =
+            bytes.substr(header.headerLength + std::size_t{i - 1} * header.recordLength,
+                         header.recordLength);
+        std::string name = "row " + std::to_string(i);
+        name.resize(90, ' ');
+        if (record[0] != ' ' || record.substr(1 + 8) != name) {
+            ADD_FAILURE() << "record " << i << " begins " << Hex(record.substr(0, 16));
+            ++wrong;
+        }
+    }
 }
 
 TEST_F(DurabilityTest, ATableOnlyReadIsNotFlushed) {

@@ -39,15 +39,15 @@ StoreKind StoreKindOf(Oid type) {
 StoreKind ServerResultKind(PgSession* server, const std::string& sql) {
     StatementGuard guard(server);
     PGconn* connection = server->connection();
-    PgResult prepared(PQprepare(connection, "ociw32_value", sql.c_str(), 0, nullptr));
+    PgResult prepared(Libpq().PQprepare(connection, "ociw32_value", sql.c_str(), 0, nullptr));
     StoreKind kind = StoreKind::kUnknown;
-    if (PQresultStatus(prepared.get()) == PGRES_COMMAND_OK) {
-        PgResult described(PQdescribePrepared(connection, "ociw32_value"));
-        if (PQresultStatus(described.get()) == PGRES_COMMAND_OK &&
-            PQnfields(described.get()) == 1) {
-            kind = StoreKindOf(PQftype(described.get(), 0));
+    if (Libpq().PQresultStatus(prepared.get()) == PGRES_COMMAND_OK) {
+        PgResult described(Libpq().PQdescribePrepared(connection, "ociw32_value"));
+        if (Libpq().PQresultStatus(described.get()) == PGRES_COMMAND_OK &&
+            Libpq().PQnfields(described.get()) == 1) {
+            kind = StoreKindOf(Libpq().PQftype(described.get(), 0));
         }
-        PQclear(PQexec(connection, "DEALLOCATE ociw32_value"));
+        Libpq().PQclear(Libpq().PQexec(connection, "DEALLOCATE ociw32_value"));
     }
     server->RecoverFromFailure();
     return kind;
@@ -56,17 +56,18 @@ StoreKind ServerResultKind(PgSession* server, const std::string& sql) {
 std::vector<TargetColumn> ServerTableColumns(PGconn* connection, const std::string& table) {
     std::vector<TargetColumn> columns;
     const char* values[] = {table.c_str()};
-    PgResult result(PQexecParams(connection,
-                                 "SELECT attname, atttypid FROM pg_catalog.pg_attribute WHERE "
-                                 "attrelid = to_regclass($1) AND attnum > 0 AND NOT "
-                                 "attisdropped ORDER BY attnum",
-                                 1, nullptr, values, nullptr, nullptr, 0));
-    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) return columns;
-    for (int row = 0; row < PQntuples(result.get()); ++row) {
+    PgResult result(
+        Libpq().PQexecParams(connection,
+                             "SELECT attname, atttypid FROM pg_catalog.pg_attribute WHERE "
+                             "attrelid = to_regclass($1) AND attnum > 0 AND NOT "
+                             "attisdropped ORDER BY attnum",
+                             1, nullptr, values, nullptr, nullptr, 0));
+    if (Libpq().PQresultStatus(result.get()) != PGRES_TUPLES_OK) return columns;
+    for (int row = 0; row < Libpq().PQntuples(result.get()); ++row) {
         TargetColumn column;
-        column.name = PQgetvalue(result.get(), row, 0);
+        column.name = Libpq().PQgetvalue(result.get(), row, 0);
         column.kind = StoreKindOf(
-            static_cast<Oid>(std::strtoul(PQgetvalue(result.get(), row, 1), nullptr, 10)));
+            static_cast<Oid>(std::strtoul(Libpq().PQgetvalue(result.get(), row, 1), nullptr, 10)));
         columns.push_back(std::move(column));
     }
     return columns;
@@ -79,12 +80,13 @@ OraCode RunServerDml(PgSession* server, const std::string& sql, std::uint32_t* r
     if (code != ora::kSuccess) return code;
     server->MarkChanged();
     PgResult result = server->Run(sql);
-    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) {
+    if (Libpq().PQresultStatus(result.get()) != PGRES_COMMAND_OK) {
         code = MapServerFailure(server->connection(), result.get(), detail);
         server->RecoverFromFailure();
         return code;
     }
-    *rows = static_cast<std::uint32_t>(std::strtoul(PQcmdTuples(result.get()), nullptr, 10));
+    *rows =
+        static_cast<std::uint32_t>(std::strtoul(Libpq().PQcmdTuples(result.get()), nullptr, 10));
     return ora::kSuccess;
 }
 
@@ -94,13 +96,14 @@ OraCode RunServerDdl(PgSession* server, const ServerDdl& ddl, std::string* detai
     std::string sql = ddl.sql;
     for (const ServerDdl::KeyIndex& key : ddl.keyIndexes) {
         const char* values[] = {key.name.c_str(), ddl.table.c_str()};
-        PgResult index(PQexecParams(server->connection(),
-                                    "SELECT 1 FROM pg_catalog.pg_index WHERE indisunique AND "
-                                    "indexrelid = to_regclass($1) AND indrelid = to_regclass($2)",
-                                    2, nullptr, values, nullptr, nullptr, 0));
+        PgResult index(
+            Libpq().PQexecParams(server->connection(),
+                                 "SELECT 1 FROM pg_catalog.pg_index WHERE indisunique AND "
+                                 "indexrelid = to_regclass($1) AND indrelid = to_regclass($2)",
+                                 2, nullptr, values, nullptr, nullptr, 0));
         size_t at = sql.find(key.action);
-        if (PQresultStatus(index.get()) == PGRES_TUPLES_OK && PQntuples(index.get()) == 1 &&
-            at != std::string::npos) {
+        if (Libpq().PQresultStatus(index.get()) == PGRES_TUPLES_OK &&
+            Libpq().PQntuples(index.get()) == 1 && at != std::string::npos) {
             sql.replace(at, key.action.size(), key.usingIndex);
         }
     }
@@ -108,18 +111,19 @@ OraCode RunServerDdl(PgSession* server, const ServerDdl& ddl, std::string* detai
         // The foreign keys of other tables that point to the table, dropped with it in one
         // transaction (the statements of one string run as one).
         const char* values[] = {ddl.dropReferencesTo.c_str()};
-        PgResult keys(PQexecParams(server->connection(),
-                                   "SELECT conrelid::regclass::text, quote_ident(conname) FROM "
-                                   "pg_catalog.pg_constraint WHERE contype = 'f' AND confrelid "
-                                   "= to_regclass($1) AND conrelid <> confrelid",
-                                   1, nullptr, values, nullptr, nullptr, 0));
-        if (PQresultStatus(keys.get()) != PGRES_TUPLES_OK) {
+        PgResult keys(
+            Libpq().PQexecParams(server->connection(),
+                                 "SELECT conrelid::regclass::text, quote_ident(conname) FROM "
+                                 "pg_catalog.pg_constraint WHERE contype = 'f' AND confrelid "
+                                 "= to_regclass($1) AND conrelid <> confrelid",
+                                 1, nullptr, values, nullptr, nullptr, 0));
+        if (Libpq().PQresultStatus(keys.get()) != PGRES_TUPLES_OK) {
             return MapServerFailure(server->connection(), keys.get(), detail);
         }
         std::string drops;
-        for (int row = 0; row < PQntuples(keys.get()); ++row) {
-            drops += "ALTER TABLE " + std::string(PQgetvalue(keys.get(), row, 0)) +
-                     " DROP CONSTRAINT " + PQgetvalue(keys.get(), row, 1) + "; ";
+        for (int row = 0; row < Libpq().PQntuples(keys.get()); ++row) {
+            drops += "ALTER TABLE " + std::string(Libpq().PQgetvalue(keys.get(), row, 0)) +
+                     " DROP CONSTRAINT " + Libpq().PQgetvalue(keys.get(), row, 1) + "; ";
         }
         sql = drops + sql;
     }
@@ -137,7 +141,7 @@ OraCode RunServerBlock(Session* session, PgSession* server, const Nodes& nodes) 
     }
     server->MarkChanged();
     PGconn* connection = server->connection();
-    PQclear(PQexec(connection, "SAVEPOINT ociw32_block"));
+    Libpq().PQclear(Libpq().PQexec(connection, "SAVEPOINT ociw32_block"));
     for (const std::string& statement : statements) {
         PgCursor cursor(session, server);
         code = cursor.Parse(statement, true);
@@ -146,17 +150,17 @@ OraCode RunServerBlock(Session* session, PgSession* server, const Nodes& nodes) 
             std::string failed = session->detail();
             // A COMMIT or ROLLBACK in the block ends the savepoint; then only the failed
             // statement itself is undone.
-            if (PQtransactionStatus(connection) == PQTRANS_INTRANS) {
-                PQclear(
-                    PQexec(connection,
-                           "ROLLBACK TO SAVEPOINT ociw32_block; RELEASE SAVEPOINT ociw32_block"));
+            if (Libpq().PQtransactionStatus(connection) == PQTRANS_INTRANS) {
+                Libpq().PQclear(Libpq().PQexec(
+                    connection,
+                    "ROLLBACK TO SAVEPOINT ociw32_block; RELEASE SAVEPOINT ociw32_block"));
             }
             session->SetDetail(failed + " (in the block's statement: " + statement + ")");
             return code;
         }
     }
-    if (PQtransactionStatus(connection) == PQTRANS_INTRANS) {
-        PQclear(PQexec(connection, "RELEASE SAVEPOINT ociw32_block"));
+    if (Libpq().PQtransactionStatus(connection) == PQTRANS_INTRANS) {
+        Libpq().PQclear(Libpq().PQexec(connection, "RELEASE SAVEPOINT ociw32_block"));
     }
     return ora::kSuccess;
 }

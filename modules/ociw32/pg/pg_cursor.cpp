@@ -158,12 +158,13 @@ OraCode PgCursor::PrepareQuery() {
         session_->SetDetail(std::move(detail));
         return code;
     }
-    PgResult prepared(PQprepare(connection, "", sql_.c_str(), 0, nullptr));
-    if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK) return Failure(prepared.get());
-    PgResult described(PQdescribePrepared(connection, ""));
-    if (PQresultStatus(described.get()) != PGRES_COMMAND_OK) return Failure(described.get());
+    PgResult prepared(Libpq().PQprepare(connection, "", sql_.c_str(), 0, nullptr));
+    if (Libpq().PQresultStatus(prepared.get()) != PGRES_COMMAND_OK) return Failure(prepared.get());
+    PgResult described(Libpq().PQdescribePrepared(connection, ""));
+    if (Libpq().PQresultStatus(described.get()) != PGRES_COMMAND_OK)
+        return Failure(described.get());
     const PGresult* shape = described.get();
-    int count = PQnfields(shape);
+    int count = Libpq().PQnfields(shape);
     columns_.resize(static_cast<size_t>(count));
     conversions_.resize(static_cast<size_t>(count));
     // Oracle's heading of an expression is its text, which the server does not keep: the
@@ -175,22 +176,25 @@ OraCode PgCursor::PrepareQuery() {
     std::string select = "SELECT ";
     for (int i = 0; i < count; ++i) {
         ServerColumnType& column = columns_[static_cast<size_t>(i)];
-        if (!MapServerType(PQftype(shape, i), PQfmod(shape, i), PQftable(shape, i) != InvalidOid,
-                           &column)) {
+        if (!MapServerType(Libpq().PQftype(shape, i), Libpq().PQfmod(shape, i),
+                           Libpq().PQftable(shape, i) != InvalidOid, &column)) {
             session_->SetDetail("select item " + std::to_string(i + 1) + " (" +
-                                std::string(PQfname(shape, i)) + ") has the server type " +
-                                std::to_string(PQftype(shape, i)) + ", which has no Oracle 7 type");
+                                std::string(Libpq().PQfname(shape, i)) + ") has the server type " +
+                                std::to_string(Libpq().PQftype(shape, i)) +
+                                ", which has no Oracle 7 type");
             return ora::kInconsistentTypes;
         }
-        bool heading = PQftable(shape, i) == InvalidOid && headings.size() == columns_.size() &&
+        bool heading = Libpq().PQftable(shape, i) == InvalidOid &&
+                       headings.size() == columns_.size() &&
                        !headings[static_cast<size_t>(i)].name.empty();
         column.shape.name =
-            heading ? headings[static_cast<size_t>(i)].name : OracleName(PQfname(shape, i));
+            heading ? headings[static_cast<size_t>(i)].name : OracleName(Libpq().PQfname(shape, i));
         ColumnConversion& conversion = conversions_[static_cast<size_t>(i)];
         conversion.oracleType = column.shape.oracleType;
-        conversion.charSize = column.shape.oracleType == oratype::kChar && PQfmod(shape, i) >= 4
-                                  ? column.shape.size
-                                  : 0;
+        conversion.charSize =
+            column.shape.oracleType == oratype::kChar && Libpq().PQfmod(shape, i) >= 4
+                ? column.shape.size
+                : 0;
         select += (i ? ", ?" : "?") + std::to_string(i + 1);
     }
     code = ReadNullability(connection, shape, &columns_, &detail);
@@ -205,7 +209,7 @@ OraCode PgCursor::PrepareQuery() {
         for (int i = 0; i < count; ++i) {
             const ColumnShape& typed = headings[static_cast<size_t>(i)];
             ColumnShape& column = columns_[static_cast<size_t>(i)].shape;
-            if (PQftable(shape, i) == InvalidOid && !typed.nullable &&
+            if (Libpq().PQftable(shape, i) == InvalidOid && !typed.nullable &&
                 typed.oracleType == oratype::kVarchar2 && column.oracleType == typed.oracleType &&
                 column.size == typed.size) {
                 column.nullable = false;
@@ -234,13 +238,14 @@ OraCode PgCursor::Measure() {
     if (sizes.empty()) return ora::kSuccess;
     std::string sql = "SELECT " + sizes + " FROM (" + sql_ + "\n) AS q(" + names + ")";
     PgResult result = server_->Run(sql);
-    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK || PQntuples(result.get()) != 1) {
+    if (Libpq().PQresultStatus(result.get()) != PGRES_TUPLES_OK ||
+        Libpq().PQntuples(result.get()) != 1) {
         return Failure(result.get());
     }
     int field = 0;
     for (ServerColumnType& column : columns_) {
         if (!column.measure) continue;
-        column.shape.size = std::atoi(PQgetvalue(result.get(), 0, field++));
+        column.shape.size = std::atoi(Libpq().PQgetvalue(result.get(), 0, field++));
         column.shape.sizeKnown = true;
     }
     return ora::kSuccess;
@@ -298,9 +303,9 @@ void PgCursor::ClosePortal() {
     // A cursor of a transaction that has ended is gone already; closing it would fail and
     // abort the transaction the other cursors read in.
     if (portalTransaction_ == server_->transaction() &&
-        PQtransactionStatus(server_->connection()) == PQTRANS_INTRANS) {
+        Libpq().PQtransactionStatus(server_->connection()) == PQTRANS_INTRANS) {
         std::string close = "CLOSE " + portal_;
-        PgResult ignored(PQexec(server_->connection(), close.c_str()));
+        PgResult ignored(Libpq().PQexec(server_->connection(), close.c_str()));
     }
     portal_.clear();
     batch_.reset();
@@ -317,7 +322,7 @@ OraCode PgCursor::Open() {
     std::string name = server_->NewPortalName();
     std::string declare = "DECLARE " + name + " NO SCROLL CURSOR FOR " + sql_;
     PgResult result = server_->Run(declare);
-    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) return Failure(result.get());
+    if (Libpq().PQresultStatus(result.get()) != PGRES_COMMAND_OK) return Failure(result.get());
     portal_ = std::move(name);
     portalTransaction_ = server_->transaction();
     batchRow_ = 0;
@@ -334,8 +339,8 @@ OraCode PgCursor::NextBatch() {
     }
     std::string fetch = "FETCH FORWARD " + std::to_string(kBatchRows) + " FROM " + portal_;
     PgResult result = server_->Run(fetch);
-    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) return Failure(result.get());
-    serverDone_ = PQntuples(result.get()) < kBatchRows;
+    if (Libpq().PQresultStatus(result.get()) != PGRES_TUPLES_OK) return Failure(result.get());
+    serverDone_ = Libpq().PQntuples(result.get()) < kBatchRows;
     batch_ = std::move(result);
     return ora::kSuccess;
 }
@@ -362,10 +367,10 @@ OraCode PgCursor::Execute(std::uint32_t rows, bool cancel, bool exact) {
     phase_ = Phase::kOpen;
     code = FetchRows(rows);
     if (exact && code == ora::kSuccess) {
-        bool more = batch_ && batchRow_ < PQntuples(batch_.get());
+        bool more = batch_ && batchRow_ < Libpq().PQntuples(batch_.get());
         if (!more && !serverDone_) {
             code = NextBatch();
-            more = code == ora::kSuccess && PQntuples(batch_.get()) > 0;
+            more = code == ora::kSuccess && Libpq().PQntuples(batch_.get()) > 0;
         }
         if (code != ora::kSuccess) {
             phase_ = Phase::kFailed;
@@ -396,16 +401,16 @@ OraCode PgCursor::BindRow() {
     sqlite3_reset(row_.get());
     onRow_ = false;
     for (int i = 0; i < ColumnCount(); ++i) {
-        if (PQgetisnull(batch, batchRow_, i)) {
+        if (Libpq().PQgetisnull(batch, batchRow_, i)) {
             sqlite3_bind_null(row_.get(), i + 1);
             continue;
         }
-        OraCode code =
-            BindServerValue(row_.get(), i + 1, columns_[static_cast<size_t>(i)].form,
-                            PQgetvalue(batch, batchRow_, i), PQgetlength(batch, batchRow_, i));
+        OraCode code = BindServerValue(row_.get(), i + 1, columns_[static_cast<size_t>(i)].form,
+                                       Libpq().PQgetvalue(batch, batchRow_, i),
+                                       Libpq().PQgetlength(batch, batchRow_, i));
         if (code != ora::kSuccess) {
             session_->SetDetail("select item " + std::to_string(i + 1) + " holds the value " +
-                                std::string(PQgetvalue(batch, batchRow_, i)) +
+                                std::string(Libpq().PQgetvalue(batch, batchRow_, i)) +
                                 ", which the client cannot carry");
             return code;
         }
@@ -420,7 +425,7 @@ OraCode PgCursor::FetchRows(std::uint32_t rows) {
     std::uint32_t delivered = 0;
     OraCode result = ora::kSuccess;
     while (delivered < rows) {
-        if (!batch_ || batchRow_ >= PQntuples(batch_.get())) {
+        if (!batch_ || batchRow_ >= Libpq().PQntuples(batch_.get())) {
             if (batch_ && serverDone_) {
                 phase_ = Phase::kDone;
                 result = ora::kNoDataFound;

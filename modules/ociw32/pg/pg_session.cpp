@@ -74,14 +74,15 @@ std::string Trimmed(const char* text) {
 }  // namespace
 
 OraCode MapServerFailure(PGconn* connection, const PGresult* result, std::string* detail) {
-    if (result == nullptr || PQresultStatus(result) == PGRES_FATAL_ERROR ||
-        PQresultStatus(result) == PGRES_NONFATAL_ERROR) {
+    if (result == nullptr || Libpq().PQresultStatus(result) == PGRES_FATAL_ERROR ||
+        Libpq().PQresultStatus(result) == PGRES_NONFATAL_ERROR) {
         const char* state =
-            result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-        *detail =
-            Trimmed(result != nullptr ? PQresultErrorMessage(result) : PQerrorMessage(connection));
-        if (detail->empty()) *detail = Trimmed(PQerrorMessage(connection));
-        if (state == nullptr && PQstatus(connection) != CONNECTION_OK) return ora::kNotConnected;
+            result != nullptr ? Libpq().PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        *detail = Trimmed(result != nullptr ? Libpq().PQresultErrorMessage(result)
+                                            : Libpq().PQerrorMessage(connection));
+        if (detail->empty()) *detail = Trimmed(Libpq().PQerrorMessage(connection));
+        if (state == nullptr && Libpq().PQstatus(connection) != CONNECTION_OK)
+            return ora::kNotConnected;
         if (OraCode raised = PgRaisedCode(*detail); raised != ora::kSuccess) return raised;
         // A foreign key fails for a child row without its parent, or for a parent that still
         // has children; the server gives one SQLSTATE for both.
@@ -93,19 +94,28 @@ OraCode MapServerFailure(PGconn* connection, const PGresult* result, std::string
         return CodeOfSqlstate(state);
     }
     *detail = "the server answered with an unexpected result: " +
-              std::string(PQresStatus(PQresultStatus(result)));
+              std::string(Libpq().PQresStatus(Libpq().PQresultStatus(result)));
     return ora::kInternalError;
 }
 
 OraCode OpenServerSession(std::string_view connect, std::unique_ptr<ServerSession>* out,
                           std::string* detail) {
     out->reset();
+    // The library is loaded at the first logon to a server: a process that opens only SQLite
+    // files never maps it.
+    const LibpqModule* libpq = ProcessLibpq();
+    if (libpq == nullptr) return ora::kOutOfProcessMemory;
+    if (!libpq->loaded()) {
+        *detail = "cannot log on to " + RedactConnectString(connect) + ": " + libpq->failure() +
+                  " (a server needs the libpq runtime, Debian's libpq5; SQLite files do not)";
+        return ora::kCannotResolveServiceName;
+    }
     std::string text(connect);
-    PGconn* connection = PQconnectdb(text.c_str());
+    PGconn* connection = Libpq().PQconnectdb(text.c_str());
     if (connection == nullptr) return ora::kOutOfProcessMemory;
-    if (PQstatus(connection) != CONNECTION_OK) {
-        std::string words = HidePasswords(Trimmed(PQerrorMessage(connection)), connect);
-        PQfinish(connection);
+    if (Libpq().PQstatus(connection) != CONNECTION_OK) {
+        std::string words = HidePasswords(Trimmed(Libpq().PQerrorMessage(connection)), connect);
+        Libpq().PQfinish(connection);
         *detail = "cannot log on to " + RedactConnectString(connect) + ": " + words;
         bool refused = words.find("password") != std::string::npos ||
                        words.find("authentication") != std::string::npos;
@@ -115,17 +125,17 @@ OraCode OpenServerSession(std::string_view connect, std::unique_ptr<ServerSessio
     if (sqlite3_open_v2(":memory:", &values, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         sqlite3_close_v2(values);
-        PQfinish(connection);
+        Libpq().PQfinish(connection);
         return ora::kOutOfProcessMemory;
     }
     std::unique_ptr<PgSession> session(new (std::nothrow) PgSession(connection, values));
     if (!session) {
         sqlite3_close_v2(values);
-        PQfinish(connection);
+        Libpq().PQfinish(connection);
         return ora::kOutOfProcessMemory;
     }
     // The server's notices would otherwise be printed on the host's standard error.
-    PQsetNoticeProcessor(
+    Libpq().PQsetNoticeProcessor(
         connection, [](void*, const char*) {}, nullptr);
     const char* encoding = ServerEncodingOfCodePage(AnsiCodePage());
     if (encoding == nullptr) {
@@ -146,12 +156,13 @@ OraCode OpenServerSession(std::string_view connect, std::unique_ptr<ServerSessio
                            encoding + "'";
     OraCode code = session->Exec(settings.c_str(), detail);
     if (code != ora::kSuccess) return code;
-    PgResult collation(PQexec(
+    PgResult collation(Libpq().PQexec(
         connection, "SELECT datcollate FROM pg_database WHERE datname = current_database()"));
-    if (PQresultStatus(collation.get()) != PGRES_TUPLES_OK || PQntuples(collation.get()) != 1) {
+    if (Libpq().PQresultStatus(collation.get()) != PGRES_TUPLES_OK ||
+        Libpq().PQntuples(collation.get()) != 1) {
         return MapServerFailure(connection, collation.get(), detail);
     }
-    std::string name = PQgetvalue(collation.get(), 0, 0);
+    std::string name = Libpq().PQgetvalue(collation.get(), 0, 0);
     session->SetBytewiseCollation(name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0);
     *out = std::move(session);
     return ora::kSuccess;
@@ -163,7 +174,7 @@ PgSession::PgSession(PGconn* connection, sqlite3* values)
 PgSession::~PgSession() {
     std::string ignored;
     Commit(&ignored);
-    PQfinish(connection_);
+    Libpq().PQfinish(connection_);
     sqlite3_close_v2(values_);
 }
 
@@ -174,10 +185,10 @@ std::unique_ptr<ServerCursor> PgSession::NewCursor(Session* session) {
 std::string PgSession::NewPortalName() { return "ociw32_cursor_" + std::to_string(++portals_); }
 
 OraCode PgSession::Exec(const char* sql, std::string* detail) {
-    bool wasIdle = PQtransactionStatus(connection_) == PQTRANS_IDLE;
-    PgResult result(PQexec(connection_, sql));
-    if (!wasIdle && PQtransactionStatus(connection_) == PQTRANS_IDLE) EndedTransaction();
-    ExecStatusType status = PQresultStatus(result.get());
+    bool wasIdle = Libpq().PQtransactionStatus(connection_) == PQTRANS_IDLE;
+    PgResult result(Libpq().PQexec(connection_, sql));
+    if (!wasIdle && Libpq().PQtransactionStatus(connection_) == PQTRANS_IDLE) EndedTransaction();
+    ExecStatusType status = Libpq().PQresultStatus(result.get());
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return ora::kSuccess;
     OraCode code = MapServerFailure(connection_, result.get(), detail);
     RecoverFromFailure();
@@ -185,39 +196,39 @@ OraCode PgSession::Exec(const char* sql, std::string* detail) {
 }
 
 OraCode PgSession::BeginWork(std::string* detail) {
-    if (PQtransactionStatus(connection_) != PQTRANS_IDLE) return ora::kSuccess;
+    if (Libpq().PQtransactionStatus(connection_) != PQTRANS_IDLE) return ora::kSuccess;
     return Exec("BEGIN", detail);
 }
 
 OraCode PgSession::Commit(std::string* detail) {
-    if (PQtransactionStatus(connection_) == PQTRANS_IDLE) return ora::kSuccess;
+    if (Libpq().PQtransactionStatus(connection_) == PQTRANS_IDLE) return ora::kSuccess;
     return Exec("COMMIT", detail);
 }
 
 OraCode PgSession::Rollback(std::string* detail) {
-    if (PQtransactionStatus(connection_) == PQTRANS_IDLE) return ora::kSuccess;
+    if (Libpq().PQtransactionStatus(connection_) == PQTRANS_IDLE) return ora::kSuccess;
     return Exec("ROLLBACK", detail);
 }
 
 void PgSession::RecoverFromFailure() {
     // A guard's savepoint undoes the failure when the guard ends, keeping the changes.
     if (guards_ > 0) return;
-    if (PQtransactionStatus(connection_) == PQTRANS_INERROR) {
-        PgResult ignored(PQexec(connection_, "ROLLBACK"));
+    if (Libpq().PQtransactionStatus(connection_) == PQTRANS_INERROR) {
+        PgResult ignored(Libpq().PQexec(connection_, "ROLLBACK"));
         EndedTransaction();
     }
 }
 
 PgResult PgSession::Run(const std::string& sql) {
     StatementGuard guard(this);
-    return PgResult(PQexec(connection_, sql.c_str()));
+    return PgResult(Libpq().PQexec(connection_, sql.c_str()));
 }
 
 StatementGuard::StatementGuard(PgSession* session) : session_(session) {
     PGconn* connection = session->connection_;
-    if (!session->changed_ || PQtransactionStatus(connection) != PQTRANS_INTRANS) return;
-    PgResult saved(PQexec(connection, "SAVEPOINT ociw32_statement"));
-    active_ = PQresultStatus(saved.get()) == PGRES_COMMAND_OK;
+    if (!session->changed_ || Libpq().PQtransactionStatus(connection) != PQTRANS_INTRANS) return;
+    PgResult saved(Libpq().PQexec(connection, "SAVEPOINT ociw32_statement"));
+    active_ = Libpq().PQresultStatus(saved.get()) == PGRES_COMMAND_OK;
     if (active_) ++session->guards_;
 }
 
@@ -225,13 +236,13 @@ StatementGuard::~StatementGuard() {
     if (!active_) return;
     --session_->guards_;
     PGconn* connection = session_->connection_;
-    PGTransactionStatusType status = PQtransactionStatus(connection);
+    PGTransactionStatusType status = Libpq().PQtransactionStatus(connection);
     if (status == PQTRANS_INERROR) {
-        PQclear(
-            PQexec(connection,
-                   "ROLLBACK TO SAVEPOINT ociw32_statement; RELEASE SAVEPOINT ociw32_statement"));
+        Libpq().PQclear(Libpq().PQexec(
+            connection,
+            "ROLLBACK TO SAVEPOINT ociw32_statement; RELEASE SAVEPOINT ociw32_statement"));
     } else if (status == PQTRANS_INTRANS) {
-        PQclear(PQexec(connection, "RELEASE SAVEPOINT ociw32_statement"));
+        Libpq().PQclear(Libpq().PQexec(connection, "RELEASE SAVEPOINT ociw32_statement"));
     }
 }
 

@@ -9,7 +9,7 @@
 #ifndef OCIW32_PG_PG_SESSION_H
 #define OCIW32_PG_PG_SESSION_H
 
-#include <libpq-fe.h>
+#include "pg/libpq_module.h"
 
 #include <memory>
 #include <string>
@@ -21,7 +21,7 @@ struct sqlite3;
 namespace ociw32 {
 
 struct ResultDeleter {
-    void operator()(PGresult* result) const { PQclear(result); }
+    void operator()(PGresult* result) const { Libpq().PQclear(result); }
 };
 using PgResult = std::unique_ptr<PGresult, ResultDeleter>;
 

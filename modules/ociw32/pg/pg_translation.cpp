@@ -5,6 +5,7 @@
 #include <cctype>
 #include <memory>
 
+#include "pg/libpq_module.h"
 #include "pg/pg_emitter.h"
 #include "sql/dialect_rewriter.h"
 #include "sql/select_block.h"
@@ -13,7 +14,7 @@ namespace ociw32 {
 namespace {
 
 struct ResultFree {
-    void operator()(PGresult* result) const { PQclear(result); }
+    void operator()(PGresult* result) const { Libpq().PQclear(result); }
 };
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -120,14 +121,14 @@ std::vector<ColumnInfo> ReadServerColumns(PGconn* connection, std::string_view t
         "ORDER BY a.attnum";
     const char* values[] = {name.c_str()};
     std::unique_ptr<PGresult, ResultFree> result(
-        PQexecParams(connection, sql, 1, nullptr, values, nullptr, nullptr, 0));
+        Libpq().PQexecParams(connection, sql, 1, nullptr, values, nullptr, nullptr, 0));
     std::vector<ColumnInfo> columns;
-    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) return columns;
-    for (int row = 0; row < PQntuples(result.get()); ++row) {
+    if (Libpq().PQresultStatus(result.get()) != PGRES_TUPLES_OK) return columns;
+    for (int row = 0; row < Libpq().PQntuples(result.get()); ++row) {
         ColumnInfo info;
-        info.name = PQgetvalue(result.get(), row, 0);
-        info.declared = OracleDeclaredType(PQgetvalue(result.get(), row, 1));
-        info.notNull = PQgetvalue(result.get(), row, 2)[0] == 't';
+        info.name = Libpq().PQgetvalue(result.get(), row, 0);
+        info.declared = OracleDeclaredType(Libpq().PQgetvalue(result.get(), row, 1));
+        info.notNull = Libpq().PQgetvalue(result.get(), row, 2)[0] == 't';
         columns.push_back(std::move(info));
     }
     return columns;

@@ -1,0 +1,23 @@
+# Fails when a shipped binary needs libpq at load time, or when the client refers to a libpq
+# function the loader would have to resolve: the client loads libpq itself, for a server only.
+#   cmake -DOBJDUMP=objdump -DCLIENT=libociw32.so -DBINARIES="a;b;..." -P no_libpq_needed.cmake
+foreach(binary IN LISTS BINARIES CLIENT)
+  execute_process(COMMAND ${OBJDUMP} -p ${binary} OUTPUT_VARIABLE headers RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} -p ${binary} failed")
+  endif()
+  if(NOT headers MATCHES "file format elf")
+    message(FATAL_ERROR "${binary} was not read as an ELF file")
+  endif()
+  if(headers MATCHES "NEEDED +(libpq[^\n]*)")
+    message(FATAL_ERROR "${binary} needs ${CMAKE_MATCH_1} at load time")
+  endif()
+endforeach()
+execute_process(COMMAND ${OBJDUMP} -T ${CLIENT} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT symbols MATCHES "oparse")
+  message(FATAL_ERROR "no dynamic symbols read from ${CLIENT}")
+endif()
+if(symbols MATCHES "\\*UND\\*[^\n]* (PQ[A-Za-z]+)")
+  message(FATAL_ERROR "${CLIENT} refers to ${CMAKE_MATCH_1}, which only libpq defines")
+endif()
+message(STATUS "no binary needs libpq; the client refers to none of its functions")
