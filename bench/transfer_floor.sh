@@ -2,7 +2,8 @@
 # Whole processes against each other: `quex run` of the six-column report against the floor
 # program (transfer_floor) and GDAL's ogr2ogr exporting the same SELECT to DBF, at 200,000
 # and 1,000,000 rows, in alternating runs; prints the medians of wall time, CPU time (user +
-# system) and peak resident size of each, and the ratios. "floor+sync" is the floor that then
+# system, of the process and its threads, both timed to the microsecond by process_time) and
+# peak resident size of each, and the ratios. "floor+sync" is the floor that then
 # flushes its files and folder to the device as `quex run` does at the end, which shows how
 # much of the wall time is durability rather than transfer. Checks first that the floor's
 # data file is byte for byte the one `quex run` writes; prints the load average at the end.
@@ -31,12 +32,12 @@ make_database() {  # rows path
     python3 "$root/bench/saved/six_columns_db.py" "$1" "$2"
 }
 
-# Runs a command under /usr/bin/time; appends "wall cpu peak_kb" to the file $1.
+# Runs a command under process_time (wall and CPU to the microsecond, the CPU time of the
+# command and all its threads, peak resident size); appends "wall cpu peak_kb" to the file $1.
 measure() {
     local into=$1
     shift
-    /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" >/dev/null
-    awk '{ printf "%s %.2f %s\n", $1, $2 + $3, $4 }' "$work/time" >>"$into"
+    "$bin/process_time" "$into" "$@"
 }
 
 median() {  # file column
@@ -68,9 +69,9 @@ for rows in 200000 1000000; do
             -sql "$statement"
     done
     printf "%d rows, medians of %d alternating runs\n" "$rows" "$runs"
-    printf "  %-14s %8s %8s %10s\n" "" "wall s" "cpu s" "peak KiB"
+    printf "  %-14s %9s %9s %10s\n" "" "wall s" "cpu s" "peak KiB"
     for who in quex floor sync ogr; do
-        printf "  %-14s %8s %8s %10s\n" "$([ $who = sync ] && echo floor+sync || echo $who)" \
+        printf "  %-14s %9.4f %9.4f %10s\n" "$([ $who = sync ] && echo floor+sync || echo $who)" \
             "$(median "$work/$who.times" 1)" \
             "$(median "$work/$who.times" 2)" "$(median "$work/$who.times" 3)"
     done
@@ -78,9 +79,9 @@ for rows in 200000 1000000; do
         -v fw="$(median "$work/floor.times" 1)" -v fc="$(median "$work/floor.times" 2)" \
         -v sw="$(median "$work/sync.times" 1)" -v sc="$(median "$work/sync.times" 2)" \
         -v ow="$(median "$work/ogr.times" 1)" -v oc="$(median "$work/ogr.times" 2)" \
-        'BEGIN { printf "  quex / floor   %8.2f %8.2f\n  quex / f+sync  %8.2f %8.2f\n",
+        'BEGIN { printf "  quex / floor   %9.2f %9.2f\n  quex / f+sync  %9.2f %9.2f\n",
                  qw / fw, qc / fc, qw / sw, qc / sc
-                 printf "  ogr2ogr / quex %8.2f %8.2f\n", ow / qw, oc / qc }'
+                 printf "  ogr2ogr / quex %9.2f %9.2f\n", ow / qw, oc / qc }'
     rm -f "$db"
 done
 uptime

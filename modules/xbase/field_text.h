@@ -15,7 +15,9 @@
 
 #include "blank_fill.h"
 #include "data_file.h"
+#include "fixed_text.h"
 #include "number_text.h"
+#include "short_copy.h"
 
 namespace quex::xbase {
 
@@ -29,15 +31,15 @@ inline bool IsMemoType(char type) {
 void PutBlank(const Field& field, std::uint8_t* record);
 // Left-aligned, cut to the width.
 inline void PutText(const Field& field, const char* text, std::size_t n, std::uint8_t* record) {
-    const auto width = static_cast<std::size_t>(field.width);
-    if (n > width) n = width;
-    std::memcpy(record + field.offset, text, n);
-    FillBlanks(reinterpret_cast<char*>(record + field.offset + n), width - n);
+    PutShortText(text, n, static_cast<std::size_t>(field.width),
+                 reinterpret_cast<char*>(record + field.offset));
 }
 // An N field holds the number with exactly its decimals, an F field in the most precise form
 // that fits (see number_text.h). False, the field untouched, when the number does not fit.
 inline bool PutNumber(const Field& field, double value, std::uint8_t* record) {
     char* out = reinterpret_cast<char*>(record + field.offset);
+    // Nearly every number takes the quick way, which both types share.
+    if (FormatFixedQuick(value, field.width, field.decimals, out)) return true;
     if (field.type == 'F') return FormatFloatField(value, field.width, field.decimals, out);
     return FormatNumericField(value, field.width, field.decimals, out);
 }

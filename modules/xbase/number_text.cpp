@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "blank_fill.h"
+#include "fixed_text.h"
+#include "short_copy.h"
 
 namespace quex::xbase {
 namespace {
@@ -46,85 +48,22 @@ char* LowDigitsOf(Unsigned* v, int count, char* end) {
     return end;
 }
 
-// The digits of units, decimals of them after a point, at least one before it: digits in
-// all, written backwards ending at end. Returns the first character written.
-char* FixedDigits(std::uint64_t units, int digits, int decimals, char* end) {
-    if (units <= UINT32_MAX) {
-        auto narrow = static_cast<std::uint32_t>(units);
-        char* p = LowDigitsOf(&narrow, decimals, end);
-        if (decimals > 0) *--p = '.';
-        return LowDigitsOf(&narrow, digits - decimals, p);
-    }
-    if (decimals <= 8) {
-        // Above 32 bits there are more than 8 digits: the lowest 8 (the decimals among them)
-        // and the rest, each part in 32-bit steps.
-        auto low = static_cast<std::uint32_t>(units % 100000000);
-        auto high = static_cast<std::uint32_t>(units / 100000000);
-        char* p = LowDigitsOf(&low, decimals, end);
-        if (decimals > 0) *--p = '.';
-        p = LowDigitsOf(&low, 8 - decimals, p);
-        return LowDigitsOf(&high, digits - 8, p);
-    }
-    char* p = LowDigitsOf(&units, decimals, end);
-    if (decimals > 0) *--p = '.';
-    return LowDigitsOf(&units, digits - decimals, p);
-}
+}  // namespace
 
-// Writes value with decimals digits after the point right-aligned into out[0, width), blanks
-// in front, when the rounding of value x 10^decimals to an integer can be decided in double
-// arithmetic (the scaled value below 10^15, so its error is at most 1/16, and not within that
-// error of a half) and the text fits. Returns false otherwise, having written nothing; the
-// caller then takes the exact general path.
-// The whole number value (below 2^32 in magnitude) right-aligned into out[0, width), as
-// FormatScaledInto writes it with no decimals; false, nothing written, for any other value
-// or when it does not fit. Record numbers, counts and codes take this way.
-bool FormatWholeInto(double value, int width, char* out) {
-    bool negative = value < 0;
-    const double magnitude = negative ? -value : value;
-    if (!(magnitude < 4294967296.0)) return false;
-    auto units = static_cast<std::uint32_t>(magnitude);
-    if (static_cast<double>(units) != magnitude) return false;
-    if (units == 0) negative = false;
-    if (DigitCount(units) + (negative ? 1 : 0) > width) return false;
-    // Every digit, by value rather than by count: no leading zeros to write.
-    char* p = out + width;
-    for (; units >= 100; units /= 100) {
-        p -= 2;
-        std::memcpy(p, &kDigitPairs[static_cast<std::size_t>(units % 100) * 2], 2);
-    }
-    if (units >= 10) {
-        p -= 2;
-        std::memcpy(p, &kDigitPairs[static_cast<std::size_t>(units) * 2], 2);
-    } else {
-        *--p = static_cast<char>('0' + units);
-    }
+bool FormatFixedWide(std::uint64_t units, bool negative, int width, int decimals, char* out) {
+    // At least one digit before the point.
+    const int digits = std::max(DigitCount(units), decimals + 1);
+    const int length = digits + (decimals > 0 ? 1 : 0) + (negative ? 1 : 0);
+    if (length > width) return false;
+    char* p = LowDigitsOf(&units, decimals, out + width);
+    if (decimals > 0) *--p = '.';
+    p = LowDigitsOf(&units, digits - decimals, p);
     if (negative) *--p = '-';
     FillBlanks(out, static_cast<std::size_t>(p - out));
     return true;
 }
 
-bool FormatScaledInto(double value, int width, int decimals, char* out) {
-    if (decimals == 0 && FormatWholeInto(value, width, out)) return true;
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    if (decimals < 0 || decimals > 15) return false;
-    const double scaled = value * kPowers[decimals];
-    if (!(std::fabs(scaled) < 1e15)) return false;
-    const auto whole = static_cast<long long>(scaled);            // toward zero
-    const double fraction = scaled - static_cast<double>(whole);  // exact
-    const double f = std::fabs(fraction);
-    if (f > 0.4375 - 1e-9 && f < 0.5625 + 1e-9) return false;  // too near a half
-    const long long rounded = whole + (fraction > 0.5 ? 1 : fraction < -0.5 ? -1 : 0);
-    const auto units = static_cast<std::uint64_t>(rounded < 0 ? -rounded : rounded);
-    // At least one digit before the point; a sign only in front of a value that is not zero.
-    const int digits = std::max(DigitCount(units), decimals + 1);
-    const int length = digits + (decimals > 0 ? 1 : 0) + (rounded < 0 ? 1 : 0);
-    if (length > width) return false;
-    char* p = FixedDigits(units, digits, decimals, out + width);
-    if (rounded < 0) *--p = '-';
-    FillBlanks(out, static_cast<std::size_t>(p - out));
-    return true;
-}
+namespace {
 
 // Right-aligns text[0, length) in out[0, width), blanks in front; false when it is too long.
 bool PlaceRight(const char* text, std::size_t length, int width, char* out) {
@@ -180,8 +119,8 @@ int DigitCount(std::uint64_t v) {
 }
 
 bool FormatNumericField(double value, int width, int decimals, char* out) {
+    if (FormatFixedQuick(value, width, decimals, out)) return true;
     if (!std::isfinite(value)) return false;
-    if (FormatScaledInto(value, width, decimals, out)) return true;
     // Wide enough for any double in fixed notation with up to 255 decimals.
     char text[600];
     char* first = text;
@@ -200,8 +139,6 @@ bool FormatNumericField(double value, int width, int decimals, char* out) {
 }
 
 bool FormatFloatField(double value, int width, int decimals, char* out) {
-    // The common case first, without the call; FormatNumericField below tries it again.
-    if (std::isfinite(value) && FormatScaledInto(value, width, decimals, out)) return true;
     if (FormatNumericField(value, width, decimals, out)) return true;
     if (!std::isfinite(value)) return false;
     // With its integer digits whole, the fixed form holds more digits than any exponent form

@@ -37,58 +37,31 @@ void RecordBuilder::Reset(const std::vector<Field>* fields, MemoFile* memo,
     memo_ = memo;
     record_.assign(recordLength, ' ');
     path_ = std::move(path);
-    numberIn_.assign(fields->size(), 0);
-    number_.assign(fields->size(), 0);
-    // Every digit, and the point with the decimals after it, must fit the field: whole
-    // numbers below 10^room do (a whole number up to 2^53 has at most 16 digits).
-    fitsBelow_.assign(fields->size(), 0);
+    quick_.assign(fields->size(), Quick{});
+    fieldCount_ = static_cast<std::uint32_t>(fields->size());
     for (std::size_t i = 0; i < fields->size(); ++i) {
         const Field& field = (*fields)[i];
+        Quick& q = quick_[i];
+        q.offset = field.offset;
+        q.width = static_cast<std::uint16_t>(field.width);
+        q.decimals = static_cast<std::uint8_t>(field.decimals);
+        // A header gives widths and decimals in a byte each; any other field goes the long way.
+        const bool fits = field.width >= 0 && field.width <= 255 && field.decimals >= 0 &&
+                          field.decimals <= 255 && field.offset >= 0;
+        if (fits && IsNumericType(field.type)) q.way = Way::kNumber;
+        if (fits && field.type == 'C') q.way = Way::kText;
+        // Every digit, and the point with the decimals after it, must fit the field: whole
+        // numbers below 10^room do (a whole number up to 2^53 has at most 16 digits).
         const int room = field.width - (field.decimals > 0 ? field.decimals + 1 : 0);
         std::uint64_t limit = room > 0 ? 1 : 0;
         for (int d = 0; d < room && d < 17; ++d) limit *= 10;
-        fitsBelow_[i] = room >= 17 ? UINT64_MAX : limit;
+        q.fitsBelow = room >= 17 ? UINT64_MAX : limit;
     }
 }
 
 void RecordBuilder::Clear() {
     std::memset(record_.data(), ' ', record_.size());
     ++records_;
-}
-
-bool RecordBuilder::WholeNumber(std::uint32_t index, std::uint64_t* value) const {
-    if (index >= numberIn_.size() || numberIn_[index] != records_) return false;
-    const double v = number_[index];
-    if (!(v >= 0 && v <= 9007199254740992.0)) return false;
-    // In that range a whole number converts both ways exactly, and only a whole number does.
-    const auto whole = static_cast<std::uint64_t>(v);
-    if (static_cast<double>(whole) != v) return false;
-    if (whole >= fitsBelow_[index]) return false;
-    *value = whole;
-    return true;
-}
-
-std::int32_t RecordBuilder::Put(std::uint32_t index, std::int32_t kind, const void* value,
-                                const char* length) {
-    // The two puts of nearly every value, a number into a numeric field and a text into a
-    // character field, are decided here with the fewest questions; PutAny answers the rest.
-    if (index < fields_->size() && value) {
-        const Field& f = (*fields_)[index];
-        if (kind == 'N' && IsNumericType(f.type) && f.offset >= 0) {
-            double v = 0;
-            std::memcpy(&v, value, sizeof v);
-            if (!PutNumber(f, v, record_.data())) return NumberDoesNotFit(f, v);
-            numberIn_[index] = records_;
-            number_[index] = v;
-            return kOk;
-        }
-        if (kind == 'C' && f.type == 'C' && f.offset >= 0) {
-            const char* text = static_cast<const char*>(value);
-            PutText(f, text, std::strlen(text), record_.data());
-            return kOk;
-        }
-    }
-    return PutAny(index, kind, value, length);
 }
 
 std::int32_t RecordBuilder::PutAny(std::uint32_t index, std::int32_t kind, const void* value,
@@ -110,10 +83,10 @@ std::int32_t RecordBuilder::PutAny(std::uint32_t index, std::int32_t kind, const
             std::memcpy(&v, value, sizeof v);
             if (IsNumericType(f.type)) {
                 if (!PutNumber(f, v, record_.data())) return NumberDoesNotFit(f, v);
-                numberIn_[index] = records_;
-                number_[index] = v;
+                quick_[index].numberIn = records_;
+                quick_[index].number = v;
             } else if (f.type == 'C') {
-                char text[32];
+                char text[40];  // FormatShortest writes at most 32
                 PutText(f, text, FormatShortest(v, text), record_.data());
             } else {
                 return FailFormat(kBadValue, path_.c_str(),

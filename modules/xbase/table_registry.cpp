@@ -15,13 +15,9 @@ std::int32_t MakeHandle(HandleKind kind, std::uint32_t generation, std::size_t s
                                      static_cast<std::uint32_t>(slot));
 }
 
-// One registry for the module, made before any call (it starts empty) and destroyed when the
-// module is unloaded.
-TableRegistry g_registry;
-
 }  // namespace
 
-TableRegistry& TableRegistry::Instance() { return g_registry; }
+TableRegistry TableRegistry::instance_;
 
 // When the module is unloaded with tables still open, they are closed, so that their
 // headers and indexes are true on disk.

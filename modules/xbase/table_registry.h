@@ -32,7 +32,7 @@ struct Handles {
 
 class TableRegistry {
 public:
-    static TableRegistry& Instance();
+    static TableRegistry& Instance() { return instance_; }
     ~TableRegistry();
 
     // Every put and insert names its table by its data file handle: the last one found is
@@ -79,6 +79,10 @@ private:
         lastData_ = -1;
         lastTable_ = nullptr;
     }
+
+    // One registry for the module, made before any call (it starts empty) and destroyed when
+    // the module is unloaded.
+    static TableRegistry instance_;
 
     std::vector<Slot> slots_;
     std::int32_t lastData_ = -1;  // a data file handle that names lastTable_; -1: none

@@ -3,10 +3,6 @@
 
 namespace quex {
 
-LibraryState& Library() {
-    // Constant-initialised, so it is valid before any constructor of the library runs.
-    static constinit LibraryState state{};
-    return state;
-}
+constinit LibraryState libraryState{};
 
 }  // namespace quex

@@ -36,8 +36,12 @@ struct LibraryState {
     UsedFieldNames usedFieldNames;
 };
 
-// The one instance of the process.
-LibraryState& Library();
+// The one instance of the process. Constant-initialised, so it is valid before any
+// constructor of the library runs; defined in library_state.cpp. The accessor is inline
+// because the row transfer reads it for every row.
+extern constinit LibraryState libraryState;
+
+inline LibraryState& Library() { return libraryState; }
 
 }  // namespace quex
 

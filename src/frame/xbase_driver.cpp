@@ -116,7 +116,8 @@ std::int32_t PutFieldData(std::int32_t data, std::int32_t memo, const void* valu
 }
 
 FieldPutter::FieldPutter(std::int32_t data, std::int32_t memo)
-    : function_(reinterpret_cast<XdbPutFieldDataFn>(Current(kPut, "XDBPutFieldData"))),
+    : put_(reinterpret_cast<XdbPutFieldDataFn>(Current(kPut, "XDBPutFieldData"))),
+      insert_(reinterpret_cast<XdbInsertRecordAndTagFn>(Current(kInsert, "XDBInsertRecordAndTag"))),
       data_(data),
       memo_(memo) {}
 

@@ -36,23 +36,31 @@ std::int32_t PutFieldData(std::int32_t data, std::int32_t memo, const void* valu
                           std::int32_t kind, std::uint16_t fieldIndex, std::int32_t reserved,
                           char* message);
 
-// The puts of one record into one open table: XDBPutFieldData is found when the putter is
-// made, in the module held then, and every put calls that address with the table's data and
-// memo handles and 0 as the reserved argument. Only the library loads and releases the
-// module, never between the puts of a record, so each put reaches the function that a
-// look-up at the call would find; a missing function gives kFunctionMissing at every put.
+// The puts and the insert of one record into one open table: XDBPutFieldData and
+// XDBInsertRecordAndTag are found when the putter is made, in the module held then. Every put
+// calls that address with the table's data and memo handles and 0 as the reserved argument;
+// the insert passes the data handle, 0, a place for the driver's 32-bit result (not read), 0
+// and the tag handle. Only the library loads and releases the module, never between the
+// calls of a record, so each call reaches the function that a look-up at the call would find;
+// a missing function gives kFunctionMissing at every call of it.
 class FieldPutter {
 public:
     FieldPutter(std::int32_t data, std::int32_t memo);
 
     std::int32_t Put(const void* value, std::int32_t kind, std::uint16_t fieldIndex,
                      char* message) const {
-        if (function_ == nullptr) return kFunctionMissing;
-        return function_(data_, memo_, value, kind, fieldIndex, 0, message);
+        if (put_ == nullptr) return kFunctionMissing;
+        return put_(data_, memo_, value, kind, fieldIndex, 0, message);
+    }
+    std::int32_t Insert(std::int32_t tag, char* message) const {
+        if (insert_ == nullptr) return kFunctionMissing;
+        std::int32_t appended = 0;  // the driver's, not read
+        return insert_(data_, 0, &appended, 0, tag, message);
     }
 
 private:
-    XdbPutFieldDataFn function_;
+    XdbPutFieldDataFn put_;
+    XdbInsertRecordAndTagFn insert_;
     std::int32_t data_;
     std::int32_t memo_;
 };

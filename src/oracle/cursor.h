@@ -50,6 +50,9 @@ public:
     // As Cursor::ReadText and Cursor::ReadDouble.
     const char* Text(std::uint16_t position) const;
     std::optional<double> Double(std::uint16_t position) const;
+    // Where Double's value lies in the column's array (8 bytes, not aligned), or null when
+    // Double gives none; valid as long as the view.
+    const void* DoubleBytes(std::uint16_t position) const;
 
 private:
     friend class Cursor;
@@ -238,11 +241,17 @@ inline const char* RowValues::Text(std::uint16_t position) const {
     return reinterpret_cast<const char*>(buffer->data) + row_ * buffer->size;
 }
 
-inline std::optional<double> RowValues::Double(std::uint16_t position) const {
+inline const void* RowValues::DoubleBytes(std::uint16_t position) const {
     const ColumnBuffer* buffer = Whole(position);
-    if (buffer == nullptr || buffer->valueType != QUEX_VALUE_DOUBLE) return std::nullopt;
+    if (buffer == nullptr || buffer->valueType != QUEX_VALUE_DOUBLE) return nullptr;
+    return buffer->data + row_ * sizeof(double);
+}
+
+inline std::optional<double> RowValues::Double(std::uint16_t position) const {
+    const void* bytes = DoubleBytes(position);
+    if (bytes == nullptr) return std::nullopt;
     double value;
-    std::memcpy(&value, buffer->data + row_ * sizeof value, sizeof value);
+    std::memcpy(&value, bytes, sizeof value);
     return value;
 }
 

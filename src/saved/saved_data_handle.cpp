@@ -12,25 +12,13 @@ SavedDataHandle::~SavedDataHandle() {
         delete fileHandles;
     }
     quex::ReleaseFieldMap(fieldMap);
-    delete[] rowArea;
 }
 
 void SavedDataHandle::SetFieldMap(FieldMap* map) {
     if (map == fieldMap) return;
+    rowLayout.reset();
     quex::ReleaseFieldMap(fieldMap);
     fieldMap = map;
-}
-
-unsigned char* SavedDataHandle::RowArea(std::size_t size) {
-    if (rowArea != nullptr && rowAreaSize == size) {
-        std::memset(rowArea, 0, size);
-        return rowArea;
-    }
-    delete[] rowArea;
-    rowAreaSize = 0;
-    rowArea = quex::NewArray<unsigned char>(size);
-    if (rowArea != nullptr) rowAreaSize = size;
-    return rowArea;
 }
 
 void SavedDataHandle::SetDataPath(const char* path) {

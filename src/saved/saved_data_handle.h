@@ -9,8 +9,10 @@
 #define QUEX_SAVED_SAVED_DATA_HANDLE_H
 
 #include <cstdint>
+#include <memory>
 
 #include "quex/quex.h"
+#include "saved/row_layout.h"
 #include "xbase/xdb.h"
 
 namespace quex {
@@ -34,10 +36,9 @@ struct SavedDataHandle {
     char dataPath[quex::kHandleDataPathSize] = {};
     // 1 + the records appended since the handle was made or last refreshed.
     std::int32_t appendedRecords = 1;
-    // The record area the row transfer converts each row into: made at the first row and
-    // kept for the next ones, rowAreaSize bytes. Owned (new[]).
-    unsigned char* rowArea = nullptr;
-    std::size_t rowAreaSize = 0;
+    // The field map as the row transfer reads it, with the record area it converts each row
+    // into: made at the first row after the map was set and kept for the next ones. Owned.
+    std::unique_ptr<quex::RowLayout> rowLayout;
 
     SavedDataHandle() = default;
     ~SavedDataHandle();
@@ -49,12 +50,15 @@ struct SavedDataHandle {
     std::int32_t& IndexFile() { return fileHandles->reserved2[2]; }
     std::int32_t& Tag() { return fileHandles->reserved2[3]; }
 
-    // Replaces the field map, releasing the old one.
+    // Replaces the field map, releasing the old one and the row layout made from it.
     void SetFieldMap(FieldMap* map);
     // Copies path (cut to the room there is) as the handle's data path.
     void SetDataPath(const char* path);
-    // The row area of size bytes, all zero; null when it cannot be allocated.
-    unsigned char* RowArea(std::size_t size);
+    // The row layout of the field map (which must be set); null when it cannot be made.
+    const quex::RowLayout* RowLayoutOfMap() {
+        if (rowLayout == nullptr) rowLayout = quex::RowLayout::Make(*fieldMap);
+        return rowLayout.get();
+    }
 };
 
 namespace quex {

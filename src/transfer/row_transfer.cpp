@@ -1,7 +1,6 @@
 // row_transfer.cpp: one result row becomes one saved-data record.
 #include "transfer/row_transfer.h"
 
-#include "frame/allocation.h"
 #include "frame/library_state.h"
 #include "frame/message_paths.h"
 #include "frame/xbase_driver.h"
@@ -15,9 +14,10 @@ QuexStatus TransferNextRow(QueryHandle* query, SavedDataHandle* handle,
     *recordAppended = 0;
     const FieldMap* map = handle->fieldMap;
     if (map == nullptr) return LibraryMessagePath(kNoFieldMapText, message);
-    // One area serves every row of the handle: a row costs no allocation.
-    unsigned char* record = handle->RowArea(map->recordSize + 1u);
-    if (record == nullptr) return QUEX_STATUS_NO_MEMORY;
+    // The layout, with its record area, is read from the map once and serves every row of
+    // the handle: a row costs no allocation.
+    const RowLayout* layout = handle->RowLayoutOfMap();
+    if (layout == nullptr) return QUEX_STATUS_NO_MEMORY;
 
     // The number is put before the fetch, so the call that finds no more rows leaves a
     // pending number that is never appended.
@@ -37,10 +37,9 @@ QuexStatus TransferNextRow(QueryHandle* query, SavedDataHandle* handle,
         return OracleMessagePath(cursor, message);
     }
 
-    QuexStatus status = ConvertRow(handle, put, record, cursor, message);
+    QuexStatus status = ConvertRow(*layout, put, cursor, message);
     if (status != QUEX_OK) return status;
-    std::int32_t appended = 0;  // the driver's, not read
-    result = xdb::InsertRecordAndTag(handle->DataFile(), 0, &appended, 0, handle->Tag(), message);
+    result = put.Insert(handle->Tag(), message);
     if (result < 0) return XbaseMessagePath(result, message);
     *recordAppended = 1;
     ++handle->appendedRecords;

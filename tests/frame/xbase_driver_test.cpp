@@ -43,7 +43,7 @@ TEST(XbaseDriver, FunctionsComeFromTheModuleHeldAtTheCall) {
     Library().xbaseModule = scripted;
 }
 
-TEST(XbaseDriver, APutterCallsThePutOfTheModuleHeldWhenItWasMade) {
+TEST(XbaseDriver, APutterCallsThePutAndInsertOfTheModuleHeldWhenItWasMade) {
     FakeXdbReset();
     test::DriverScope driver;
     platform::Module scripted = Library().xbaseModule;
@@ -53,7 +53,11 @@ TEST(XbaseDriver, APutterCallsThePutOfTheModuleHeldWhenItWasMade) {
         const xdb::FieldPutter put(5, 6);
         EXPECT_EQ(put.Put(&number, 'N', 3, message), 0);
         EXPECT_EQ(put.Put("a", 'C', 4, message), 0);
+        EXPECT_EQ(put.Insert(9, message), 0);
     }
+    ASSERT_EQ(FakeXdbCallCount("XDBInsertRecordAndTag"), 1);
+    EXPECT_STREQ(FakeXdbCall("XDBInsertRecordAndTag", 0),
+                 "XDBInsertRecordAndTag(5, 0, ptr, 0, 9)");
     ASSERT_EQ(FakeXdbCallCount("XDBPutFieldData"), 2);
     EXPECT_STREQ(FakeXdbCall("XDBPutFieldData", 0), "XDBPutFieldData(5, 6, N 2.5, 3, 0)");
     EXPECT_STREQ(FakeXdbCall("XDBPutFieldData", 1), "XDBPutFieldData(5, 6, C \"a\", 4, 0)");
@@ -67,10 +71,12 @@ TEST(XbaseDriver, APutterCallsThePutOfTheModuleHeldWhenItWasMade) {
         const xdb::FieldPutter put(5, 6);
         EXPECT_EQ(put.Put(&number, 'N', 3, message), xdb::kFunctionMissing);
         EXPECT_EQ(put.Put("a", 'C', 4, message), xdb::kFunctionMissing);
+        EXPECT_EQ(put.Insert(9, message), xdb::kFunctionMissing);
     }
     Library().xbaseModule = scripted;
     platform::ReleaseModule(other);
     EXPECT_EQ(FakeXdbCallCount("XDBPutFieldData"), 2);
+    EXPECT_EQ(FakeXdbCallCount("XDBInsertRecordAndTag"), 1);
     EXPECT_EQ(xdb::FieldPutter(5, 6).Put(&number, 'N', 3, message), 0);
     EXPECT_EQ(FakeXdbCallCount("XDBPutFieldData"), 3);
 }

@@ -503,7 +503,7 @@ TEST_F(Transfer, RowsAfterTheFirstAskForNoAllocation) {
     std::int16_t appended = 0;
     ASSERT_EQ(ReadNextDynaSetRecord(query_, saved_, &appended, message_), QUEX_OK);
     ASSERT_EQ(appended, 1);
-    // The record area made for the first row serves the others, cleared for each.
+    // The record area made for the first row serves the others.
     test::FailingAllocations counting;
     EXPECT_EQ(TransferAll(), 2);
     EXPECT_EQ(counting.Count(), 0);
@@ -514,6 +514,42 @@ TEST_F(Transfer, RowsAfterTheFirstAskForNoAllocation) {
         Put("N 4", 0),  // put, never appended
     };
     EXPECT_EQ(Calls("XDBPutFieldData"), expected);
+}
+
+TEST_F(Transfer, AMapReplacedByARefreshLaysOutTheNextRows) {
+    // The first table's rows are read as text then number; the refresh, in the middle of
+    // its transfer, makes a map of number, text, text, whose rows must be read by that map.
+    FakeOciAddColumn("NAME", 1, 20, 0, 0);
+    FakeOciAddColumn("AMOUNT", 2, 22, 12, 2);
+    for (int row = 0; row < 2; ++row) {
+        FakeOciAddRow();
+        FakeOciAddText("first");
+        FakeOciAddDouble(row);
+    }
+    ExecuteAndCreate();
+    std::int16_t appended = 0;
+    ASSERT_EQ(ReadNextDynaSetRecord(query_, saved_, &appended, message_), QUEX_OK);
+    ASSERT_EQ(appended, 1);
+
+    FakeOciReset();
+    FakeOciAddColumn("AMOUNT", 2, 22, 12, 2);
+    FakeOciAddColumn("CODE", 96, 3, 0, 0);
+    FakeOciAddColumn("NAME", 1, 40, 0, 0);
+    FakeOciAddRow();
+    FakeOciAddDouble(7.5);
+    FakeOciAddText("abc");
+    FakeOciAddText("a name longer than twenty");
+    CloseSQLQuery(&query_, message_);
+    ASSERT_EQ(Execute(), QUEX_OK) << message_;
+    ASSERT_EQ(RefreshSavedData(query_, &descriptor_, saved_, message_), QUEX_OK) << message_;
+    const std::size_t before = Calls("XDBPutFieldData").size();
+    EXPECT_EQ(TransferAll(), 1);
+    const std::vector<std::string> calls = Calls("XDBPutFieldData");
+    const std::vector<std::string> after(calls.begin() + before, calls.end());
+    const std::vector<std::string> expected = {Put("N 1", 0), Put("N 7.5", 1), Put("C \"abc\"", 2),
+                                               Put("C \"a name longer than twenty\"", 3),
+                                               Put("N 2", 0)};
+    EXPECT_EQ(after, expected);
 }
 
 TEST(TransferEntries, NullHandlesAreRefusedWithAMessage) {

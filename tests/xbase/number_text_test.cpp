@@ -226,6 +226,58 @@ TEST(NumberTextTest, FloatFieldsReadBackAsTheSameDoubleWhereverOneFits) {
     }
 }
 
+TEST(NumberTextTest, EveryWidthAndDecimalsAgreesWithPrintf) {
+    // Numbers are written in whole words of digits, with the point shifted in and the zeros
+    // in front turned into blanks by masks that depend on the width, the decimals and the
+    // number's length: every pair that N and F fields allow (width 1 to 20, decimals 0 to 15
+    // and at most width - 2), over values at every scale, on and next to halves, with either
+    // sign, and those refused (not finite, too wide).
+    std::mt19937_64 random(19);
+    std::uniform_real_distribution<double> mantissa(1, 10);
+    std::vector<double> values = {0.0,    -0.0,   0.5,     -0.5,   1.0,   -1.0,
+                                  9.5,    99.5,   1e-300,  -1e-300, 5e-324, 1e300,
+                                  -1e300, 1e15,   1e16,    1e20,   123456789012345.0,
+                                  999999999999999.0, std::nan(""), INFINITY, -INFINITY};
+    for (int scale = -16; scale <= 20; ++scale) {
+        for (int i = 0; i < 24; ++i) {
+            const double v = mantissa(random) * std::pow(10.0, scale);
+            values.push_back(v);
+            values.push_back(-v);
+            values.push_back(std::floor(v));
+        }
+    }
+    for (int d = 0; d <= 15; ++d) {
+        for (int i = 0; i < 40; ++i) {
+            // A half at the last decimal, and the doubles on either side of it.
+            const double units = std::floor(mantissa(random) * std::pow(10.0, i % 16));
+            const double half = (units + 0.5) / std::pow(10.0, d);
+            for (double v : {half, std::nextafter(half, 1e300), std::nextafter(half, -1e300)}) {
+                values.push_back(v);
+                values.push_back(-v);
+            }
+        }
+    }
+    for (int width = 1; width <= 20; ++width) {
+        for (int d = 0; d <= 15 && (d == 0 || d <= width - 2); ++d) {
+            for (double v : values) {
+                const bool finite = std::isfinite(v);
+                const std::string expected =
+                    finite ? Expected(v, width, d)
+                           : std::string(static_cast<std::size_t>(width), '*');
+                ASSERT_EQ(Formatted(v, width, d), expected)
+                    << v << " in N " << width << "." << d;
+                // An F field holds the N field's text wherever that fits.
+                if (expected[0] != '*') {
+                    ASSERT_EQ(Float(v, width, d), expected.substr(expected.find_first_not_of(' ')))
+                        << v << " in F " << width << "." << d;
+                } else if (!finite) {
+                    ASSERT_EQ(Float(v, width, d), "refused") << v;
+                }
+            }
+        }
+    }
+}
+
 TEST(NumberTextTest, ParsesFieldTextIgnoringBlanksAndLocale) {
     struct Case {
         const char* text;
