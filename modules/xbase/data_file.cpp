@@ -10,11 +10,6 @@
 #include "foxpro_format.h"
 
 namespace quex::xbase {
-namespace {
-
-constexpr std::uint64_t kFirstPage = 4096;
-
-}  // namespace
 
 std::int32_t DataFile::Create(const char* path, const std::vector<Field>& fields, bool memo,
                               bool productionIndex) {
@@ -242,7 +237,7 @@ std::int32_t DataFile::Append(const std::uint8_t* bytes, std::uint32_t* record) 
     // kAppendWindow before the record), since writing a mapped page write-protects it and the
     // next store into it faults.
     if (at >= writtenBack_ + kWritebackStep + kAppendWindow) {
-        const std::uint64_t from = writtenBack_ > kFirstPage ? writtenBack_ : kFirstPage;
+        const std::uint64_t from = writtenBack_ > kFirstPageEnd ? writtenBack_ : kFirstPageEnd;
         const std::uint64_t behind = at - kAppendWindow;
         const std::uint64_t to = behind - behind % kWritebackStep;
         file_.StartWriteback(from, to - from);

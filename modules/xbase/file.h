@@ -68,7 +68,8 @@ public:
     // allows (Linux, on a thread of the file's own that Sync and Close end). That thread waits
     // for the range and then has the device flush its write cache, without writing any other
     // page of the file, so that a Sync later finds only what came after. Sync still has to
-    // follow. A hint: its failure is no failure.
+    // follow. A hint: its failure is no failure. Ranges are written in whole pages: one that is
+    // to leave a file's first page alone starts at kFirstPageEnd or later.
     void StartWriteback(std::uint64_t offset, std::uint64_t length);
     // Takes the writer lock. busy is set (and false returned) when another opening, in this
     // process or another, holds it.
@@ -89,6 +90,10 @@ private:
     bool locked_ = false;
     void* writeback_ = nullptr;  // the thread of StartWriteback, owned; null when none runs
 };
+
+// The end of a file's first page where StartWriteback writes pages (a multiple of the page
+// size of every system it runs on).
+constexpr std::uint64_t kFirstPageEnd = 4096;
 
 // Removes a file; a file that does not exist is no failure. A read-only file is made
 // writable first, so that dropping a table removes it on Windows as well.

@@ -50,6 +50,7 @@ std::int32_t MemoFile::Open(const char* path, bool writable, Kind kind) {
     if (!file_.Size(&size_, &error)) {
         return Fail(kCannotRead, "cannot read memo file", path, error.reason);
     }
+    writtenBack_ = size_;
     std::uint8_t header[dbt::kBlockLengthAt + 2];
     if (size_ < dbt::kBlockSize) return Fail(kDamagedMemo, "memo file is too short", path);
     if (!file_.ReadExactly(0, header, sizeof header, &error)) {
@@ -121,6 +122,12 @@ std::int32_t MemoFile::Write(const void* data, std::size_t n, std::uint32_t* blo
     *block = nextBlock_;
     nextBlock_ += static_cast<std::uint32_t>(blocks);
     size_ = static_cast<std::uint64_t>(nextBlock_) * blockSize_;
+    // A memo is written once, so all but the header's page may go to the device at once.
+    if (size_ >= writtenBack_ + kWritebackStep) {
+        const std::uint64_t from = writtenBack_ > kFirstPageEnd ? writtenBack_ : kFirstPageEnd;
+        file_.StartWriteback(from, size_ - from);
+        writtenBack_ = size_;
+    }
     return kOk;
 }
 

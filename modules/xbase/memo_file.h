@@ -5,7 +5,9 @@
 // record that refers to the memo is appended only afterwards, so a process that dies leaves at most
 // blocks that nothing refers to. Read takes dBASE IV memos (with their block header and length) and
 // dBASE III memos (ended by 0x1A), and FoxPro .fpt memos; a block outside the file or a length
-// that runs past it fails with kDamagedMemo.
+// that runs past it fails with kDamagedMemo. Memos written go to the device in steps of
+// kWritebackStep while the table is written (never the first page, which holds the header), so
+// that Flush has little left to wait for.
 #ifndef QUEX_XBASE_MEMO_FILE_H
 #define QUEX_XBASE_MEMO_FILE_H
 
@@ -41,6 +43,8 @@ public:
 
     const std::string& path() const { return path_; }
 
+    static constexpr std::uint64_t kWritebackStep = 8u << 20;
+
 private:
     std::int32_t ReadDbase3(std::uint64_t at, MemoData* memo);
     std::int32_t ReadFoxPro(std::uint32_t block, MemoData* memo);
@@ -55,6 +59,7 @@ private:
     std::uint32_t blockSize_ = 512;
     std::uint32_t nextBlock_ = 1;
     std::uint64_t size_ = 0;
+    std::uint64_t writtenBack_ = 0;  // memos before this offset were handed to the device
 };
 
 }  // namespace quex::xbase

@@ -4,42 +4,13 @@
 #include "frame/library_state.h"
 
 namespace quex::xdb {
-namespace {
 
-// The driver's functions, in the order of the function table.
-enum Function {
-    kInit,
-    kTerm,
-    kGetMsg,
-    kCreate,
-    kOpen,
-    kClose,
-    kDrop,
-    kPut,
-    kInsert,
-    kFetchInfo,
-    kFreeInfo,
-    kCount,
-    kRead,
-    kFetchMemo,
-    kFreeMemo,
-    kFunctionCount
-};
+namespace detail {
 
-// Addresses found in the module they were looked up in. A loaded module keeps its functions
-// where they are, so each name is looked up once per loaded module rather than on every call
-// of a transfer's rows. A missing function is remembered as missing. A different module at
-// the call, or ForgetFunctions (when the library loads or releases the driver, whose next
-// load may reuse the handle), starts the table afresh.
-struct FunctionTable {
-    platform::Module module = nullptr;
-    void* address[kFunctionCount] = {};
-    bool looked[kFunctionCount] = {};
-};
-
-constinit FunctionTable table{};
+constinit FunctionTable functionTable{};
 
 void* Address(Function function, const char* name) {
+    FunctionTable& table = functionTable;
     platform::Module module = Library().xbaseModule;
     if (module == nullptr) return nullptr;
     if (table.module != module) {
@@ -53,12 +24,13 @@ void* Address(Function function, const char* name) {
     return table.address[function];
 }
 
-// The address of function in the module held now, or null.
-void* Current(Function function, const char* name) {
-    void* found = table.address[function];
-    if (found == nullptr || table.module != Library().xbaseModule) found = Address(function, name);
-    return found;
-}
+}  // namespace detail
+
+namespace {
+
+using detail::Current;
+using detail::Function;
+using enum detail::Function;
 
 template <typename Fn, typename... Args>
 std::int32_t Call(Function function, const char* name, Args... args) {
@@ -69,7 +41,7 @@ std::int32_t Call(Function function, const char* name, Args... args) {
 
 }  // namespace
 
-void ForgetFunctions() { table = FunctionTable{}; }
+void ForgetFunctions() { detail::functionTable = detail::FunctionTable{}; }
 
 std::int32_t InitXbase(std::intptr_t startArgument) {
     return Call<XdbInitXbaseFn>(kInit, "XDBInitXbase", startArgument);
@@ -114,12 +86,6 @@ std::int32_t PutFieldData(std::int32_t data, std::int32_t memo, const void* valu
     return Call<XdbPutFieldDataFn>(kPut, "XDBPutFieldData", data, memo, value, kind, fieldIndex,
                                    reserved, message);
 }
-
-FieldPutter::FieldPutter(std::int32_t data, std::int32_t memo)
-    : put_(reinterpret_cast<XdbPutFieldDataFn>(Current(kPut, "XDBPutFieldData"))),
-      insert_(reinterpret_cast<XdbInsertRecordAndTagFn>(Current(kInsert, "XDBInsertRecordAndTag"))),
-      data_(data),
-      memo_(memo) {}
 
 std::int32_t InsertRecordAndTag(std::int32_t data, std::int32_t reserved, std::int32_t* recordOut,
                                 std::int16_t reserved2, std::int32_t tag, char* message) {

@@ -9,11 +9,63 @@
 #include <climits>
 #include <cstdint>
 
+#include "frame/library_state.h"
+#include "platform/platform.h"
 #include "xbase/xdb.h"
 
 namespace quex::xdb {
 
 constexpr std::int32_t kFunctionMissing = INT32_MIN;
+
+namespace detail {
+
+// The driver's functions, in the order of the function table.
+enum Function {
+    kInit,
+    kTerm,
+    kGetMsg,
+    kCreate,
+    kOpen,
+    kClose,
+    kDrop,
+    kPut,
+    kInsert,
+    kFetchInfo,
+    kFreeInfo,
+    kCount,
+    kRead,
+    kFetchMemo,
+    kFreeMemo,
+    kFunctionCount
+};
+
+// Addresses found in the module they were looked up in. A loaded module keeps its functions
+// where they are, so each name is looked up once per loaded module rather than on every call
+// of a transfer's rows. A missing function is remembered as missing. A different module at
+// the call, or ForgetFunctions (when the library loads or releases the driver, whose next
+// load may reuse the handle), starts the table afresh.
+struct FunctionTable {
+    platform::Module module = nullptr;
+    void* address[kFunctionCount] = {};
+    bool looked[kFunctionCount] = {};
+};
+
+extern constinit FunctionTable functionTable;
+
+// Looks function up in the module held now (once per module), or null without a module.
+void* Address(Function function, const char* name);
+
+// The address of function in the module held now, or null. Inline: the row transfer asks for
+// its two functions at every row.
+inline void* Current(Function function, const char* name) {
+    void* found = functionTable.address[function];
+    if (found == nullptr || functionTable.module != Library().xbaseModule) {
+        found = Address(function, name);
+    }
+    return found;
+}
+
+}  // namespace detail
 
 // Drops every address found so far; called whenever the library loads or releases the
 // driver module, so that a module loaded later is asked afresh.
@@ -45,7 +97,13 @@ std::int32_t PutFieldData(std::int32_t data, std::int32_t memo, const void* valu
 // a missing function gives kFunctionMissing at every call of it.
 class FieldPutter {
 public:
-    FieldPutter(std::int32_t data, std::int32_t memo);
+    FieldPutter(std::int32_t data, std::int32_t memo)
+        : put_(reinterpret_cast<XdbPutFieldDataFn>(
+              detail::Current(detail::kPut, "XDBPutFieldData"))),
+          insert_(reinterpret_cast<XdbInsertRecordAndTagFn>(
+              detail::Current(detail::kInsert, "XDBInsertRecordAndTag"))),
+          data_(data),
+          memo_(memo) {}
 
     std::int32_t Put(const void* value, std::int32_t kind, std::uint16_t fieldIndex,
                      char* message) const {

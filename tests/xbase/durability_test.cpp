@@ -22,6 +22,7 @@
 #include "failure.h"
 #include "file.h"
 #include "file_bytes.h"
+#include "memo_file.h"
 #include "table.h"
 #include "support/test_values.h"
 
@@ -141,12 +142,13 @@ TEST_F(DurabilityTest, FlushesInTheOrderAReaderRecoversFrom) {
 
 // Records go early only once the append window has left them (a written-back page that is
 // still mapped faults again), never the first page, whose count moves with every record, and
-// in one rising run; index blocks only when the table's writing made them, never the index's
-// headers, which the close writes after the records.
-TEST_F(DurabilityTest, HandsOnEarlyOnlyRecordsBehindTheWindowAndNewIndexBlocks) {
-    TableSpec spec({{"NAME", 'C', 250}});
+// in one rising run; memos in one rising run too, never the memo file's header page; index
+// blocks only when the table's writing made them, never the index's headers, which the close
+// writes after the records.
+TEST_F(DurabilityTest, HandsOnEarlyOnlyRecordsBehindTheWindowMemosAndNewIndexBlocks) {
+    TableSpec spec({{"NAME", 'C', 250}, {"NOTES", 'M', 10}});
     ASSERT_EQ(x::Table::Create(dbf.c_str(), spec.FieldCount(), spec.Fields(), spec.TagCount(),
-                               spec.Tags(), false),
+                               spec.Tags(), true),
               x::kOk);
     const std::uint64_t indexAsMade = std::filesystem::file_size(mdx);
     const DbfHeader header = ReadDbfHeader(ReadFile(dbf));
@@ -158,11 +160,15 @@ TEST_F(DurabilityTest, HandsOnEarlyOnlyRecordsBehindTheWindowAndNewIndexBlocks) 
         x::Table table;
         ASSERT_EQ(table.Open(dbf.c_str(), nullptr, nullptr, "RecordNum", true), x::kOk);
         const std::string text(250, 'x');
+        const std::string memo(600, 'm');  // two blocks
         for (std::uint32_t i = 1; i <= records; ++i) {
             g_appendingAt = header.headerLength + std::uint64_t{i - 1} * header.recordLength;
             const double number = i;
             ASSERT_EQ(table.Put(0, 'N', &number, nullptr), x::kOk);
             ASSERT_EQ(table.Put(1, 'C', text.c_str(), nullptr), x::kOk);
+            if (i % 5 == 0) {
+                ASSERT_EQ(table.Put(2, 'M', memo.c_str(), nullptr), x::kOk);
+            }
             std::uint32_t record = 0;
             ASSERT_EQ(table.Insert(&record), x::kOk);
         }
@@ -172,8 +178,10 @@ TEST_F(DurabilityTest, HandsOnEarlyOnlyRecordsBehindTheWindowAndNewIndexBlocks) 
     const std::uint64_t end =
         header.headerLength + std::uint64_t{records} * header.recordLength;
 
-    std::uint64_t next = 4096;  // where the records' next range must start
+    std::uint64_t next = x::kFirstPageEnd;      // where the records' next range must start
+    std::uint64_t nextMemo = x::kFirstPageEnd;  // and the memos'
     int dataRanges = 0;
+    int memoRanges = 0;
     int indexRanges = 0;
     for (const Handed& h : g_handed) {
         SCOPED_TRACE(h.path + " from " + std::to_string(h.offset) + ", " +
@@ -184,6 +192,11 @@ TEST_F(DurabilityTest, HandsOnEarlyOnlyRecordsBehindTheWindowAndNewIndexBlocks) 
             EXPECT_EQ(h.offset, next);
             EXPECT_LE(h.offset + h.length + x::kAppendWindow, h.appendingAt);
             next = h.offset + h.length;
+        } else if (h.path == dbt) {
+            ++memoRanges;
+            EXPECT_EQ(h.offset, nextMemo);
+            nextMemo = h.offset + h.length;
+            EXPECT_LE(nextMemo, std::filesystem::file_size(dbt));
         } else {
             ASSERT_EQ(h.path, mdx);
             ++indexRanges;
@@ -194,6 +207,8 @@ TEST_F(DurabilityTest, HandsOnEarlyOnlyRecordsBehindTheWindowAndNewIndexBlocks) 
     EXPECT_GE(dataRanges, 3);
     EXPECT_GE(next + 2 * x::DataFile::kWritebackStep + x::kAppendWindow, end)
         << "the close is left more than it need be";
+    EXPECT_GE(memoRanges, 2);
+    EXPECT_GE(nextMemo + x::MemoFile::kWritebackStep, std::filesystem::file_size(dbt));
     EXPECT_GE(indexRanges, 1);
 
     x::Table again;
