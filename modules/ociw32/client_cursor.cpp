@@ -367,6 +367,7 @@ OraCode ClientCursor::FetchRows(std::uint32_t rows) {
     const DateFormat& dateFormat = session_->dateFormat();
     std::uint32_t delivered = 0;
     OraCode result = ora::kSuccess;
+    rowWriter_.Plan(defines_, conversions_, dateFormat);
     while (delivered < rows) {
         if (hasLongs_ && onRow_ && delivered > 0) KeepCurrentRow();
         int rc = sqlite3_step(stmt);
@@ -374,7 +375,7 @@ OraCode ClientCursor::FetchRows(std::uint32_t rows) {
             DropKeptRow();
             onRow_ = true;
             bool whole;
-            OraCode rowCode = WriteRow(stmt, defines_, conversions_, delivered, dateFormat, &whole);
+            OraCode rowCode = rowWriter_.Write(stmt, delivered, &whole);
             if (whole) ++delivered;
             if (rowCode != ora::kSuccess) {
                 result = rowCode;

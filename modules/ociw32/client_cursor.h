@@ -21,6 +21,7 @@
 #include "column_shape.h"
 #include "oracle_errors.h"
 #include "pg/server_backend.h"
+#include "row_writer.h"
 #include "session_settings.h"
 #include "sql/expression.h"
 #include "sql/sql_tokens.h"
@@ -93,6 +94,7 @@ private:
     bool measured_ = false;
     std::vector<ociw32::Define> defines_;
     bool hasLongs_ = false;  // a LONG or LONG RAW item, or a define of type 8 or 24
+    RowWriter rowWriter_;    // planned afresh at each fetch call, for its defines and format
 
     Phase phase_ = Phase::kNotExecuted;
     std::uint32_t rowsProcessed_ = 0;

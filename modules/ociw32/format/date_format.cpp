@@ -222,6 +222,59 @@ size_t ElementWidth(const DateFormat::Element& e) {
     }
 }
 
+// The pieces of the stored text that a model's elements write (stored_date_writer.h).
+StoredDateWriter StoredWriterOf(const std::vector<DateFormat::Element>& elements) {
+    StoredDateWriter writer;
+    for (const DateFormat::Element& e : elements) {
+        if (e.ordinal || e.spelled) {
+            writer.Refuse();
+            break;
+        }
+        switch (e.kind) {
+            case Kind::kLiteral:
+                writer.CopyLiteral(e.literal);
+                break;
+            case Kind::kExact:
+                break;
+            case Kind::kYear4:
+            case Kind::kRoundYear4:
+                writer.CopyStored(0, 4);
+                break;
+            case Kind::kYear2:
+            case Kind::kRoundYear2:
+                writer.CopyStored(2, 2);
+                break;
+            case Kind::kMonth:
+                writer.CopyStored(5, 2);
+                break;
+            case Kind::kDay:
+                writer.CopyStored(8, 2);
+                break;
+            case Kind::kHour24:
+                writer.CopyStored(11, 2);
+                break;
+            case Kind::kMinute:
+                writer.CopyStored(14, 2);
+                break;
+            case Kind::kSecond:
+                writer.CopyStored(17, 2);
+                break;
+            case Kind::kMonthAbbrev:
+                if (e.letterCase == Case::kUpper) {
+                    writer.CopyMonthAbbreviation();
+                } else {
+                    writer.Refuse();
+                }
+                break;
+            default:
+                // Fill mode, names, and numbers that the stored text does not hold as such.
+                writer.Refuse();
+                break;
+        }
+    }
+    return writer;
+}
+
 }  // namespace
 
 DateFormat DateFormat::SessionDefault() {
@@ -266,6 +319,7 @@ OraCode DateFormat::Compile(std::string_view model, DateFormat* out) {
     size_t widest = 0;
     for (const Element& e : result.elements_) widest += ElementWidth(e);
     result.maxLength_ = widest;
+    result.storedWriter_ = StoredWriterOf(result.elements_);
     *out = std::move(result);
     return ora::kSuccess;
 }
@@ -275,6 +329,7 @@ DateFormat DateFormat::OfElement(const Element& element, bool fill) {
     if (fill) result.elements_.push_back({Kind::kFillMode, Case::kUpper, {}});
     result.elements_.push_back(element);
     result.maxLength_ = ElementWidth(element);
+    result.storedWriter_ = StoredWriterOf(result.elements_);
     return result;
 }
 

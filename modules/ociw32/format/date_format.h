@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "format/date_time.h"
+#include "format/stored_date_writer.h"
 #include "oracle_errors.h"
 
 namespace ociw32 {
@@ -53,6 +54,8 @@ public:
 
     // The longest text Format can write.
     size_t MaxLength() const { return maxLength_; }
+    // The model as copies from a date's stored text, when it is made of such pieces only.
+    const StoredDateWriter& storedWriter() const { return storedWriter_; }
     const std::string& Model() const { return model_; }
 
     enum class Kind : unsigned char {
@@ -119,6 +122,7 @@ private:
     std::vector<Element> elements_;
     std::string model_;
     size_t maxLength_ = 0;
+    StoredDateWriter storedWriter_;
 };
 
 }  // namespace ociw32
