@@ -68,8 +68,10 @@ public:
     // allows (Linux, on a thread of the file's own that Sync and Close end). That thread waits
     // for the range and then has the device flush its write cache, without writing any other
     // page of the file, so that a Sync later finds only what came after. Sync still has to
-    // follow. A hint: its failure is no failure. Ranges are written in whole pages: one that is
-    // to leave a file's first page alone starts at kFirstPageEnd or later.
+    // follow. A hint that never fails itself; but the system reports a write or flush that
+    // fails on that thread to that thread alone, so the next Sync fails with it. Ranges are
+    // written in whole pages: one that is to leave a file's first page alone starts at
+    // kFirstPageEnd or later.
     void StartWriteback(std::uint64_t offset, std::uint64_t length);
     // Takes the writer lock. busy is set (and false returned) when another opening, in this
     // process or another, holds it.
@@ -83,7 +85,9 @@ private:
     void QueueWriteback(std::uint64_t offset, std::uint64_t length);
     bool LockNative(bool* busy, SystemError* error);
     void UnlockNative();
-    void StopWriteback();
+    // Ends the thread of StartWriteback: 0, or the errno of a failure seen there, which only
+    // the caller can still report.
+    int StopWriteback();
 
     std::intptr_t native_ = -1;
     std::string path_;  // as opened, for the sync observer

@@ -50,12 +50,7 @@ public:
           folder_(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
           thread_([this] { Run(); }) {}
     ~BackgroundWriteback() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_one();
-        thread_.join();
+        Finish();
         if (folder_ >= 0) ::close(folder_);
     }
     BackgroundWriteback(const BackgroundWriteback&) = delete;
@@ -69,6 +64,19 @@ public:
         wake_.notify_one();
     }
 
+    // Stops the thread and gives the errno of the first write or flush that failed on it, or
+    // 0. The system reports such a failure once, to the call that waited for it here, and no
+    // longer to the sync at the close: the caller must report it in the sync's place.
+    int Finish() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
+        return failure_;
+    }
+
 private:
     // Ranges still queued when it stops are left to the sync that follows. Ranges queued
     // together share one flush of the device.
@@ -80,13 +88,18 @@ private:
             std::deque<std::pair<std::uint64_t, std::uint64_t>> taken;
             taken.swap(ranges_);
             lock.unlock();
+            int failure = 0;
             for (const auto& [offset, length] : taken) {
-                ::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(length),
-                                  SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
-                                      SYNC_FILE_RANGE_WAIT_AFTER);
+                if (::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(length),
+                                      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                          SYNC_FILE_RANGE_WAIT_AFTER) != 0 &&
+                    failure == 0) {
+                    failure = errno;
+                }
             }
-            if (folder_ >= 0) ::fsync(folder_);
+            if (folder_ >= 0 && ::fsync(folder_) != 0 && failure == 0) failure = errno;
             lock.lock();
+            if (failure_ == 0) failure_ = failure;
         }
     }
 
@@ -96,17 +109,23 @@ private:
     std::condition_variable wake_;
     std::deque<std::pair<std::uint64_t, std::uint64_t>> ranges_;
     bool stop_ = false;
+    int failure_ = 0;     // the errno of the first failure on the thread, 0 while none
     std::thread thread_;  // last: started once everything it uses is made
 };
 #endif
 
 }  // namespace
 
-void File::StopWriteback() {
+int File::StopWriteback() {
+    int failure = 0;
 #if defined(__linux__)
-    delete static_cast<BackgroundWriteback*>(writeback_);
+    if (auto* writeback = static_cast<BackgroundWriteback*>(writeback_)) {
+        failure = writeback->Finish();
+        delete writeback;
+    }
 #endif
     writeback_ = nullptr;
+    return failure;
 }
 
 void SystemError::Capture() { Set(std::strerror(errno)); }
@@ -232,14 +251,15 @@ bool File::Identity(FileIdentity* identity, SystemError* error) {
 }
 
 bool File::Sync(SystemError* error) {
-    StopWriteback();  // what it has not handed on yet, this writes
+    const int lost = StopWriteback();  // what it has not handed on yet, this writes
     // Pages stored through a shared mapping are the file's cached pages, which this writes too.
 #if defined(__APPLE__)
     const int rc = ::fsync(static_cast<int>(native_));
 #else
     const int rc = ::fdatasync(static_cast<int>(native_));
 #endif
-    if (rc != 0) {
+    if (rc == 0 && lost != 0) errno = lost;
+    if (rc != 0 || lost != 0) {
         error->Capture();
         return false;
     }

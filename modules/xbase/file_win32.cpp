@@ -72,7 +72,10 @@ bool File::Create(const char* path, SystemError* error) {
     return true;
 }
 
-void File::StopWriteback() { writeback_ = nullptr; }
+int File::StopWriteback() {
+    writeback_ = nullptr;
+    return 0;
+}
 
 void File::Close() {
     if (native_ != -1) {

@@ -14,8 +14,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "short_copy.h"
-
 #if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
 #endif
@@ -28,6 +26,9 @@ namespace quex::xbase {
 bool FormatFixedWide(std::uint64_t units, bool negative, int width, int decimals, char* out);
 
 namespace fixed_text {
+
+// The digits and texts below are words whose first byte in memory is their lowest.
+static_assert(std::endian::native == std::endian::little);
 
 // The eight decimal digits of v (below 10^8), zeros in front, as the bytes of a word in
 // memory order: the first digit in the lowest byte, each byte the digit's value (0 to 9).
@@ -79,6 +80,38 @@ inline std::uint64_t FirstBytes(int n) {
     return n >= 8 ? ~0ull : (1ull << (8 * n)) - 1;
 }
 
+// The last width bytes (1 to 24) of the 32 bytes that end with the words w1, w2, w3 (bytes
+// 8 to 31; the first 8 are not needed) into out[0, width), in a few stores of whole words
+// that overlap where width is no multiple of 8.
+inline void StoreLast(std::uint64_t w1, std::uint64_t w2, std::uint64_t w3, int width, char* out) {
+    if (width >= 8) {
+        // The first 8 bytes of the field, which may straddle two words.
+        const int first = 32 - width;  // 8 to 24
+        const int shift = 8 * (first % 8);
+        const std::uint64_t low = first < 16 ? w1 : first < 24 ? w2 : w3;
+        const std::uint64_t high = first < 16 ? w2 : w3;
+        const std::uint64_t head = shift == 0 ? low : low >> shift | high << (64 - shift);
+        std::memcpy(out, &head, 8);
+        if (width > 16) std::memcpy(out + width - 16, &w2, 8);
+        std::memcpy(out + width - 8, &w3, 8);
+        return;
+    }
+    const std::uint64_t tail = w3 >> (8 * (8 - width));  // the last width bytes
+    if (width >= 4) {
+        const auto low = static_cast<std::uint32_t>(tail);
+        const auto high = static_cast<std::uint32_t>(tail >> (8 * (width - 4)));
+        std::memcpy(out, &low, 4);
+        std::memcpy(out + width - 4, &high, 4);
+    } else if (width >= 2) {
+        const auto low = static_cast<std::uint16_t>(tail);
+        const auto high = static_cast<std::uint16_t>(tail >> (8 * (width - 2)));
+        std::memcpy(out, &low, 2);
+        std::memcpy(out + width - 2, &high, 2);
+    } else {
+        *out = static_cast<char>(tail);
+    }
+}
+
 constexpr std::uint64_t kZeros = 0x3030303030303030ull;   // '0' in each byte
 constexpr std::uint64_t kBlanks = 0x2020202020202020ull;  // ' ' in each byte
 
@@ -122,29 +155,35 @@ inline bool FormatFixedQuick(double value, int width, int decimals, char* out) {
     const int blanks = 16 - digits;  // of the sixteen digit places
     const std::uint64_t highText =
         high + fixed_text::kZeros - (fixed_text::FirstBytes(blanks) & 0x1010101010101010ull);
-    std::uint64_t lowText =
+    const std::uint64_t lowText =
         low + fixed_text::kZeros - (fixed_text::FirstBytes(blanks - 8) & 0x1010101010101010ull);
 
-    // The text ends at the buffer's end; in front of it the buffer is blank.
-    char buffer[32];
-    std::memcpy(buffer, &fixed_text::kBlanks, 8);
-    std::memcpy(buffer + 8, &fixed_text::kBlanks, 8);
-    if (decimals == 0) {
-        std::memcpy(buffer + 16, &highText, 8);
-        std::memcpy(buffer + 24, &lowText, 8);
-    } else {
+    // The 32 bytes that end with the text, blanks in front, as four words of which the first
+    // is all blanks. They stay in registers up to the stores into the field: a store of the
+    // text into a buffer and a wider load of it back would wait for the stores to drain.
+    std::uint64_t w1 = fixed_text::kBlanks;
+    std::uint64_t w2 = highText;
+    std::uint64_t w3 = lowText;
+    if (decimals > 0) {
         // lowText's digits before the point stay in its first bytes; the rest move up one
-        // byte, and the last of them out into buffer[31].
+        // byte. The seventeen characters then start at byte 15 instead of 16.
         const int before = 8 * (8 - decimals);
         const std::uint64_t keep = before == 0 ? 0 : (1ull << before) - 1;
-        buffer[31] = static_cast<char>(lowText >> 56);
-        lowText =
+        const std::uint64_t pointed =
             (lowText & keep) | static_cast<std::uint64_t>('.') << before | (lowText & ~keep) << 8;
-        std::memcpy(buffer + 15, &highText, 8);
-        std::memcpy(buffer + 23, &lowText, 8);
+        w1 = fixed_text::kBlanks >> 8 | highText << 56;
+        w2 = highText >> 8 | pointed << 56;
+        w3 = pointed >> 8 | (lowText >> 56) << 56;
     }
-    if (negative) buffer[32 - length] = '-';
-    CopyShort(out, buffer + 32 - width, static_cast<std::size_t>(width));
+    if (negative) {
+        // The place in front of the first digit holds a blank, and '-' is ' ' + 0x0D.
+        const int at = 32 - length;  // 8 to 31
+        const std::uint64_t minus = static_cast<std::uint64_t>('-' - ' ') << (8 * (at % 8));
+        w1 += at < 16 ? minus : 0;
+        w2 += at >= 16 && at < 24 ? minus : 0;
+        w3 += at >= 24 ? minus : 0;
+    }
+    fixed_text::StoreLast(w1, w2, w3, width, out);
     return true;
 }
 

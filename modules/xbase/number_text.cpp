@@ -11,7 +11,6 @@
 
 #include "blank_fill.h"
 #include "fixed_text.h"
-#include "short_copy.h"
 
 namespace quex::xbase {
 namespace {
