@@ -367,7 +367,7 @@ OraCode ClientCursor::FetchRows(std::uint32_t rows) {
     const DateFormat& dateFormat = session_->dateFormat();
     std::uint32_t delivered = 0;
     OraCode result = ora::kSuccess;
-    rowWriter_.Plan(defines_, conversions_, dateFormat);
+    rowWriter_.Plan(defines_, conversions_, dateFormat, rows);
     while (delivered < rows) {
         if (hasLongs_ && onRow_ && delivered > 0) KeepCurrentRow();
         int rc = sqlite3_step(stmt);

@@ -26,10 +26,10 @@ namespace ociw32 {
 
 class RowWriter {
 public:
-    // Chooses the columns' forms. The defines, conversions and format must stay as they are
-    // (and alive) until the last Write of this plan.
+    // Chooses the columns' forms for Writes of rows below `rows`. The defines, conversions and
+    // format must stay as they are (and alive) until the last Write of this plan.
     void Plan(const std::vector<Define>& defines, const std::vector<ColumnConversion>& conversions,
-              const DateFormat& dateFormat);
+              const DateFormat& dateFormat, std::uint32_t rows);
 
     // Writes the current row of `current` into row `row` of the defines; returns and sets
     // *whole as WriteRow does.
@@ -45,14 +45,23 @@ private:
         std::int16_t* indicators = nullptr;
         std::uint16_t* lengths = nullptr;
         std::uint16_t* codes = nullptr;
+        // The indicators, lengths and codes are all arrays (the define's, or the sinks for those
+        // it has none of) that take a value of every row.
+        bool allArrays = false;
         const Define* define = nullptr;
         const ColumnConversion* conversion = nullptr;
     };
 
     bool WriteCommon(const Column& column, sqlite3_value* value, std::uint32_t row) const;
 
+    // Up to this many rows a define without indicators, lengths or codes has its planned
+    // values of them stored into a sink, which nothing reads, rather than checked for.
+    static constexpr std::uint32_t kMaxSinkRows = 4096;
+
     std::vector<Column> columns_;
     const DateFormat* dateFormat_ = nullptr;
+    std::vector<std::int16_t> indicatorSink_;
+    std::vector<std::uint16_t> lengthSink_;
 };
 
 }  // namespace ociw32

@@ -65,17 +65,19 @@ constexpr std::uint32_t kRows = sizeof kValues / sizeof kValues[0];
 
 // A define's buffers for kRows rows, filled with a pattern that shows every byte written.
 struct Buffers {
-    Buffers(int length, bool withArrays)
+    // arrays: 0 none, 1 all three, 2 indicators and codes without lengths (as the library
+    // defines its columns)
+    Buffers(int length, int arrays)
         : data(static_cast<size_t>(length) * kRows + 1, 0xA5),
           indicators(kRows, 0x5A5A),
           lengths(kRows, 0xA5A5),
           codes(kRows, 0xA5A5),
-          withArrays(withArrays) {}
+          arrays(arrays) {}
     std::vector<std::uint8_t> data;
     std::vector<std::int16_t> indicators;
     std::vector<std::uint16_t> lengths;
     std::vector<std::uint16_t> codes;
-    bool withArrays;
+    int arrays;
 
     Define For(int type, int length, bool noBuffer) {
         Define d;
@@ -83,9 +85,9 @@ struct Buffers {
         d.buffer = noBuffer ? nullptr : data.data();
         d.length = length;
         d.externalType = type;
-        d.indicators = withArrays ? indicators.data() : nullptr;
-        d.returnedLengths = withArrays ? lengths.data() : nullptr;
-        d.returnCodes = withArrays ? codes.data() : nullptr;
+        d.indicators = arrays != 0 ? indicators.data() : nullptr;
+        d.returnedLengths = arrays == 1 ? lengths.data() : nullptr;
+        d.returnCodes = arrays != 0 ? codes.data() : nullptr;
         return d;
     }
 };
@@ -118,9 +120,10 @@ protected:
 
     // Writes every row of V with both writers and compares all they wrote. The second column
     // (the key) is defined too, as a float, so that rows have a common column after the case's.
-    void Compare(const ColumnConversion& conversion, int type, int length, bool withArrays,
-                 bool noBuffer, const DateFormat& format, const std::string& label) {
-        Buffers generalBuffers(length, withArrays), plannedBuffers(length, withArrays);
+    void Compare(const ColumnConversion& conversion, int type, int length, int arrays,
+                 bool noBuffer, std::uint32_t planRows, const DateFormat& format,
+                 const std::string& label) {
+        Buffers generalBuffers(length, arrays), plannedBuffers(length, arrays);
         std::vector<double> generalKeys(kRows, -1), plannedKeys(kRows, -1);
         Define key;
         key.present = true;
@@ -135,7 +138,7 @@ protected:
 
         Statement first = Select(), second = Select();
         RowWriter writer;
-        writer.Plan(planned, conversions, format);
+        writer.Plan(planned, conversions, format, planRows);
         for (std::uint32_t row = 0; row < kRows; ++row) {
             ASSERT_EQ(sqlite3_step(first.get()), SQLITE_ROW);
             ASSERT_EQ(sqlite3_step(second.get()), SQLITE_ROW);
@@ -195,17 +198,23 @@ TEST_F(RowWriterTest, WritesWhatTheValueWriterWritesForEveryValueDefineAndModel)
         DateFormat format = Model(model);
         for (const ColumnConversion& conversion : conversions) {
             for (const Target& target : targets) {
-                for (int arrays = 0; arrays < 2; ++arrays) {
+                // Defines with and without their arrays and buffer, in fetches of few rows and
+                // of more than the writer keeps sinks for.
+                for (int arrays = 0; arrays < 3; ++arrays) {
                     for (int noBuffer = 0; noBuffer < 2; ++noBuffer) {
-                        std::string label =
-                            std::string("model ") + model + ", type " +
-                            std::to_string(conversion.oracleType) + "/" +
-                            std::to_string(conversion.charSize) + ", define " +
-                            std::to_string(target.type) + "/" + std::to_string(target.length) +
-                            (arrays ? ", arrays" : ", no arrays") + (noBuffer ? ", no buffer" : "");
-                        Compare(conversion, target.type, target.length, arrays == 1, noBuffer == 1,
-                                format, label);
-                        if (HasFatalFailure()) return;
+                        for (std::uint32_t planRows : {kRows, std::uint32_t{1} << 20}) {
+                            std::string label = std::string("model ") + model + ", type " +
+                                                std::to_string(conversion.oracleType) + "/" +
+                                                std::to_string(conversion.charSize) + ", define " +
+                                                std::to_string(target.type) + "/" +
+                                                std::to_string(target.length) + ", arrays " +
+                                                std::to_string(arrays) +
+                                                (noBuffer ? ", no buffer" : "") + ", planned for " +
+                                                std::to_string(planRows);
+                            Compare(conversion, target.type, target.length, arrays, noBuffer == 1,
+                                    planRows, format, label);
+                            if (HasFatalFailure()) return;
+                        }
                     }
                 }
             }
@@ -224,7 +233,7 @@ TEST(StoredDateWriterTest, CopiesOnlyModelsOfStoredPieces) {
         {"rrrr/mm/dd fx", true},
         {"\"a long literal of more than four characters\"DD", true},
         // more pieces than the writer keeps
-        {"DD-DD-DD-DD-DD-DD-DD-DD-DD-DD-DD-DD-DD", false},
+        {"DD-DD-DD-DD-DD-DD-DD-DD-DD-DD-DD-DD-DD-DD-DD-DD", false},
         {"FMDD-MON-YY", false},
         {"Mon DD YYYY", false},
         {"mon", false},

@@ -1,10 +1,7 @@
 // date_time.cpp: calendar arithmetic and the stored date form.
 #include "format/date_time.h"
 
-#include <bit>
 #include <cctype>
-#include <cstdint>
-#include <cstring>
 #include <ctime>
 
 namespace ociw32 {
@@ -33,53 +30,19 @@ bool ValidDate(const DateTime& v) {
            v.minute <= 59 && v.second >= 0 && v.second <= 59;
 }
 
-namespace {
-
-// The date and time of 'YYYY-MM-DD HH:MM:SS' as three overlapping little-endian words (bytes
-// 0-7, 8-15 and 11-18). Each word is xored with its template, which turns every expected digit
-// into its value and every expected separator into 0; adding 0x76 to a digit's byte, or 0x7F to
-// a separator's, then sets the byte's high bit exactly when it was no digit or no separator
-// (with every byte below 0x80 no addition carries into the next byte). A word times ten plus
-// itself shifted by a byte holds the two-digit value of each pair at the pair's first byte.
-bool ParseStoredDateTimeWords(const char* t, DateTime* out) {
-    std::uint64_t a, b, c;
-    std::memcpy(&a, t, 8);
-    std::memcpy(&b, t + 8, 8);
-    std::memcpy(&c, t + 11, 8);
-    a ^= 0x2D30302D30303030ULL;  // "0000-00-"
-    b ^= 0x30303A3030203030ULL;  // "00 00:00"
-    c ^= 0x30303A30303A3030ULL;  // "00:00:00"
-    std::uint64_t wrong = ((a + 0x7F76767F76767676ULL) | a) | ((b + 0x76767F76767F7676ULL) | b) |
-                          ((c + 0x76767F76767F7676ULL) | c);
-    if ((wrong & 0x8080808080808080ULL) != 0) return false;
-    a = a * 10 + (a >> 8);
-    b = b * 10 + (b >> 8);
-    c = c * 10 + (c >> 8);
-    DateTime v;
-    v.year = static_cast<int>(a & 0xFF) * 100 + static_cast<int>((a >> 16) & 0xFF);
-    v.month = static_cast<int>((a >> 40) & 0xFF);
-    v.day = static_cast<int>(b & 0xFF);
-    v.hour = static_cast<int>(c & 0xFF);
-    v.minute = static_cast<int>((c >> 24) & 0xFF);
-    v.second = static_cast<int>((c >> 48) & 0xFF);
-    // Every field is two digits (the year four), so only the upper bounds and the zeros remain.
-    bool valid = v.year >= 1 && v.month >= 1 && v.month <= 12 && v.day >= 1 && v.hour <= 23 &&
-                 v.minute <= 59 && v.second <= 59 &&
-                 (v.day <= 28 || v.day <= DaysInMonth(v.year, v.month));
-    if (!valid) return false;
-    *out = v;
-    return true;
-}
-
-}  // namespace
-
 bool ParseStoredDate(std::string_view text, DateTime* out) {
     // Every DATE fetched as text passes here: the full form in a few word operations, the
     // date alone (and any machine of other byte order) by reads of fixed positions.
     size_t n = text.size();
     if (n != 10 && n != kStoredDateLength) return false;
-    if constexpr (std::endian::native == std::endian::little) {
-        if (n == kStoredDateLength) return ParseStoredDateTimeWords(text.data(), out);
+    if constexpr (kStoredWordsRead) {
+        if (n == kStoredDateLength) {
+            StoredWords words;
+            if (!ReadStoredWords(text.data(), &words)) return false;
+            *out = {words.year(), words.month(),  words.day(),
+                    words.hour(), words.minute(), words.second()};
+            return true;
+        }
     }
     const unsigned char* t = reinterpret_cast<const unsigned char*>(text.data());
     unsigned d0 = t[0] - 48u, d1 = t[1] - 48u, d2 = t[2] - 48u, d3 = t[3] - 48u;

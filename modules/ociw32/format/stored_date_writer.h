@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "format/date_time.h"
@@ -30,60 +31,57 @@ public:
 
     bool usable() const { return !refused_; }
 
-    // Writes the date read from the kStoredDateLength characters at `stored` (ParseStoredDate
-    // gave `parsed` for them) into out, which has room for the model's longest text; returns
-    // the length, no terminator. Only for a usable writer.
-    size_t Write(const char* stored, const DateTime& parsed, char* out) const {
-        size_t length = 0;
-        for (std::uint8_t k = 0; k < pieceCount_; ++k) {
-            Piece piece = pieces_[k];
-            const char* from = piece.from < kMonth    ? stored + piece.from
-                               : piece.from == kMonth ? kAbbreviations + 3 * (parsed.month - 1)
-                                                      : literals_.data() + (piece.from - kLiteral);
-            char* at = out + length;
-            // Pieces are one to four characters: fixed-size copies rather than a call.
-            switch (piece.count) {
-                case 1:
-                    at[0] = from[0];
-                    break;
-                case 2:
-                    at[0] = from[0];
-                    at[1] = from[1];
-                    break;
-                case 3:
-                    at[0] = from[0];
-                    at[1] = from[1];
-                    at[2] = from[2];
-                    break;
-                default:
-                    at[0] = from[0];
-                    at[1] = from[1];
-                    at[2] = from[2];
-                    at[3] = from[3];
-                    break;
-            }
-            length += piece.count;
+    // Writes the valid date of the kStoredDateLength characters at `stored`, whose month is
+    // `month`, into out, which has room for the model's longest text; returns the length, no
+    // terminator. Only for a usable writer.
+    size_t Write(const char* stored, int month, char* out) const {
+        // Every piece's source, each with room before it for a four-byte read.
+        char source[kSourceSize];
+        std::memset(source, 0, kStoredAt);
+        std::memcpy(source + kStoredAt, stored, 16);
+        std::memcpy(source + kStoredAt + 15, stored + 15, 4);
+        std::memcpy(source + kMonthAt, kAbbreviations + 3 * (month - 1), 4);
+        std::memcpy(source + kLiteralsAt, literals_.data(), kMaxLiterals);
+        // The last piece first, each as the four bytes that end where it ends: the bytes it
+        // writes before its start belong to earlier pieces, which are written after it. The
+        // first four bytes, where a word could start before the text, are gathered last.
+        for (std::uint8_t k = wordCount_; k-- > 0;) {
+            std::memcpy(out + words_[k].to, source + words_[k].from, 4);
         }
-        return length;
+        if (headLength_ == 4) {
+            out[0] = source[head_[0]];
+            out[1] = source[head_[1]];
+            out[2] = source[head_[2]];
+            out[3] = source[head_[3]];
+        } else {
+            for (std::uint8_t i = 0; i < headLength_; ++i) out[i] = source[head_[i]];
+        }
+        return length_;
     }
 
 private:
-    struct Piece {
-        std::uint8_t from = 0;  // < kMonth: stored text; kMonth; >= kLiteral: literals_
-        std::uint8_t count = 0;
+    struct Word {
+        std::uint8_t to = 0;    // where its four bytes start in the text
+        std::uint8_t from = 0;  // and in the sources
     };
-    static constexpr std::uint8_t kMonth = 32;
-    static constexpr std::uint8_t kLiteral = 64;
     static constexpr size_t kMaxPieces = 24;
     static constexpr size_t kMaxLiterals = 48;
+    static constexpr size_t kStoredAt = 4;
+    static constexpr size_t kMonthAt = kStoredAt + kStoredDateLength;
+    static constexpr size_t kLiteralsAt = kMonthAt + 4;
+    static constexpr size_t kSourceSize = kLiteralsAt + kMaxLiterals;
     static const char kAbbreviations[];
 
-    void Add(std::uint8_t from, std::uint8_t count);
+    // A piece of `count` characters at `from` in the sources.
+    void Add(size_t from, size_t count);
 
-    std::array<Piece, kMaxPieces> pieces_{};
+    std::array<Word, kMaxPieces> words_{};
+    std::array<std::uint8_t, 4> head_{};  // sources of the text's first four bytes
     std::array<char, kMaxLiterals> literals_{};
-    std::uint8_t pieceCount_ = 0;
+    std::uint8_t wordCount_ = 0;
+    std::uint8_t headLength_ = 0;
     std::uint8_t literalCount_ = 0;
+    std::uint8_t length_ = 0;
     bool refused_ = false;
 };
 
