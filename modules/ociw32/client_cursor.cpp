@@ -96,10 +96,12 @@ OraCode ClientCursor::PrepareSql() {
     session.schema().Forget();
     Nodes work = nodes_;
     RewriteSequenceReferences(&work);
-    OraCode code =
-        RewriteDialect(&work, kind_, &session.schema(), session.dateFormat(), &sql_, &itemTypes_);
+    std::string reason;
+    OraCode code = RewriteDialect(&work, kind_, &session.schema(), session.dateFormat(), &sql_,
+                                  &itemTypes_, &reason);
     if (code != ora::kSuccess) {
-        session.SetDetail("the statement could not be rewritten for SQLite");
+        session.SetDetail(reason.empty() ? "the statement could not be rewritten for SQLite"
+                                         : reason);
         return code;
     }
     while (!sql_.empty() &&

@@ -44,6 +44,8 @@ constexpr Message kMessages[] = {
     {975, "date + date not allowed"},
     {978, "nested group function without GROUP BY"},
     {979, "not a GROUP BY expression"},
+    {984, "column not allowed here"},
+    {997, "illegal use of LONG datatype"},
     {1001, "invalid cursor"},
     {1002, "fetch out of sequence"},
     {1003, "no statement parsed"},

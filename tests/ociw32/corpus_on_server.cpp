@@ -21,6 +21,10 @@ const std::map<std::string_view, CorpusOutcome> kListed = {
     // own: SCOTT.DEPT is unknown there, and so the type of the column that LOC || '!' is
     // stored into.
     {"an owner before the table", {3001, "refused: the value LOC || '!' into an unknown column"}},
+    // The server stores no query's rows by Oracle's conversions yet; the LONG in the query is
+    // then not reached.
+    {"INSERT INTO MEMOS (ID, TAG) SELECT ID + 10, UPPER(NOTE) FROM MEMOS",
+     {3001, "refused: INSERT ... SELECT on the server"}},
 };
 
 class ServerCorpus : public CorpusBackEnd {

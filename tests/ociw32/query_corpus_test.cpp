@@ -695,6 +695,9 @@ TEST_F(QueryCorpusTest, FailuresCarryOraclesCodes) {
         {"SELECT MAX(AVG(SAL)) FROM EMP", 978},
         {"INSERT INTO EMP (EMPNO, SAL) VALUES (9000, 'lots')", 1722},
         {"INSERT INTO ORDERS (ORDNO, STATUS) VALUES (700, 'LONG')", 1401},
+        // A value to insert cannot name a column, not even the table's own.
+        {"INSERT INTO DEPT VALUES (60, DNAME, 'X')", 984},
+        {"INSERT INTO DEPT (DEPTNO, DNAME) VALUES (60, UPPER(LOC))", 984},
         {"UPDATE EMP SET HIREDATE = 'soon' WHERE EMPNO = 7369", 1858},
         // A row's number is no value of its group.
         {"SELECT ROWNUM, DEPTNO, COUNT(*) FROM EMP GROUP BY DEPTNO", 979},
@@ -720,6 +723,70 @@ TEST_F(QueryCorpusTest, FailuresCarryOraclesCodes) {
         if (code == c.code) continue;
         ExpectListedFailure(c.statement, code);
     }
+}
+
+// A LONG or LONG RAW column can be selected, stored and tested for NULL; anywhere else in an
+// expression Oracle refuses it with ORA-00997, where a comparison would otherwise match nothing
+// and succeed.
+TEST_F(QueryCorpusTest, LongColumnsAreOnlySelectedStoredOrTestedForNull) {
+    RunCases({
+        {"a LONG selected where it is not NULL", "SELECT ID, NOTE FROM MEMOS WHERE NOTE IS NOT NULL",
+         nullptr, {"1|abc", "3|a longer note"}},
+        {"a LONG RAW tested for NULL", "SELECT ID, TAG FROM MEMOS WHERE PIC IS NULL", nullptr, {"2|none"}},
+        {"IS NULL of a LONG in parentheses, under NOT",
+         "SELECT ID FROM MEMOS WHERE NOT ((NOTE) IS NULL) AND TAG = 'x'", nullptr, {"3"}},
+        {"a LONG selected over a join, sorted by another column",
+         "SELECT M.ID, M.NOTE FROM MEMOS M, MEMOS N WHERE M.ID = N.ID AND N.TAG <> 'none' ORDER BY M.ID DESC",
+         nullptr, {"3|a longer note", "1|abc"}},
+        {"a LONG through an inline view", "SELECT NOTE FROM (SELECT ID, NOTE FROM MEMOS) WHERE ID = 1",
+         nullptr, {"abc"}},
+    });
+    const char* const refused[] = {
+        "SELECT ID FROM MEMOS WHERE PIC = 'abc'",
+        "SELECT ID FROM MEMOS WHERE PIC = HEXTORAW('616263')",
+        "SELECT ID FROM MEMOS WHERE NOTE = 'abc'",
+        "SELECT ID FROM MEMOS WHERE TAG = NOTE",
+        "SELECT ID FROM MEMOS WHERE (NOTE) <> 'abc'",
+        "SELECT ID FROM MEMOS WHERE NOTE LIKE 'a%'",
+        "SELECT ID FROM MEMOS WHERE NOTE NOT IN ('abc', 'x')",
+        "SELECT ID FROM MEMOS WHERE NOTE BETWEEN 'a' AND 'b'",
+        "SELECT ID FROM MEMOS WHERE TAG IN (NOTE, 'x')",
+        "SELECT UPPER(NOTE) FROM MEMOS",
+        "SELECT NVL(NOTE, 'none') FROM MEMOS",
+        "SELECT LENGTH(PIC) FROM MEMOS",
+        "SELECT NOTE || '.' FROM MEMOS",
+        "SELECT ID + NOTE FROM MEMOS",
+        "SELECT MAX(NOTE) FROM MEMOS",
+        "SELECT COUNT(PIC) FROM MEMOS",
+        "SELECT ID FROM MEMOS WHERE NVL(NOTE, 'x') = 'x'",
+        "SELECT ID FROM (SELECT ID, NOTE FROM MEMOS) WHERE NOTE = 'abc'",
+        "SELECT ID FROM MEMOS WHERE ID IN (SELECT ID FROM MEMOS WHERE PIC = '616263')",
+        "SELECT TAG, COUNT(*) FROM MEMOS GROUP BY TAG HAVING MAX(NOTE) > 'a'",
+        "UPDATE MEMOS SET TAG = 'y' WHERE NOTE = 'abc'",
+        "UPDATE MEMOS SET TAG = SUBSTR(NOTE, 1, 3)",
+        "DELETE FROM MEMOS WHERE NOTE LIKE 'a%'",
+        "INSERT INTO MEMOS (ID, TAG) SELECT ID + 10, UPPER(NOTE) FROM MEMOS",
+    };
+    for (const char* statement : refused) {
+        SCOPED_TRACE(statement);
+        int code = Failure(statement);
+        if (code != 997) {
+            ExpectListedFailure(statement, code);
+        } else {
+            EXPECT_NE(Detail().find("LONG"), std::string::npos) << Detail();
+        }
+        MustRun("ROLLBACK");
+    }
+    // Storing one is allowed: a LONG set and inserted.
+    EXPECT_EQ(Run("UPDATE MEMOS SET NOTE = 'set ' || TAG WHERE ID = 2"), 0) << Detail();
+    EXPECT_EQ(Run("INSERT INTO MEMOS (ID, NOTE, TAG) VALUES (4, 'four', 'd')"), 0) << Detail();
+    int code = 0;
+    EXPECT_EQ(Flatten(Query("SELECT ID, NOTE FROM MEMOS WHERE ID IN (2, 4) ORDER BY ID", &code)),
+              (std::vector<std::string>{"2|set none", "4|four"}));
+    EXPECT_EQ(code, 0) << Detail();
+    EXPECT_EQ(Flatten(Query("SELECT ID FROM MEMOS WHERE PIC IS NULL ORDER BY ID", &code)),
+              (std::vector<std::string>{"2", "4"}));
+    MustRun("ROLLBACK");
 }
 
 TEST_F(QueryCorpusTest, DatesAreStoredAsSortableText) {

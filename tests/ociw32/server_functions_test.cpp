@@ -610,8 +610,8 @@ TEST_F(ServerFunctionsTest, FormsTheServerCannotComputeExactlyAreRefused) {
     const std::string refused = "ORA-03001";
     CheckServer({
         {"TO_CHAR(d, 'DDDSP')", refused.c_str()},
-        // The server's text of bytea is its hexadecimal escape.
-        {"LENGTH(r)", refused.c_str()},
+        // r is LONG RAW, which no function takes (ORA-00997 on both back ends, as in Oracle).
+        {"LENGTH(r)", "ORA-00997"},
         {"TO_CHAR(d, 'YYYYSP')", refused.c_str()},
         {"TO_CHAR(d, 'JSP')", refused.c_str()},
         {"TO_CHAR(d, s)", refused.c_str()},

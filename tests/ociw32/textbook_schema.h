@@ -45,6 +45,11 @@ inline const char* const kTextbookSchema[] = {
     "TO_DATE('1997-01-02 12:00:00', 'YYYY-MM-DD HH24:MI:SS'), 'SHP', 'NORTH')",
     "INSERT INTO ORDERS VALUES (605, 'Brill', 4, 0, TO_DATE('1997-03-01', 'YYYY-MM-DD'), NULL, "
     "'CAN', 'WEST')",
+    // Notes and pictures, as a report's memo and picture fields hold them.
+    "CREATE TABLE MEMOS (ID NUMBER(4) NOT NULL, NOTE LONG, PIC LONG RAW, TAG VARCHAR2(10))",
+    "INSERT INTO MEMOS VALUES (1, 'abc', HEXTORAW('616263'), 'abc')",
+    "INSERT INTO MEMOS VALUES (2, NULL, NULL, 'none')",
+    "INSERT INTO MEMOS VALUES (3, 'a longer note', HEXTORAW('00FF'), 'x')",
     "COMMIT",
 };
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "format/date_time.h"
+#include "sql/expression_parser.h"
 
 namespace ociw32 {
 namespace {
@@ -30,6 +31,27 @@ std::vector<Nodes> Items(const Nodes& nodes, size_t begin, size_t end) {
         }
     }
     return items;
+}
+
+// Whether e names a table's column outside its subqueries. USER and UID, which reach the
+// server's statements without the parentheses the client's own rewrite gives them, read as
+// names here and are no columns.
+bool HasTableColumn(const Expr& e) {
+    if (e.kind == Expr::Kind::kColumn) {
+        return !e.qualifier.empty() || (e.column != "USER" && e.column != "UID");
+    }
+    for (const Expr& arg : e.args) {
+        if (HasTableColumn(arg)) return true;
+    }
+    return false;
+}
+
+bool NamesColumn(const Nodes& value) {
+    Nodes work = value;
+    Expr expr;
+    OraCode code = ora::kSuccess;
+    if (!ParseWhole(&work, 0, work.size(), nullptr, &expr, &code)) return false;
+    return HasTableColumn(expr);
 }
 
 // The value of a text literal: quotes removed, doubled quotes single.
@@ -154,6 +176,12 @@ public:
                      "a sequence number is stored into a DATE or RAW column");
             }
             return sequence;
+        }
+        // From DUAL: a value of INSERT ... VALUES, which has no row to read a column of.
+        if (from == "DUAL" && NamesColumn(nodes)) {
+            Fail(ora::kColumnNotAllowedHere,
+                 "the value " + Render(nodes) + " names a column, which INSERT ... VALUES cannot");
+            return "";
         }
         return Expression(nodes, target, from);
     }

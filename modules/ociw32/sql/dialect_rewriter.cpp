@@ -196,7 +196,7 @@ OraCode RewriteQueryFor(Nodes* nodes, SchemaLookup* schema, ExpressionEmitter* e
 
 OraCode RewriteDialect(Nodes* nodes, StatementKind kind, SchemaLookup* schema,
                        const DateFormat& dateFormat, std::string* sql,
-                       std::vector<ValueType>* itemTypes) {
+                       std::vector<ValueType>* itemTypes, std::string* reason) {
     if (kind == StatementKind::kDdl) RewriteDdl(nodes);
     OraCode code = RewriteLexical(nodes);
     if (code != ora::kSuccess) return code;
@@ -205,7 +205,9 @@ OraCode RewriteDialect(Nodes* nodes, StatementKind kind, SchemaLookup* schema,
     context.schema = schema;
     context.emitter = &emitter;
     context.tree = &emitter;
-    return RewriteStatement(nodes, kind, context, itemTypes, sql);
+    code = RewriteStatement(nodes, kind, context, itemTypes, sql);
+    if (reason != nullptr) *reason = emitter.Reason();
+    return code;
 }
 
 }  // namespace ociw32

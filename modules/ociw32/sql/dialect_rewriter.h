@@ -37,10 +37,10 @@ namespace ociw32 {
 // Rewrites nodes in place and renders the SQLite text into *sql; text literals met as dates
 // are read in dateFormat. *itemTypes, when given, gets the types the typed tree gave the
 // select items of a query's first block (empty when it did not read them). 0 or an Oracle
-// code.
+// code; *reason, when given, says why the tree refused a form (empty when it gave no reason).
 OraCode RewriteDialect(Nodes* nodes, StatementKind kind, SchemaLookup* schema,
                        const DateFormat& dateFormat, std::string* sql,
-                       std::vector<ValueType>* itemTypes = nullptr);
+                       std::vector<ValueType>* itemTypes = nullptr, std::string* reason = nullptr);
 
 // A query (kind kQuery) rewritten in the same steps for another target, whose emitter writes
 // the expressions: a clause part the typed tree cannot read is refused with ORA-03001 rather

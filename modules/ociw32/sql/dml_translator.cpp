@@ -51,8 +51,18 @@ private:
     const TranslationContext& context_;
     std::string table_;
     std::vector<ScopeTable> scope_;
-    Nodes head_;  // the statement up to and with its table (Table)
+    Nodes head_;           // the statement up to and with its table (Table)
+    bool values_ = false;  // the items of INSERT ... VALUES, where no column may stand
 };
+
+// Whether a column is named in e outside its subqueries (which the tree keeps as text).
+bool HasColumn(const Expr& e) {
+    if (e.kind == Expr::Kind::kColumn) return true;
+    for (const Expr& arg : e.args) {
+        if (HasColumn(arg)) return true;
+    }
+    return false;
+}
 
 // The last part of a dotted name (an owner goes: a connection is one schema).
 std::string LastPart(const std::string& dotted) {
@@ -108,6 +118,7 @@ OraCode DmlTranslator::Expression(size_t begin, size_t end, bool store, const Ta
         return AppendRewrittenOperators(nodes_, begin, end, context_.subqueries, out);
     }
     TypeExpression(&expr, scope_, context_.schema);
+    if (values_ && HasColumn(expr)) return ora::kColumnNotAllowedHere;
     std::string text;
     code = store ? context_.emitter->EmitAs(expr, target.type, target.charSize, &text)
                  : context_.emitter->Emit(expr, &text);
@@ -198,6 +209,7 @@ OraCode DmlTranslator::Insert(size_t at, Nodes* out, bool* handled) {
     DmlTranslator items(nodes_[group].inner, context_);
     items.table_ = table_;
     items.scope_ = scope_;
+    items.values_ = true;
     auto ranges = SplitList(items.nodes_, 0, items.nodes_.size(), ",");
     if (ranges.size() != columns.size()) return ora::kSuccess;
     *handled = true;

@@ -28,7 +28,11 @@ enum class ValueType : unsigned char {
     kDate,
     kRaw,
     kLong,
+    kLongRaw,
 };
+
+// LONG and LONG RAW values can only be fetched, stored, or tested for NULL (long_use.h).
+inline bool IsLong(ValueType t) { return t == ValueType::kLong || t == ValueType::kLongRaw; }
 
 inline bool IsText(ValueType t) { return t == ValueType::kChar || t == ValueType::kVarchar2; }
 

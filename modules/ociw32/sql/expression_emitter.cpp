@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "sql/long_use.h"
 #include "sql/sql_tokens.h"
 
 namespace ociw32 {
@@ -81,6 +82,10 @@ OraCode ExpressionEmitter::Emit(const Expr& expr, std::string* out) {
     error_ = ora::kSuccess;
     reason_.clear();
     root_ = &expr;
+    // Checked before any hook runs: every target shares Oracle's refusal, and none is asked
+    // to write a form it would get wrong.
+    error_ = CheckLongUse(expr, &reason_);
+    if (error_ != ora::kSuccess) return error_;
     *out = Write(expr);
     return error_;
 }
@@ -90,6 +95,8 @@ OraCode ExpressionEmitter::EmitAs(const Expr& expr, ValueType target, std::int32
     error_ = ora::kSuccess;
     reason_.clear();
     root_ = &expr;
+    error_ = CheckLongUse(expr, &reason_);
+    if (error_ != ora::kSuccess) return error_;
     *out = As(expr, target);
     if (target == ValueType::kChar && charSize > 0 && expr.type != ValueType::kNull) {
         *out = PadToLength(*out, charSize);

@@ -35,13 +35,14 @@ public:
     ExpressionEmitter(const ExpressionEmitter&) = delete;
     ExpressionEmitter& operator=(const ExpressionEmitter&) = delete;
 
-    // Writes a typed expression. 0, or the Oracle code of a form Oracle rejects.
+    // Writes a typed expression. 0, or the Oracle code of a form Oracle rejects (a LONG value
+    // used inside it is ORA-00997: long_use.h).
     OraCode Emit(const Expr& expr, std::string* out);
     // Writes a typed value that is stored into a column of type `target`, converted as
     // Oracle converts it on store (a text into a DATE column through the session's format;
     // into a CHAR column of charSize bytes, padded with blanks to that length).
     OraCode EmitAs(const Expr& expr, ValueType target, std::int32_t charSize, std::string* out);
-    // Why the last Emit or EmitAs refused, when a hook refused (empty otherwise).
+    // Why the last Emit or EmitAs refused (empty when it did not, or gave no reason).
     const std::string& Reason() const { return reason_; }
 
 protected:

@@ -24,6 +24,8 @@ ValueType FromOracleType(std::int16_t oracleType) {
             return ValueType::kRaw;
         case oratype::kLong:
             return ValueType::kLong;
+        case oratype::kLongRaw:
+            return ValueType::kLongRaw;
         default:
             return ValueType::kUnknown;
     }
