@@ -1,6 +1,7 @@
 #!/bin/bash
 # Instructions (callgrind's Ir) of `quex run` of the six-column report against the floor
-# program (transfer_floor), and the share of each binary in them. Unlike wall and CPU times
+# program (transfer_floor), and the share of each binary in them (code inlined from a header
+# counts for the binary of the function it was inlined into). Unlike wall and CPU times
 # these counts do not move with the machine's load, so they show the effect of each change
 # on a shared machine; they leave out the kernel and waiting, which transfer_floor.sh shows.
 # Checks first that the floor's data file is byte for byte the one `quex run` writes.
@@ -32,14 +33,31 @@ count() {  # name command...: runs the command under callgrind, prints its total
     local name=$1
     shift
     valgrind --tool=callgrind --callgrind-out-file="$work/$name.out" "$@" >/dev/null 2>&1
-    callgrind_annotate "$work/$name.out" 2>/dev/null | awk -v who="$name" '
+    callgrind_annotate --auto=no "$work/$name.out" 2>/dev/null | awk -v who="$name" '
         /PROGRAM TOTALS/ { gsub(/,/, "", $1); total = $1 + 0 }
         /file:function/ { listing = 1; next }
-        listing && /\[\/[^]]*\]$/ {
-            match($0, /\[\/[^]]*\]$/); object = substr($0, RSTART + 1, RLENGTH - 2)
-            sub(/.*\//, "", object); gsub(/,/, "", $1); share[object] += $1 + 0
+        # The listing of functions ends at the first empty line after its entries.
+        listing && seen && /^$/ { listing = 0 }
+        listing && /^ *[0-9,]+ / {
+            seen = 1
+            count = $1; gsub(/,/, "", count)
+            line = $0; sub(/^ *[0-9,]+ +\( *[0-9.]+%\) +/, "", line)
+            object = ""
+            if (match(line, / \[\/[^]]*\]$/)) {
+                object = substr(line, RSTART + 2, RLENGTH - 3); sub(/.*\//, "", object)
+                line = substr(line, 1, RSTART - 1)
+            }
+            # The function without its source file: code inlined from another file is listed
+            # under that file and without the binary, and belongs to the binary of that function.
+            function_name = line; sub(/^[^:]*:/, "", function_name)
+            if (object != "") binary[function_name] = object
+            counts[NR] = count + 0; names[NR] = function_name
         }
         END {
+            for (n in counts) {
+                object = (names[n] in binary) ? binary[names[n]] : "(other)"
+                share[object] += counts[n]
+            }
             # Functions below the threshold of the listing are left out of the shares.
             printf "%s: %d instructions\n", who, total
             for (o in share)
