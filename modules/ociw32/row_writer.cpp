@@ -61,32 +61,14 @@ inline bool RowWriter::WriteCommon(const Column& column, sqlite3_value* value,
     std::uint8_t* data = column.data + static_cast<size_t>(row) * column.stride;
     size_t length;
     switch (column.form) {
-        case Form::kFloat8: {
-            double real;
-            switch (sqlite3_value_type(value)) {
-                case SQLITE_FLOAT:
-                    real = sqlite3_value_double(value);
-                    break;
-                case SQLITE_INTEGER:
-                    real = static_cast<double>(sqlite3_value_int64(value));
-                    break;
-                default:
-                    return false;
-            }
-            std::memcpy(data, &real, sizeof real);
-            length = sizeof real;
+        case Form::kFloat8:
+            length = StoreFloat8(value, data);
+            if (length == 0) return false;
             break;
-        }
-        case Form::kText: {
-            if (sqlite3_value_type(value) != SQLITE_TEXT) return false;
-            const auto* text = sqlite3_value_text(value);
-            length = static_cast<size_t>(sqlite3_value_bytes(value));
-            // An empty text is a null, and one without room for its terminator is cut.
-            if (length == 0 || length >= column.stride) return false;
-            std::memcpy(data, text, length);
-            data[length] = 0;
+        case Form::kText:
+            length = StoreFittingText(value, data, column.stride);
+            if (length == 0) return false;
             break;
-        }
         case Form::kStoredDate: {
             if (sqlite3_value_type(value) != SQLITE_TEXT) return false;
             const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));

@@ -52,7 +52,9 @@ private:
         const ColumnConversion* conversion = nullptr;
     };
 
-    bool WriteCommon(const Column& column, sqlite3_value* value, std::uint32_t row) const;
+    // Taken into Write, its one caller, whatever its size: it runs for every value fetched.
+    [[gnu::always_inline]] bool WriteCommon(const Column& column, sqlite3_value* value,
+                                            std::uint32_t row) const;
 
     // Up to this many rows a define without indicators, lengths or codes has its planned
     // values of them stored into a sink, which nothing reads, rather than checked for.

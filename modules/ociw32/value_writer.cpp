@@ -256,34 +256,17 @@ inline bool WriteCommonForm(sqlite3_value* value, const ColumnConversion& conver
     if (define.buffer == nullptr) return false;
     std::uint8_t* data =
         define.buffer + static_cast<size_t>(row) * static_cast<size_t>(define.length);
-    std::uint16_t length;
+    size_t written;
     if (define.externalType == 4 && define.length == 8) {
-        double real;
-        switch (sqlite3_value_type(value)) {
-            case SQLITE_FLOAT:
-                real = sqlite3_value_double(value);
-                break;
-            case SQLITE_INTEGER:
-                real = static_cast<double>(sqlite3_value_int64(value));
-                break;
-            default:
-                return false;
-        }
-        std::memcpy(data, &real, sizeof real);
-        length = sizeof real;
+        written = StoreFloat8(value, data);
     } else if (define.externalType == 5 && conversion.charSize == 0 &&
                conversion.oracleType != oratype::kDate) {
-        if (sqlite3_value_type(value) != SQLITE_TEXT) return false;
-        const auto* text = sqlite3_value_text(value);
-        auto bytes = static_cast<size_t>(sqlite3_value_bytes(value));
-        // An empty text is a null, and one without room for its terminator is cut.
-        if (bytes == 0 || bytes >= static_cast<size_t>(define.length)) return false;
-        std::memcpy(data, text, bytes);
-        data[bytes] = 0;
-        length = static_cast<std::uint16_t>(bytes > 65535 ? 65535 : bytes);
+        written = StoreFittingText(value, data, static_cast<size_t>(define.length));
     } else {
         return false;
     }
+    if (written == 0) return false;
+    const auto length = static_cast<std::uint16_t>(written > 65535 ? 65535 : written);
     if (define.indicators != nullptr) define.indicators[row] = 0;
     if (define.returnedLengths != nullptr) define.returnedLengths[row] = length;
     if (define.returnCodes != nullptr) define.returnCodes[row] = ora::kSuccess;

@@ -16,7 +16,9 @@
 
 #include <sqlite3.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,37 @@ OraCode StoreDefine(const DefineTarget& target, int position, const Define& defi
 // conversion failure (1722, 932, 1455, 1460) that leaves the row's slot unchanged.
 OraCode WriteColumn(sqlite3_value* value, const ColumnConversion& conversion, const Define& define,
                     std::uint32_t row, const DateFormat& dateFormat);
+
+// The two forms of nearly every fetched value, as WriteColumn writes them; the planned row
+// writer (row_writer.h) takes them too. Each writes the value at data and returns its length,
+// or returns 0 and writes nothing for a value of another form:
+// a stored number (integer or real) as an 8-byte float;
+inline size_t StoreFloat8(sqlite3_value* value, std::uint8_t* data) {
+    double real;
+    switch (sqlite3_value_type(value)) {
+        case SQLITE_FLOAT:
+            real = sqlite3_value_double(value);
+            break;
+        case SQLITE_INTEGER:
+            real = static_cast<double>(sqlite3_value_int64(value));
+            break;
+        default:
+            return 0;
+    }
+    std::memcpy(data, &real, sizeof real);
+    return sizeof real;
+}
+// a stored text as it is, terminated within `room` bytes (an empty text is a null, and one
+// without room for its terminator is cut: neither is this form).
+inline size_t StoreFittingText(sqlite3_value* value, std::uint8_t* data, size_t room) {
+    if (sqlite3_value_type(value) != SQLITE_TEXT) return 0;
+    const auto* text = sqlite3_value_text(value);
+    const auto bytes = static_cast<size_t>(sqlite3_value_bytes(value));
+    if (bytes == 0 || bytes >= room) return 0;
+    std::memcpy(data, text, bytes);
+    data[bytes] = 0;
+    return bytes;
+}
 
 // The value as characters (dates in dateFormat, CHAR padded, RAW as hex) or as bytes (raw:
 // blobs and texts as they are), for the long-piece fetch. False for a DATE or a number asked
