@@ -648,6 +648,8 @@ TEST_F(QueryCorpusTest, ChangesConvertValuesAndConditionsAsOracleDoes) {
          {"ALLEN|1600|300", "BLAKE|1425|100", "JAMES|475|100", "MARTIN|625|1500", "TURNER|750|100", "WARD|1250|500"}},
         {"|| in the values", "INSERT INTO DEPT VALUES (50, 'NEW ' || 'DEPT', 'HOME')",
          "SELECT DNAME FROM DEPT WHERE DEPTNO = 50", {"NEW DEPT"}},
+        {"USER in the values is no column", "INSERT INTO DEPT VALUES (51, SUBSTR(USER, 1, 4), 'HOME')",
+         "SELECT COUNT(*) FROM DEPT WHERE DEPTNO = 51 AND DNAME IS NOT NULL", {"1"}},
         {"a DATE stored into a text column is written in the session format",
          "UPDATE DEPT SET LOC = TO_DATE('1999-12-31', 'YYYY-MM-DD') WHERE DEPTNO = 40",
          "SELECT LOC FROM DEPT WHERE DEPTNO = 40", {"31-DEC-99"}},

@@ -33,12 +33,13 @@ std::vector<Nodes> Items(const Nodes& nodes, size_t begin, size_t end) {
     return items;
 }
 
-// Whether e names a table's column outside its subqueries. USER and UID, which reach the
-// server's statements without the parentheses the client's own rewrite gives them, read as
-// names here and are no columns.
+// Whether e names a table's column outside its subqueries. USER, UID and a sequence's
+// NEXTVAL or CURRVAL reach the server's statements as written (the client's own rewrite makes
+// them calls), so they read as names here, and are no columns.
 bool HasTableColumn(const Expr& e) {
     if (e.kind == Expr::Kind::kColumn) {
-        return !e.qualifier.empty() || (e.column != "USER" && e.column != "UID");
+        if (e.qualifier.empty()) return e.column != "USER" && e.column != "UID";
+        return e.column != "NEXTVAL" && e.column != "CURRVAL";
     }
     for (const Expr& arg : e.args) {
         if (HasTableColumn(arg)) return true;
