@@ -742,6 +742,8 @@ TEST_F(QueryCorpusTest, LongColumnsAreOnlySelectedStoredOrTestedForNull) {
          nullptr, {"3|a longer note", "1|abc"}},
         {"a LONG through an inline view", "SELECT NOTE FROM (SELECT ID, NOTE FROM MEMOS) WHERE ID = 1",
          nullptr, {"abc"}},
+        {"a set operation of the other columns beside a LONG",
+         "SELECT ID FROM MEMOS UNION SELECT ID + 10 FROM MEMOS WHERE NOTE IS NULL", nullptr, {"1", "2", "3", "12"}},
     });
     const char* const refused[] = {
         "SELECT ID FROM MEMOS WHERE PIC = 'abc'",
@@ -768,6 +770,11 @@ TEST_F(QueryCorpusTest, LongColumnsAreOnlySelectedStoredOrTestedForNull) {
         "UPDATE MEMOS SET TAG = SUBSTR(NOTE, 1, 3)",
         "DELETE FROM MEMOS WHERE NOTE LIKE 'a%'",
         "INSERT INTO MEMOS (ID, TAG) SELECT ID + 10, UPPER(NOTE) FROM MEMOS",
+        // A set operation compares whole rows.
+        "SELECT ID, NOTE FROM MEMOS UNION SELECT ID, NOTE FROM MEMOS",
+        "SELECT TAG FROM MEMOS UNION ALL SELECT NOTE FROM MEMOS",
+        "SELECT ID FROM MEMOS WHERE ID IN (SELECT ID FROM MEMOS MINUS SELECT 2 FROM DUAL) "
+        "AND TAG IN (SELECT TAG FROM MEMOS INTERSECT SELECT PIC FROM MEMOS)",
     };
     for (const char* statement : refused) {
         SCOPED_TRACE(statement);

@@ -135,6 +135,15 @@ OraCode RewriteLevel(Nodes* level, const TranslationContext& context,
         BlockWrapping wrapping;
         code = TranslateBlockExpressions(&block, context, &wrapping);
         if (code != ora::kSuccess) return code;
+        // Blocks side by side at one level are the branches of a set operation, which compares
+        // whole rows: Oracle takes no LONG or LONG RAW item there.
+        for (size_t k = 0; blocks.size() > 1 && k < wrapping.itemTypes.size(); ++k) {
+            if (!IsLong(wrapping.itemTypes[k])) continue;
+            return context.emitter->RefuseStatement(
+                ora::kIllegalLongUse,
+                "select item " + std::to_string(k + 1) +
+                    " is LONG or LONG RAW, which a set operation cannot take");
+        }
         code = RewriteBlock(&block, context.schema);
         if (code != ora::kSuccess) return code;
         if (itemTypes != nullptr && at == 0 && wrapping.outerList.empty()) {

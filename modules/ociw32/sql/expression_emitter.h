@@ -19,6 +19,7 @@
 #define OCIW32_EXPRESSION_EMITTER_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "format/date_format.h"
@@ -44,6 +45,13 @@ public:
     OraCode EmitAs(const Expr& expr, ValueType target, std::int32_t charSize, std::string* out);
     // Why the last Emit or EmitAs refused (empty when it did not, or gave no reason).
     const std::string& Reason() const { return reason_; }
+    // A form refused outside any one expression (a LONG item of a set operation), kept as
+    // Reason() gives it. Returns code.
+    OraCode RefuseStatement(OraCode code, std::string reason) {
+        error_ = code;
+        reason_ = std::move(reason);
+        return code;
+    }
 
 protected:
     // The hooks; every argument is an already written operand.
