@@ -38,7 +38,6 @@ void RecordBuilder::Reset(const std::vector<Field>* fields, MemoFile* memo,
     record_.assign(recordLength, ' ');
     path_ = std::move(path);
     quick_.assign(fields->size(), Quick{});
-    fieldCount_ = static_cast<std::uint32_t>(fields->size());
     for (std::size_t i = 0; i < fields->size(); ++i) {
         const Field& field = (*fields)[i];
         Quick& q = quick_[i];

@@ -35,7 +35,7 @@ public:
         // The two puts of nearly every value, a number into a numeric field and a text into a
         // character field, are decided here with the fewest questions, from what Reset worked
         // out for each field; PutAny answers the rest, and every failure.
-        if (index < fieldCount_ && value) {
+        if (index < quick_.size() && value) {
             Quick& q = quick_[index];
             char* out = reinterpret_cast<char*>(record_.data()) + q.offset;
             if (kind == 'N' && q.way == Way::kNumber) {
@@ -59,7 +59,7 @@ public:
     // 2^53 whose digits fit the field in full (so its text is that number's digits); the
     // number in *value. Spares reading the number back from the text.
     bool WholeNumber(std::uint32_t index, std::uint64_t* value) const {
-        if (index >= fieldCount_ || quick_[index].numberIn != records_) return false;
+        if (index >= quick_.size() || quick_[index].numberIn != records_) return false;
         const double v = quick_[index].number;
         if (!(v >= 0 && v <= 9007199254740992.0)) return false;
         // In that range a whole number converts both ways exactly, and only a whole number
@@ -104,7 +104,6 @@ private:
     std::string path_;
     std::uint64_t records_ = 1;
     std::vector<Quick> quick_;  // one for each field
-    std::uint32_t fieldCount_ = 0;
 };
 
 }  // namespace quex::xbase
